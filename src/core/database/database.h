@@ -1,0 +1,164 @@
+#pragma once
+// The database operations the reports use, in the shape of the suite's DAO interface:
+// databases opened read-only and shared (or exclusive and writable for the program's own
+// files), recordsets of type table, dynaset and snapshot, index seeks, field values as
+// variants with Null, edits inside transactions, and creation of a small database.
+//
+// SQL texts are written in the suite's Jet dialect and translated by the engine. Values
+// typed by the user are never spliced into a text: they are bound to "?" markers.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <stdexcept>
+
+namespace db {
+
+class DbError : public std::runtime_error {
+public:
+    enum Kind { Missing, NotADatabase, Corrupt, Locked, SuiteWriting, ReadOnly, DiskFull, Sql, Usage, Other };
+    DbError(Kind kind, const QString& path, const QString& message)
+        : std::runtime_error(message.toStdString()), kind_(kind), path_(path), message_(message) {}
+    Kind kind() const { return kind_; }
+    const QString& path() const { return path_; }
+    // A Korean sentence for the user; it names the file.
+    const QString& message() const { return message_; }
+
+private:
+    Kind kind_;
+    QString path_;
+    QString message_;
+};
+
+enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
+
+enum FieldType {
+    dbBoolean = 1, dbByte = 2, dbInteger = 3, dbLong = 4, dbCurrency = 5,
+    dbSingle = 6, dbDouble = 7, dbDate = 8, dbText = 10, dbMemo = 12
+};
+
+class Recordset;
+
+// One field of the current record: Fields("code").Value().
+class Field {
+public:
+    Field(Recordset* rs, int index) : rs_(rs), index_(index) {}
+    QVariant Value() const;
+    void SetValue(const QVariant& v);
+    QString Name() const;
+
+private:
+    Recordset* rs_;
+    int index_;
+};
+
+class Recordset {
+public:
+    virtual ~Recordset() = default;
+
+    // Walking. (Eof stands for DAO's EOF, which C reserves as a macro.)
+    virtual bool Eof() const = 0;
+    virtual bool Bof() const = 0;
+    virtual void MoveFirst() = 0;
+    virtual void MoveLast() = 0;
+    virtual void MoveNext() = 0;
+    virtual void MovePrevious() = 0;
+    virtual qint64 RecordCount() const = 0;
+
+    // Fields of the current record; names are case-insensitive.
+    virtual int FieldCount() const = 0;
+    virtual QString FieldName(int index) const = 0;
+    virtual int FieldIndex(const QString& name) const = 0; // -1 when there is none
+    virtual QVariant Value(int index) const = 0;           // null QVariant for Null
+    QVariant Value(const QString& name) const;
+    Field Fields(const QString& name);
+    Field Fields(int index) { return Field(this, index); }
+
+    // Index lookups on a table recordset.
+    virtual void SetIndex(const QString& indexName) = 0;
+    virtual void Seek(const QString& comparison, const QVariantList& keys) = 0;
+    void Seek(const QString& comparison, const QVariant& key) { Seek(comparison, QVariantList{key}); }
+    virtual bool NoMatch() const = 0;
+    // Moves to the first record meeting a Jet condition (such as "ymd = '20010102'").
+    virtual void FindFirst(const QString& criteria, const QVariantList& params = {}) = 0;
+
+    // Writing.
+    virtual void AddNew() = 0;
+    virtual void Edit() = 0;
+    virtual void SetValue(int index, const QVariant& value) = 0;
+    void SetValue(const QString& name, const QVariant& value);
+    virtual void Update() = 0;
+    virtual void CancelUpdate() = 0;
+
+    virtual void Close() = 0;
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = dbText;
+    int size = 0;
+    QVariant defaultValue;
+};
+
+struct IndexDef {
+    QString name;
+    bool primary = false;
+    bool unique = false;
+    QStringList fields;
+};
+
+class TableDef {
+public:
+    explicit TableDef(const QString& name = {}) : name_(name) {}
+    const QString& Name() const { return name_; }
+    FieldDef& CreateField(const QString& name, FieldType type, int size = 0);
+    IndexDef& CreateIndex(const QString& name);
+    const QList<FieldDef>& fields() const { return fields_; }
+    const QList<IndexDef>& indexes() const { return indexes_; }
+
+private:
+    QString name_;
+    QList<FieldDef> fields_;
+    QList<IndexDef> indexes_;
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+    virtual const QString& Name() const = 0;
+    // `source` is a table name (type table) or a Jet SELECT text; `params` bind its "?".
+    virtual std::unique_ptr<Recordset> OpenRecordset(const QString& source,
+                                                     RecordsetType type = dbOpenDynaset,
+                                                     const QVariantList& params = {}) = 0;
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void Rollback() = 0;
+    virtual void AppendTableDef(const TableDef& def) = 0;
+    virtual QStringList TableNames() const = 0;
+    virtual void Close() = 0;
+};
+
+// The engine behind OpenDatabase. SQLite is the default; a reader of original Jet files can
+// be put in its place.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual std::unique_ptr<Database> open(const QString& path, bool exclusive, bool readOnly) = 0;
+    virtual std::unique_ptr<Database> create(const QString& path, const QString& locale) = 0;
+};
+
+Engine& engine();
+void setEngine(Engine* engine); // nullptr restores the default
+
+// Opens a database file (native path). Reads use exclusive = false, readOnly = true.
+std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = true);
+// Creates a new database file; fails when the file exists.
+std::unique_ptr<Database> CreateDatabase(const QString& path, const QString& locale = {});
+
+// How long an open waits for a lock held by another program (milliseconds).
+void setBusyTimeout(int milliseconds);
+int busyTimeout();
+
+} // namespace db

@@ -1,0 +1,798 @@
+#include "core/database/sqlite_engine.h"
+
+#include "core/database/jetfunctions.h"
+#include "core/database/jetsql.h"
+#include "core/database/rowstore.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+QString fileLabel(const QString& path) { return QFileInfo(path).fileName().isEmpty() ? path : path; }
+
+// Maps an SQLite result to an error the user can read. Every message names the file.
+DbError makeError(int rc, const QString& path, const QString& engineMessage, const QString& sql = {}) {
+    const QString f = fileLabel(path);
+    const int primary = rc & 0xff;
+    QString detail = engineMessage.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(engineMessage);
+    if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY)
+        return DbError(DbError::SuiteWriting, path,
+                       QStringLiteral("%1 파일은 진료 프로그램이 쓰는 중입니다(중단된 쓰기의 기록이 "
+                                      "남아 있습니다). 진료 프로그램의 작업이 끝난 뒤 다시 "
+                                      "실행하십시오.")
+                           .arg(f));
+    switch (primary) {
+    case SQLITE_CANTOPEN:
+        if (!QFileInfo::exists(path))
+            return DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(f));
+        return DbError(DbError::Other, path, QStringLiteral("%1 파일을 열 수 없습니다.%2").arg(f, detail));
+    case SQLITE_NOTADB:
+        return DbError(DbError::NotADatabase, path,
+                       QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(f));
+    case SQLITE_CORRUPT:
+        return DbError(DbError::Corrupt, path,
+                       QStringLiteral("%1 데이터베이스 파일이 손상되었습니다.%2").arg(f, detail));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(DbError::Locked, path,
+                       QStringLiteral("%1 파일을 다른 프로그램이 사용하고 있습니다. 잠시 후 다시 "
+                                      "시도하십시오.")
+                           .arg(f));
+    case SQLITE_READONLY:
+        return DbError(DbError::ReadOnly, path,
+                       QStringLiteral("%1 파일은 읽기 전용이라 쓸 수 없습니다.").arg(f));
+    case SQLITE_FULL:
+        return DbError(DbError::DiskFull, path,
+                       QStringLiteral("디스크가 가득 차서 %1 파일에 쓸 수 없습니다.").arg(f));
+    case SQLITE_IOERR:
+        return DbError(DbError::Other, path,
+                       QStringLiteral("%1 파일을 읽거나 쓰는 중 오류가 났습니다.%2").arg(f, detail));
+    default:
+        break;
+    }
+    QString msg = QStringLiteral("%1 데이터베이스 오류: %2").arg(f, engineMessage);
+    if (!sql.isEmpty()) msg += QStringLiteral("\nSQL: ") + sql;
+    return DbError(DbError::Sql, path, msg);
+}
+
+// One open SQLite file, shared by the database object and its recordsets.
+struct Connection {
+    sqlite3* handle = nullptr;
+    QString path;
+    bool readOnly = true;
+
+    ~Connection() {
+        if (handle) sqlite3_close_v2(handle);
+    }
+    [[noreturn]] void fail(int rc, const QString& sql = {}) const {
+        const int ext = handle ? sqlite3_extended_errcode(handle) : rc;
+        throw makeError(ext ? ext : rc, path,
+                        handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString(), sql);
+    }
+    void exec(const char* sql) const {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &err);
+        if (err) sqlite3_free(err);
+        if (rc != SQLITE_OK) fail(rc, QString::fromUtf8(sql));
+    }
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// A prepared statement that is finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(const ConnectionPtr& c, const QString& sql) : c_(c), sql_(sql) {
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(c->handle, u.constData(), int(u.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK) c->fail(rc, sql);
+    }
+    ~Statement() {
+        if (stmt_) sqlite3_finalize(stmt_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    void bind(int i, const QVariant& v) {
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt_, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt_, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QByteArray u = v.toDate().toString(QStringLiteral("yyyyMMdd")).toUtf8();
+                rc = sqlite3_bind_text(stmt_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray u = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) c_->fail(rc, sql_);
+    }
+    void bindAll(const QVariantList& params) {
+        for (int i = 0; i < params.size(); ++i) bind(i + 1, params[i]);
+    }
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        sqlite3_reset(stmt_);
+        c_->fail(rc, sql_);
+    }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    QVariant column(int i) const {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                       sqlite3_column_bytes(stmt_, i)));
+        default:
+            return QVariant(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
+        }
+    }
+
+private:
+    ConnectionPtr c_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QString quoteName(const QString& n) {
+    QString q = n;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+struct TableInfo {
+    QString name; // as stored
+    QStringList columns;
+    QString rowidName; // a name of the row id that no column shadows
+};
+
+TableInfo tableInfo(const ConnectionPtr& c, const QString& table) {
+    TableInfo info;
+    {
+        Statement s(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                                      "COLLATE NOCASE"));
+        s.bind(1, table);
+        if (!s.step())
+            throw DbError(DbError::Sql, c->path,
+                          QStringLiteral("%1 데이터베이스에 %2 테이블이 없습니다.").arg(c->path, table));
+        info.name = s.column(0).toString();
+    }
+    Statement s(c, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    s.bind(1, info.name);
+    while (s.step()) info.columns << s.column(0).toString();
+    for (const char* cand : {"rowid", "_rowid_", "oid"}) {
+        if (!info.columns.contains(QLatin1String(cand), Qt::CaseInsensitive)) {
+            info.rowidName = QLatin1String(cand);
+            break;
+        }
+    }
+    return info;
+}
+
+bool hasAsciiLetter(const QVariant& v) {
+    if (v.isNull()) return false;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        break;
+    default:
+        return false;
+    }
+    for (QChar ch : v.toString()) {
+        const ushort u = ch.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ recordset
+
+class SqliteRecordset : public Recordset {
+public:
+    // A dynaset or snapshot: the whole result is read now and the statement finalized.
+    SqliteRecordset(ConnectionPtr c, const QString& jetSql, const QVariantList& params, bool editable)
+        : c_(std::move(c)) {
+        SqlTranslation tr;
+        try {
+            tr = translateJetSelect(jetSql, params);
+        } catch (const JetSqlError& e) {
+            throw DbError(DbError::Sql, c_->path,
+                          QStringLiteral("%1: %2\nSQL: %3").arg(c_->path, e.message(), jetSql));
+        }
+        if (tr.parameterCount != params.size())
+            throw DbError(DbError::Usage, c_->path,
+                          QStringLiteral("SQL 의 ? 개수(%1)와 값의 개수(%2)가 다릅니다.\nSQL: %3")
+                              .arg(tr.parameterCount)
+                              .arg(params.size())
+                              .arg(jetSql));
+        QString sql = tr.sql;
+        if (editable && tr.selectsStar && !c_->readOnly) {
+            table_ = tableInfo(c_, tr.singleTable);
+            sql = QStringLiteral("SELECT %1 AS __rowid__, ").arg(table_.rowidName) + sql.mid(7);
+            rowidColumn_ = true;
+        }
+        Statement s(c_, sql);
+        s.bindAll(params);
+        sqlite3_stmt* st = s.get();
+        const int n = sqlite3_column_count(st);
+        QStringList names;
+        for (int i = 0; i < n; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
+        store_.setColumns(names);
+        while (s.step()) {
+            store_.beginRow();
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL:
+                    store_.appendNull();
+                    break;
+                case SQLITE_INTEGER:
+                    store_.appendInt(sqlite3_column_int64(st, i));
+                    break;
+                case SQLITE_FLOAT:
+                    store_.appendDouble(sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_BLOB:
+                    store_.appendBlob(sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i));
+                    break;
+                default:
+                    store_.appendText(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                      sqlite3_column_bytes(st, i));
+                }
+            }
+        }
+        pos_ = 0;
+    }
+
+    // A table recordset: rows are found by Seek, or read in full when walked.
+    SqliteRecordset(ConnectionPtr c, const QString& table) : c_(std::move(c)), isTable_(true) {
+        table_ = tableInfo(c_, table);
+        QStringList names = table_.columns;
+        names.prepend(QStringLiteral("__rowid__"));
+        store_.setColumns(names);
+        rowidColumn_ = true;
+        pos_ = -1;
+    }
+
+    bool Eof() const override {
+        ensureRows();
+        return positionedBySeek_ ? noMatch_ : pos_ >= store_.rowCount() || store_.rowCount() == 0;
+    }
+    bool Bof() const override {
+        ensureRows();
+        return positionedBySeek_ ? noMatch_ : pos_ < 0 || store_.rowCount() == 0;
+    }
+    void MoveFirst() override { moveTo(0); }
+    void MoveLast() override {
+        ensureRows();
+        moveTo(store_.rowCount() - 1);
+    }
+    void MoveNext() override {
+        ensureRows();
+        if (positionedBySeek_) {
+            // Continue after the sought row in the index order.
+            const qint64 rowid = seekValues_.value(0).toLongLong();
+            positionedBySeek_ = false;
+            qint64 i = 0;
+            while (i < store_.rowCount() && store_.value(i, 0).toLongLong() != rowid) ++i;
+            pos_ = i + 1;
+            return;
+        }
+        if (pos_ < store_.rowCount()) ++pos_;
+    }
+    void MovePrevious() override {
+        ensureRows();
+        positionedBySeek_ = false;
+        if (pos_ >= 0) --pos_;
+    }
+    qint64 RecordCount() const override {
+        ensureRows();
+        return store_.rowCount();
+    }
+
+    int FieldCount() const override { return store_.columnCount() - offset(); }
+    QString FieldName(int i) const override { return store_.columnNames().value(i + offset()); }
+    int FieldIndex(const QString& name) const override {
+        const int i = store_.indexOf(name);
+        if (i < 0 || i < offset()) return -1;
+        return i - offset();
+    }
+    QVariant Value(int i) const override {
+        if (editing_) return buffer_.value(i + offset());
+        return raw(i + offset());
+    }
+
+    void SetIndex(const QString& name) override {
+        requireTable();
+        index_.clear();
+        indexNoCase_ = false;
+        seekPlain_.reset();
+        seekNoCase_.reset();
+        Statement list(c_, QStringLiteral("SELECT name FROM pragma_index_list(?1)"));
+        list.bind(1, table_.name);
+        QString found;
+        while (list.step()) {
+            const QString n = list.column(0).toString();
+            if (n.compare(name, Qt::CaseInsensitive) == 0) {
+                found = n;
+                break;
+            }
+        }
+        if (!found.isEmpty()) {
+            Statement info(c_, QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key = 1 "
+                                              "ORDER BY seqno"));
+            info.bind(1, found);
+            bool allNoCase = true;
+            while (info.step()) {
+                index_ << info.column(0).toString();
+                if (info.column(1).toString().compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) != 0)
+                    allNoCase = false;
+            }
+            indexNoCase_ = allNoCase && !index_.isEmpty();
+        } else if (table_.columns.contains(name, Qt::CaseInsensitive)) {
+            index_ << name;
+        } else {
+            throw DbError(DbError::Sql, c_->path,
+                          QStringLiteral("%1 데이터베이스의 %2 테이블에 %3 인덱스가 없습니다.")
+                              .arg(c_->path, table_.name, name));
+        }
+        rows_.reset();
+    }
+
+    void Seek(const QString& comparison, const QVariantList& keys) override {
+        requireTable();
+        if (index_.isEmpty())
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("Seek 전에 Index 를 정해야 합니다."));
+        if (comparison.trimmed() != QLatin1String("="))
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("Seek 는 \"=\" 만 지원합니다."));
+        if (keys.isEmpty() || keys.size() > index_.size())
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("Seek 키의 개수가 맞지 않습니다."));
+        editing_ = false;
+        bool letters = false;
+        for (const QVariant& k : keys) letters = letters || hasAsciiLetter(k);
+        // Jet compares keys without regard to letter case. A key without letters compares the
+        // same either way, so the plain (indexed) form serves unless the index itself folds case.
+        bool found;
+        if (indexNoCase_) {
+            found = seekWith(seekNoCase_, true, keys);
+        } else {
+            found = seekWith(seekPlain_, false, keys);
+            if (!found && letters) found = seekWith(seekNoCase_, true, keys);
+        }
+        noMatch_ = !found;
+        positionedBySeek_ = true;
+    }
+
+    bool NoMatch() const override { return noMatch_; }
+
+    void FindFirst(const QString& criteria, const QVariantList& params) override {
+        // Evaluate the condition over the rows of this recordset inside SQLite, by row number.
+        ensureRows();
+        SqlTranslation tr;
+        try {
+            tr = translateJetCondition(criteria, params);
+        } catch (const JetSqlError& e) {
+            throw DbError(DbError::Sql, c_->path, QStringLiteral("%1: %2").arg(c_->path, e.message()));
+        }
+        const int n = store_.columnCount();
+        QStringList cols;
+        for (int i = 0; i < n; ++i) cols << quoteName(store_.columnNames()[i]);
+        QStringList placeholders;
+        for (int i = 0; i < n; ++i) placeholders << QStringLiteral("?%1").arg(params.size() + 1 + i);
+        const QString sql = QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE %2")
+                                .arg([&] {
+                                    QStringList parts;
+                                    for (int i = 0; i < n; ++i)
+                                        parts << placeholders[i] + QStringLiteral(" AS ") + cols[i];
+                                    return parts.join(QStringLiteral(", "));
+                                }(),
+                                     tr.sql);
+        Statement s(c_, sql);
+        positionedBySeek_ = false;
+        for (qint64 r = 0; r < store_.rowCount(); ++r) {
+            s.reset();
+            s.bindAll(params);
+            for (int i = 0; i < n; ++i) s.bind(params.size() + 1 + i, store_.value(r, i));
+            if (s.step()) {
+                pos_ = r;
+                noMatch_ = false;
+                return;
+            }
+        }
+        noMatch_ = true;
+    }
+
+    void AddNew() override {
+        requireWritable();
+        buffer_ = QVector<QVariant>(store_.columnCount());
+        editing_ = true;
+        adding_ = true;
+    }
+    void Edit() override {
+        requireWritable();
+        if (Eof() || Bof())
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("고칠 레코드가 없습니다."));
+        buffer_.resize(store_.columnCount());
+        for (int i = 0; i < store_.columnCount(); ++i) buffer_[i] = raw(i);
+        editing_ = true;
+        adding_ = false;
+    }
+    void SetValue(int i, const QVariant& v) override {
+        if (!editing_)
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("AddNew 나 Edit 없이 값을 쓸 수 없습니다."));
+        if (i < 0 || i >= FieldCount())
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("필드 번호 %1 이(가) 없습니다.").arg(i));
+        buffer_[i + offset()] = v;
+        dirty_.insert(i + offset());
+    }
+    void Update() override {
+        if (!editing_) throw DbError(DbError::Usage, c_->path, QStringLiteral("Update 전에 AddNew 나 Edit 가 필요합니다."));
+        QStringList cols;
+        QVariantList vals;
+        for (int i : dirty_) {
+            cols << quoteName(store_.columnNames()[i]);
+            vals << buffer_[i];
+        }
+        if (adding_) {
+            QStringList marks;
+            for (int i = 0; i < vals.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+            const QString sql = cols.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table_.name))
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoteName(table_.name), cols.join(u','), marks.join(u','));
+            Statement s(c_, sql);
+            s.bindAll(vals);
+            s.step();
+            const qint64 rowid = sqlite3_last_insert_rowid(c_->handle);
+            buffer_[0] = rowid;
+            if (!isTable_ || rows_) {
+                store_.beginRow();
+                for (const QVariant& v : buffer_) store_.appendVariant(v);
+            }
+        } else if (!cols.isEmpty()) {
+            QStringList sets;
+            for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QStringLiteral(" = ?%1").arg(i + 1);
+            Statement s(c_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                .arg(quoteName(table_.name), sets.join(QStringLiteral(", ")), table_.rowidName)
+                                .arg(vals.size() + 1));
+            s.bindAll(vals);
+            s.bind(vals.size() + 1, buffer_[0]);
+            s.step();
+            if (positionedBySeek_) seekValues_ = buffer_;
+            else store_.replaceRow(pos_, buffer_);
+        }
+        editing_ = adding_ = false;
+        dirty_.clear();
+    }
+    void CancelUpdate() override {
+        editing_ = adding_ = false;
+        dirty_.clear();
+    }
+    void Close() override {
+        seekPlain_.reset();
+        seekNoCase_.reset();
+    }
+
+private:
+    ConnectionPtr c_;
+    bool isTable_ = false;
+    TableInfo table_;
+    bool rowidColumn_ = false;
+    mutable RowStore store_;
+    mutable std::unique_ptr<bool> rows_; // table recordsets: rows read for walking
+    qint64 pos_ = 0;
+    QStringList index_;
+    bool indexNoCase_ = false;
+    std::unique_ptr<Statement> seekPlain_, seekNoCase_;
+    bool positionedBySeek_ = false;
+    bool noMatch_ = false;
+    QVector<QVariant> seekValues_;
+    bool editing_ = false, adding_ = false;
+    QVector<QVariant> buffer_;
+    QSet<int> dirty_;
+
+    int offset() const { return rowidColumn_ ? 1 : 0; }
+
+    QVariant raw(int i) const {
+        if (positionedBySeek_) return noMatch_ ? QVariant() : seekValues_.value(i);
+        return store_.value(pos_, i);
+    }
+
+    void requireTable() const {
+        if (!isTable_)
+            throw DbError(DbError::Usage, c_->path,
+                          QStringLiteral("인덱스 찾기는 테이블 레코드셋에서만 할 수 있습니다."));
+    }
+    void requireWritable() const {
+        if (c_->readOnly)
+            throw DbError(DbError::ReadOnly, c_->path,
+                          QStringLiteral("%1 파일은 읽기 전용으로 열려 있어 쓸 수 없습니다.").arg(c_->path));
+        if (!rowidColumn_)
+            throw DbError(DbError::Usage, c_->path,
+                          QStringLiteral("이 레코드셋은 고칠 수 없습니다 (한 테이블의 select * 가 아닙니다)."));
+    }
+
+    void moveTo(qint64 row) {
+        ensureRows();
+        positionedBySeek_ = false;
+        pos_ = row;
+    }
+
+    // Table recordsets read their rows (in index order when an index is set) on first walk.
+    void ensureRows() const {
+        if (!isTable_ || rows_) return;
+        QString order;
+        if (!index_.isEmpty()) {
+            QStringList cols;
+            for (const QString& c : index_) cols << quoteName(c);
+            order = QStringLiteral(" ORDER BY ") + cols.join(u',');
+        }
+        Statement s(c_, QStringLiteral("SELECT %1, * FROM %2%3").arg(table_.rowidName, quoteName(table_.name), order));
+        const int n = store_.columnCount();
+        while (s.step()) {
+            store_.beginRow();
+            for (int i = 0; i < n; ++i) store_.appendVariant(s.column(i));
+        }
+        rows_ = std::make_unique<bool>(true);
+    }
+
+    bool seekWith(std::unique_ptr<Statement>& st, bool nocase, const QVariantList& keys) {
+        if (!st || seekKeyCount_ != keys.size()) {
+            QStringList conds;
+            for (int i = 0; i < keys.size(); ++i)
+                conds << quoteName(index_[i]) + QStringLiteral(" = ?%1").arg(i + 1) +
+                             (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
+            st = std::make_unique<Statement>(
+                c_, QStringLiteral("SELECT %1, * FROM %2 WHERE %3 LIMIT 1")
+                        .arg(table_.rowidName, quoteName(table_.name), conds.join(QStringLiteral(" AND "))));
+            if (&st == &seekPlain_) seekNoCase_.reset();
+            else seekPlain_.reset();
+            seekKeyCount_ = int(keys.size());
+        }
+        st->reset();
+        st->bindAll(keys);
+        const bool found = st->step();
+        if (found) {
+            const int n = store_.columnCount();
+            seekValues_.resize(n);
+            for (int i = 0; i < n; ++i) seekValues_[i] = st->column(i);
+        }
+        st->reset(); // releases the read lock at once
+        return found;
+    }
+    int seekKeyCount_ = 0;
+};
+
+// ------------------------------------------------------------------ database
+
+QString columnType(const FieldDef& f) {
+    switch (f.type) {
+    case dbBoolean:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        return QStringLiteral("INTEGER");
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    }
+}
+
+QString literal(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return v.toString();
+    default: {
+        QString s = v.toString();
+        s.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + s + u'\'';
+    }
+    }
+}
+
+class SqliteDatabase : public Database {
+public:
+    explicit SqliteDatabase(ConnectionPtr c) : c_(std::move(c)) {}
+    ~SqliteDatabase() override { Close(); }
+
+    const QString& Name() const override { return c_->path; }
+
+    std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type,
+                                             const QVariantList& params) override {
+        require();
+        if (type == dbOpenTable) return std::make_unique<SqliteRecordset>(c_, source.trimmed());
+        QString text = source.trimmed();
+        if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            text = QStringLiteral("select * from [") + text + u']';
+        return std::make_unique<SqliteRecordset>(c_, text, params, type == dbOpenDynaset);
+    }
+
+    void BeginTrans() override {
+        require();
+        c_->exec(c_->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+    }
+    void CommitTrans() override {
+        require();
+        c_->exec("COMMIT");
+    }
+    void Rollback() override {
+        require();
+        if (!sqlite3_get_autocommit(c_->handle)) c_->exec("ROLLBACK");
+    }
+
+    void AppendTableDef(const TableDef& def) override {
+        require();
+        QStringList cols;
+        for (const FieldDef& f : def.fields()) {
+            QString c = quoteName(f.name) + u' ' + columnType(f);
+            if (f.defaultValue.isValid()) c += QStringLiteral(" DEFAULT ") + literal(f.defaultValue);
+            cols << c;
+        }
+        c_->exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                     .arg(quoteName(def.Name()), cols.join(QStringLiteral(", ")))
+                     .toUtf8()
+                     .constData());
+        for (const IndexDef& i : def.indexes()) {
+            QStringList fields;
+            for (const QString& f : i.fields) fields << quoteName(f);
+            c_->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                         .arg(i.primary || i.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(i.name),
+                              quoteName(def.Name()), fields.join(u','))
+                         .toUtf8()
+                         .constData());
+        }
+    }
+
+    QStringList TableNames() const override {
+        require();
+        QStringList names;
+        Statement s(c_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (s.step()) names << s.column(0).toString();
+        return names;
+    }
+
+    void Close() override {
+        if (c_ && !sqlite3_get_autocommit(c_->handle)) sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        c_.reset();
+    }
+
+private:
+    ConnectionPtr c_;
+    void require() const {
+        if (!c_) throw DbError(DbError::Usage, QString(), QStringLiteral("닫힌 데이터베이스입니다."));
+    }
+};
+
+quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
+
+// Checks what SQLite does not check at open: an empty file, and a file shorter than its own
+// header says (a copy cut short), which could otherwise give silently wrong sums.
+void checkFileShape(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(DbError::Other, path, QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(path));
+    const qint64 size = f.size();
+    if (size == 0)
+        throw DbError(DbError::NotADatabase, path,
+                      QStringLiteral("%1 파일이 비어 있습니다. 데이터베이스 파일이 아닙니다.").arg(path));
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        throw DbError(DbError::NotADatabase, path,
+                      QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(path));
+    const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
+    quint32 pageSize = (quint32(p[16]) << 8) | p[17];
+    if (pageSize == 1) pageSize = 65536;
+    const quint32 changeCounter = be32(p + 24);
+    const quint32 pages = be32(p + 28);
+    const quint32 validFor = be32(p + 92);
+    if (pages > 0 && validFor == changeCounter && qint64(pages) * pageSize > size)
+        throw DbError(DbError::Corrupt, path,
+                      QStringLiteral("%1 데이터베이스 파일이 손상되었습니다(파일이 잘려 있습니다).").arg(path));
+}
+
+ConnectionPtr connect(const QString& path, int flags, bool readOnly) {
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    c->readOnly = readOnly;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->handle, flags, nullptr);
+    if (rc != SQLITE_OK) c->fail(rc);
+    sqlite3_extended_result_codes(c->handle, 1);
+    sqlite3_busy_timeout(c->handle, busyTimeout());
+    // A double-quoted name that matches no column must be an error, not a text.
+    sqlite3_db_config(c->handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(c->handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    registerJetFunctions(c->handle);
+    return c;
+}
+
+} // namespace
+
+std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive, bool readOnly) {
+    QFileInfo fi(path);
+    if (!fi.exists())
+        throw DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(path));
+    if (fi.isDir())
+        throw DbError(DbError::NotADatabase, path,
+                      QStringLiteral("%1 은(는) 폴더입니다. 데이터베이스 파일이 아닙니다.").arg(path));
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    ConnectionPtr c = connect(path, flags, readOnly);
+    if (exclusive) {
+        c->exec("PRAGMA locking_mode = EXCLUSIVE");
+        c->exec(readOnly ? "BEGIN" : "BEGIN EXCLUSIVE");
+        try {
+            c->exec("SELECT count(*) FROM sqlite_master");
+            checkFileShape(path);
+        } catch (...) {
+            sqlite3_exec(c->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        c->exec("COMMIT");
+    } else {
+        // Read the schema under a shared lock: this meets a hot journal, a foreign file or a
+        // lock of the suite now, and the size check cannot race with a writer.
+        c->exec("BEGIN");
+        try {
+            c->exec("SELECT count(*) FROM sqlite_master");
+            checkFileShape(path);
+        } catch (...) {
+            sqlite3_exec(c->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        c->exec("COMMIT");
+    }
+    return std::make_unique<SqliteDatabase>(c);
+}
+
+std::unique_ptr<Database> SqliteEngine::create(const QString& path, const QString& /*locale*/) {
+    if (QFileInfo::exists(path))
+        throw DbError(DbError::Other, path, QStringLiteral("%1 파일이 이미 있습니다.").arg(path));
+    ConnectionPtr c = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, false);
+    c->exec("PRAGMA journal_mode = DELETE");
+    return std::make_unique<SqliteDatabase>(c);
+}
+
+} // namespace db

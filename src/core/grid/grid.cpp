@@ -1,0 +1,755 @@
+#include "core/grid/grid.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace grid {
+
+// ------------------------------------------------------------------ formats
+
+NumberFormat NumberFormat::fromText(const QString& text, bool* ok) {
+    NumberFormat f;
+    const QString t = text.trimmed();
+    if (ok) *ok = true;
+    if (t.isEmpty() || t.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) return f;
+    if (t.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0) {
+        f.kind = Text;
+        return f;
+    }
+    if (t.startsWith(QLatin1String("mask:"), Qt::CaseInsensitive)) {
+        f.kind = Mask;
+        f.mask = t.mid(5);
+        return f;
+    }
+    static const QRegularExpression num(QStringLiteral("^(#,##)?0(\\.(0+))?$"));
+    const auto m = num.match(t);
+    if (!m.hasMatch()) {
+        if (ok) *ok = false;
+        return f;
+    }
+    f.kind = Number;
+    f.thousands = !m.captured(1).isEmpty();
+    f.decimals = int(m.captured(3).size());
+    return f;
+}
+
+QString NumberFormat::toText() const {
+    switch (kind) {
+    case General:
+        return QStringLiteral("general");
+    case Text:
+        return QStringLiteral("text");
+    case Mask:
+        return QStringLiteral("mask:") + mask;
+    case Number: {
+        QString s = thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (decimals > 0) s += u'.' + QString(decimals, u'0');
+        return s;
+    }
+    }
+    return {};
+}
+
+static QString applyMask(const QString& text, const QString& mask) {
+    if (text.isEmpty()) return text;
+    QString out;
+    int i = 0;
+    for (QChar m : mask) {
+        if (m == u'&' || m == u'#') {
+            if (i >= text.size()) break;
+            out += text[i++];
+        } else {
+            if (i >= text.size()) break;
+            out += m;
+        }
+    }
+    if (i < text.size()) out += text.mid(i);
+    return out;
+}
+
+double textWidth(const QString& text) {
+    double w = 0, best = 0;
+    for (QChar c : text) {
+        if (c == u'\n') {
+            best = std::max(best, w);
+            w = 0;
+            continue;
+        }
+        const ushort u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x11FF) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFF00 && u <= 0xFF60) || (u >= 0x3130 && u <= 0x318F);
+        w += wide ? 2 : 1;
+    }
+    return std::max(best, w);
+}
+
+// ------------------------------------------------------------------ grid
+
+Grid::Grid() {
+    styles_.push_back(CellStyle());
+    SetMaxCols(0);
+}
+
+void Grid::check(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_)
+        throw GridError(QStringLiteral("셀 (%1, %2) 은(는) 표 밖에 있습니다 (%3행 %4열).")
+                            .arg(row)
+                            .arg(col)
+                            .arg(rows_)
+                            .arg(cols_));
+}
+
+Grid::Cell& Grid::cell(int row, int col) {
+    check(row, col);
+    return cells_[at(row, col)];
+}
+
+void Grid::SetMaxRows(int rows) {
+    if (rows < 0) rows = 0;
+    if (rows < rows_) {
+        for (int r = rows + 1; r <= rows_; ++r)
+            for (int c = 0; c <= cols_; ++c) releaseText(cells_[at(r, c)]);
+        for (auto it = formulas_.begin(); it != formulas_.end();) {
+            if (int(it.key() >> 32) > rows) it = formulas_.erase(it);
+            else ++it;
+        }
+        for (auto it = rowHeights_.begin(); it != rowHeights_.end();) {
+            if (it.key() > rows) it = rowHeights_.erase(it);
+            else ++it;
+        }
+        if (rows == 0) {
+            // An emptied grid starts its text store afresh, keeping the header texts.
+            compactArena();
+        }
+    }
+    rows_ = rows;
+    cells_.resize(size_t(rows_ + 1) * size_t(cols_ + 1));
+    if (activeRow_ > std::max(rows_, 1)) activeRow_ = std::max(rows_, 1);
+    touch();
+}
+
+void Grid::SetMaxCols(int cols) {
+    if (cols < 0) cols = 0;
+    if (cols != cols_ || cells_.empty()) {
+        std::vector<Cell> next(size_t(rows_ + 1) * size_t(cols + 1));
+        for (int r = 0; r <= rows_; ++r)
+            for (int c = 0; c <= std::max(cols_, 0); ++c) {
+                if (cells_.empty()) break;
+                Cell& old = cells_[at(r, c)];
+                if (c <= cols) next[size_t(r) * size_t(cols + 1) + size_t(c)] = old;
+                else releaseText(old);
+            }
+        cells_.swap(next);
+        for (auto it = formulas_.begin(); it != formulas_.end();) {
+            if (int(it.key() & 0xffffffff) > cols) it = formulas_.erase(it);
+            else ++it;
+        }
+    }
+    cols_ = cols;
+    colWidths_.resize(size_t(cols_ + 1), defaultColWidth_);
+    colHidden_.resize(size_t(cols_ + 1), false);
+    colStyles_.resize(size_t(cols_ + 1), 0);
+    if (activeCol_ > std::max(cols_, 1)) activeCol_ = std::max(cols_, 1);
+    touch();
+}
+
+QString Grid::cellText(const Cell& c) const {
+    if (c.kind != Txt) return {};
+    return QString(reinterpret_cast<const QChar*>(arena_.data() + c.text.off), qsizetype(c.text.len));
+}
+
+void Grid::releaseText(Cell& c) {
+    if (c.kind == Txt) liveChars_ -= c.text.len;
+    c.kind = Empty;
+    c.num = 0;
+}
+
+void Grid::setCellText(Cell& c, const QString& text) {
+    releaseText(c);
+    if (text.isEmpty()) return;
+    if (arena_.size() > (1u << 20) && arena_.size() > 3 * liveChars_) compactArena();
+    c.kind = Txt;
+    c.text.off = quint32(arena_.size());
+    c.text.len = quint32(text.size());
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    arena_.insert(arena_.end(), p, p + text.size());
+    liveChars_ += c.text.len;
+}
+
+void Grid::compactArena() {
+    std::vector<char16_t> next;
+    next.reserve(size_t(liveChars_));
+    for (Cell& c : cells_) {
+        if (c.kind != Txt) continue;
+        const quint32 off = quint32(next.size());
+        next.insert(next.end(), arena_.begin() + c.text.off, arena_.begin() + c.text.off + c.text.len);
+        c.text.off = off;
+    }
+    arena_.swap(next);
+}
+
+QString Grid::RawText(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return {};
+    const Cell& c = cell(row, col);
+    switch (c.kind) {
+    case Txt:
+        return cellText(c);
+    case Num:
+        return formatNumber(c.num, NumberFormat());
+    case Fml: {
+        auto v = formulaValue(row, col);
+        return v ? formatNumber(*v, NumberFormat()) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QString Grid::Text(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return {};
+    const Cell& c = cell(row, col);
+    const NumberFormat& f = Style(row, col).format;
+    switch (c.kind) {
+    case Txt:
+        return f.kind == NumberFormat::Mask ? applyMask(cellText(c), f.mask) : cellText(c);
+    case Num:
+        return formatNumber(c.num, f);
+    case Fml: {
+        auto v = formulaValue(row, col);
+        return v ? formatNumber(*v, f) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QString Grid::formatNumber(double v, const NumberFormat& f) const {
+    if (std::isnan(v) || std::isinf(v)) return {};
+    if (f.kind == NumberFormat::Number) {
+        QLocale c = QLocale::c();
+        if (f.thousands) {
+            c.setNumberOptions(QLocale::DefaultNumberOptions);
+            return c.toString(v, 'f', f.decimals);
+        }
+        c.setNumberOptions(QLocale::OmitGroupSeparator);
+        return c.toString(v, 'f', f.decimals);
+    }
+    if (f.kind == NumberFormat::Mask) return applyMask(formatNumber(v, NumberFormat()), f.mask);
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+void Grid::SetText(int row, int col, const QString& text) {
+    Cell& c = cell(row, col);
+    if (c.kind == Fml) formulas_.remove(key(row, col));
+    setCellText(c, text);
+    touch();
+}
+
+void Grid::SetValue(int row, int col, double value) {
+    Cell& c = cell(row, col);
+    if (c.kind == Fml) formulas_.remove(key(row, col));
+    releaseText(c);
+    c.kind = Num;
+    c.num = value;
+    touch();
+}
+
+static std::optional<double> parseNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    t.remove(u',');
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    if (ok) return d;
+    // leading number, as the suite's Val reads it
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const auto m = lead.match(t);
+    if (!m.hasMatch()) return 0.0;
+    return m.captured(0).trimmed().toDouble();
+}
+
+std::optional<double> Grid::NumberAt(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return std::nullopt;
+    const Cell& c = cell(row, col);
+    switch (c.kind) {
+    case Num:
+        return c.num;
+    case Txt:
+        return parseNumber(cellText(c));
+    case Fml:
+        return formulaValue(row, col);
+    default:
+        return std::nullopt;
+    }
+}
+
+double Grid::Value(int row, int col) const { return NumberAt(row, col).value_or(0.0); }
+
+bool Grid::IsEmpty(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return true;
+    const Cell& c = cell(row, col);
+    if (c.kind == Fml) return !formulaValue(row, col).has_value();
+    return c.kind == Empty;
+}
+
+bool Grid::IsNumeric(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return false;
+    const Kind k = cell(row, col).kind;
+    return k == Num || k == Fml;
+}
+
+void Grid::SetFormula(const Block& b, const QString& text) {
+    Formula f;
+    try {
+        f = Formula::parse(text);
+    } catch (const FormulaError& e) {
+        throw GridError(e.message());
+    }
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) {
+            Cell& cl = cell(r, c);
+            releaseText(cl);
+            cl.kind = Fml;
+            FormulaCell fc;
+            fc.formula = f;
+            formulas_.insert(key(r, c), fc);
+        }
+    touch();
+}
+
+QString Grid::FormulaAt(int row, int col) const {
+    auto it = formulas_.constFind(key(row, col));
+    return it == formulas_.constEnd() ? QString() : it->formula.text();
+}
+
+std::optional<double> Grid::formulaValue(int row, int col) const {
+    auto it = formulas_.constFind(key(row, col));
+    if (it == formulas_.constEnd()) return std::nullopt;
+    const FormulaCell& fc = *it;
+    if (fc.gen == generation_) return fc.value;
+    if (fc.evaluating) return std::nullopt; // a formula that reads itself has no value
+    fc.evaluating = true;
+    fc.value = fc.formula.evaluate(row, col, [this](int r, int c) -> std::optional<double> {
+        if (r < 1 || c < 1 || r > rows_ || c > cols_) return std::nullopt;
+        return NumberAt(r, c);
+    });
+    fc.evaluating = false;
+    fc.gen = generation_;
+    return fc.value;
+}
+
+void Grid::Clear(const Block& b) {
+    for (int r = std::max(0, b.row1); r <= std::min(rows_, b.row2); ++r)
+        for (int c = std::max(0, b.col1); c <= std::min(cols_, b.col2); ++c) {
+            Cell& cl = cells_[at(r, c)];
+            if (cl.kind == Fml) formulas_.remove(key(r, c));
+            releaseText(cl);
+        }
+    touch();
+}
+
+void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
+    const int r1 = std::max(1, b.row1), r2 = std::min(rows_, b.row2);
+    const int c1 = std::max(1, b.col1), c2 = std::min(cols_, b.col2);
+    if (r2 <= r1 || c2 < c1 || keys.empty()) return;
+    std::vector<int> order(size_t(r2 - r1 + 1));
+    std::iota(order.begin(), order.end(), r1);
+    auto compareCells = [this](int ra, int rb, int col) -> int {
+        const bool ea = IsEmpty(ra, col), eb = IsEmpty(rb, col);
+        if (ea || eb) return ea == eb ? 0 : (ea ? 2 : -2); // empty cells go last either way
+        const bool na = IsNumeric(ra, col), nb = IsNumeric(rb, col);
+        if (na && nb) {
+            const double a = Value(ra, col), bv = Value(rb, col);
+            return a < bv ? -1 : (a > bv ? 1 : 0);
+        }
+        if (na != nb) return na ? -1 : 1; // numbers before texts
+        return QString::compare(RawText(ra, col), RawText(rb, col), Qt::CaseSensitive) < 0
+                   ? -1
+                   : (RawText(ra, col) == RawText(rb, col) ? 0 : 1);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int bb) {
+        for (const SortKey& k : keys) {
+            if (k.col < 1 || k.col > cols_) continue;
+            int c = compareCells(a, bb, k.col);
+            if (c == 2 || c == -2) return c < 0;
+            if (k.descending) c = -c;
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    // Move the cells (with their styles and formulas) of the block's columns.
+    std::vector<Cell> moved(order.size() * size_t(c2 - c1 + 1));
+    QHash<quint64, FormulaCell> movedFormulas;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int c = c1; c <= c2; ++c) {
+            moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)] = cells_[at(order[i], c)];
+            auto it = formulas_.find(key(order[i], c));
+            if (it != formulas_.end()) movedFormulas.insert(key(r1 + int(i), c), *it);
+        }
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) formulas_.remove(key(r, c));
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int c = c1; c <= c2; ++c) cells_[at(r1 + int(i), c)] = moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)];
+    for (auto it = movedFormulas.begin(); it != movedFormulas.end(); ++it) {
+        it->gen = ~0ull;
+        formulas_.insert(it.key(), *it);
+    }
+    if (c1 == 1 && c2 == cols_) {
+        // Rows move whole: their headers and heights go with them.
+        std::vector<Cell> headers;
+        QHash<int, double> heights;
+        for (int r : order) headers.push_back(cells_[at(r, 0)]);
+        for (size_t i = 0; i < order.size(); ++i) {
+            cells_[at(r1 + int(i), 0)] = headers[i];
+            if (rowHeights_.contains(order[i])) heights.insert(r1 + int(i), rowHeights_.value(order[i]));
+        }
+        for (int r = r1; r <= r2; ++r) rowHeights_.remove(r);
+        for (auto it = heights.begin(); it != heights.end(); ++it) rowHeights_.insert(it.key(), it.value());
+    }
+    touch();
+}
+
+// ------------------------------------------------------------------ appearance
+
+quint16 Grid::internStyle(const CellStyle& s) {
+    for (size_t i = 0; i < styles_.size(); ++i)
+        if (styles_[i] == s) return quint16(i);
+    if (styles_.size() >= 65535) throw GridError(QStringLiteral("셀 서식이 너무 많습니다."));
+    styles_.push_back(s);
+    return quint16(styles_.size() - 1);
+}
+
+CellStyle Grid::Style(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return {};
+    const Cell& c = cell(row, col);
+    if (c.style) return styles_[c.style];
+    if (row == 0 || col == 0) return {};
+    return styles_[colStyles_[size_t(col)]];
+}
+
+template <typename F> void Grid::restyle(const Block& b, F change) {
+    QHash<quint16, quint16> memo;
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) {
+            Cell& cl = cell(r, c);
+            const quint16 from = cl.style ? cl.style : ((r == 0 || c == 0) ? 0 : colStyles_[size_t(c)]);
+            auto it = memo.constFind(from);
+            if (it == memo.constEnd()) {
+                CellStyle s = styles_[from];
+                change(s);
+                it = memo.insert(from, internStyle(s));
+            }
+            cl.style = *it;
+        }
+    touch();
+}
+
+void Grid::SetBold(const Block& b, bool on) { restyle(b, [on](CellStyle& s) { s.bold = on; }); }
+void Grid::SetUnderline(const Block& b, bool on) { restyle(b, [on](CellStyle& s) { s.underline = on; }); }
+void Grid::SetFontSize(const Block& b, float size) { restyle(b, [size](CellStyle& s) { s.fontSize = size; }); }
+void Grid::SetForeColor(const Block& b, qint64 rgb) { restyle(b, [rgb](CellStyle& s) { s.fore = rgb; }); }
+void Grid::SetBackColor(const Block& b, qint64 rgb) { restyle(b, [rgb](CellStyle& s) { s.back = rgb; }); }
+void Grid::SetAlign(const Block& b, Align a) { restyle(b, [a](CellStyle& s) { s.align = a; }); }
+void Grid::SetFormat(const Block& b, const NumberFormat& f) { restyle(b, [f](CellStyle& s) { s.format = f; }); }
+void Grid::SetBorder(const Block& b, quint8 sides, BorderStyle style, qint64 color) {
+    restyle(b, [=](CellStyle& s) {
+        s.borderSides = style == BorderStyle::None ? 0 : quint8(s.borderSides | sides);
+        s.borderStyle = style;
+        s.borderColor = color;
+    });
+}
+
+void Grid::SetColumnStyle(int col, const CellStyle& style) {
+    check(0, col);
+    colStyles_[size_t(col)] = internStyle(style);
+    touch();
+}
+
+CellStyle Grid::ColumnStyle(int col) const {
+    if (col < 0 || col > cols_) return {};
+    return styles_[colStyles_[size_t(col)]];
+}
+
+double Grid::ColWidth(int col) const { return col >= 0 && col <= cols_ ? colWidths_[size_t(col)] : defaultColWidth_; }
+void Grid::SetColWidth(int col, double w) {
+    check(0, col);
+    colWidths_[size_t(col)] = std::max(0.0, w);
+    touch();
+}
+bool Grid::ColHidden(int col) const { return col >= 0 && col <= cols_ && colHidden_[size_t(col)]; }
+void Grid::SetColHidden(int col, bool hidden) {
+    check(0, col);
+    colHidden_[size_t(col)] = hidden;
+    touch();
+}
+double Grid::RowHeight(int row) const { return rowHeights_.value(row, defaultRowHeight_); }
+void Grid::SetRowHeight(int row, double h) {
+    check(row, 0);
+    rowHeights_.insert(row, std::max(0.0, h));
+    touch();
+}
+
+double Grid::MaxTextColWidth(int col) const {
+    if (col < 0 || col > cols_) return 0;
+    double best = 0;
+    for (int r = 0; r <= rows_; ++r) {
+        QString t = Text(r, col);
+        if (col == 0 && r > 0 && t.isEmpty()) t = QString::number(r); // row numbers show by default
+        if (t.isEmpty()) continue;
+        const float size = Style(r, col).fontSize;
+        best = std::max(best, textWidth(t) * (size > 0 ? size / 9.0 : 1.0));
+    }
+    return best;
+}
+
+double Grid::MaxTextRowHeight(int row) const {
+    if (row < 0 || row > rows_) return 0;
+    double best = defaultRowHeight_;
+    for (int c = 0; c <= cols_; ++c) {
+        const QString t = Text(row, c);
+        if (t.isEmpty()) continue;
+        const float size = Style(row, c).fontSize;
+        const double line = size > 0 ? size * 1.4 : defaultRowHeight_;
+        best = std::max(best, line * double(t.count(u'\n') + 1));
+    }
+    return best;
+}
+
+void Grid::SetActiveCell(int row, int col) {
+    activeRow_ = std::clamp(row, 0, std::max(rows_, 0));
+    activeCol_ = std::clamp(col, 0, std::max(cols_, 0));
+    touch();
+}
+
+// ------------------------------------------------------------------ templates
+//
+// A template is a text file, one statement a line; "#" starts a comment. Statements:
+//   grid cols=N [rows=N] [rowheight=H] [headerheight=H] [headerwidth=W]
+//   col N [width=W] [header="text"] [format=F] [align=left|center|right] [hidden=1] [bold=1]
+//   row N [height=H] [header="text"] [back=#RRGGBB] [bold=1]
+//   cell R C [text="..."] [value=N] [formula="..."] [bold=1] [size=P] [fore=#RRGGBB]
+//            [back=#RRGGBB] [align=...] [format=F] [underline=1] [border=bottom|outline]
+// Texts are in double quotes; inside them \" is a quote, \\ a backslash and \n a line break.
+
+namespace {
+
+struct Statement {
+    QString word;
+    QStringList positional;
+    QHash<QString, QString> named;
+};
+
+Statement parseLine(const QString& line, const std::function<void(const QString&)>& fail) {
+    Statement st;
+    int i = 0;
+    const int n = line.size();
+    auto readValue = [&]() -> QString {
+        if (i < n && line[i] == u'"') {
+            QString v;
+            ++i;
+            while (true) {
+                if (i >= n) fail(QStringLiteral("닫는 따옴표가 없습니다"));
+                const QChar c = line[i++];
+                if (c == u'"') break;
+                if (c == u'\\' && i < n) {
+                    const QChar e = line[i++];
+                    v += e == u'n' ? QChar(u'\n') : e;
+                } else {
+                    v += c;
+                }
+            }
+            return v;
+        }
+        const int s = i;
+        while (i < n && !line[i].isSpace()) ++i;
+        return line.mid(s, i - s);
+    };
+    while (i < n) {
+        while (i < n && line[i].isSpace()) ++i;
+        if (i >= n || line[i] == u'#') break;
+        const int s = i;
+        while (i < n && !line[i].isSpace() && line[i] != u'=') ++i;
+        const QString word = line.mid(s, i - s);
+        if (i < n && line[i] == u'=') {
+            ++i;
+            st.named.insert(word.toLower(), readValue());
+        } else if (st.word.isEmpty()) {
+            st.word = word.toLower();
+        } else {
+            st.positional << word;
+        }
+    }
+    return st;
+}
+
+} // namespace
+
+void Grid::LoadFromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw GridError(QStringLiteral("표 서식 파일 %1 을(를) 열 수 없습니다.").arg(path));
+    LoadFromText(QString::fromUtf8(f.readAll()), path);
+}
+
+void Grid::LoadFromText(const QString& text, const QString& name) {
+    Grid fresh;
+    int lineNo = 0;
+    auto fail = [&](const QString& what) {
+        throw GridError(QStringLiteral("표 서식 파일 %1 의 %2번째 줄: %3").arg(name).arg(lineNo).arg(what));
+    };
+    auto number = [&](const QString& s, const char* what) {
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok) fail(QStringLiteral("%1 값 \"%2\" 이(가) 숫자가 아닙니다").arg(QLatin1String(what), s));
+        return d;
+    };
+    auto color = [&](const QString& s) -> qint64 {
+        QString t = s;
+        if (t.startsWith(u'#')) t = t.mid(1);
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok, 16);
+        if (!ok || t.size() != 6) fail(QStringLiteral("색 \"%1\" 은(는) #RRGGBB 형식이 아닙니다").arg(s));
+        return v;
+    };
+    auto align = [&](const QString& s) {
+        if (s == QLatin1String("left")) return Align::Left;
+        if (s == QLatin1String("center")) return Align::Center;
+        if (s == QLatin1String("right")) return Align::Right;
+        fail(QStringLiteral("정렬 \"%1\" 을(를) 알 수 없습니다").arg(s));
+        return Align::Default;
+    };
+    auto format = [&](const QString& s) {
+        bool ok = false;
+        NumberFormat f = NumberFormat::fromText(s, &ok);
+        if (!ok) fail(QStringLiteral("서식 \"%1\" 을(를) 알 수 없습니다").arg(s));
+        return f;
+    };
+    auto index = [&](const Statement& st, int i, const char* what) {
+        if (st.positional.size() <= i) fail(QStringLiteral("%1 번호가 없습니다").arg(QLatin1String(what)));
+        bool ok = false;
+        const int v = st.positional[i].toInt(&ok);
+        if (!ok || v < 0) fail(QStringLiteral("%1 번호 \"%2\" 가 잘못되었습니다").arg(QLatin1String(what), st.positional[i]));
+        return v;
+    };
+    bool sawGrid = false;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& raw : lines) {
+        ++lineNo;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const Statement st = parseLine(line, fail);
+        if (st.word == QLatin1String("grid")) {
+            if (!st.named.contains(QStringLiteral("cols"))) fail(QStringLiteral("grid 에 cols 가 없습니다"));
+            fresh.SetMaxCols(int(number(st.named.value(QStringLiteral("cols")), "cols")));
+            if (st.named.contains(QStringLiteral("rows")))
+                fresh.SetMaxRows(int(number(st.named.value(QStringLiteral("rows")), "rows")));
+            if (st.named.contains(QStringLiteral("rowheight")))
+                fresh.defaultRowHeight_ = number(st.named.value(QStringLiteral("rowheight")), "rowheight");
+            if (st.named.contains(QStringLiteral("headerheight")))
+                fresh.SetRowHeight(0, number(st.named.value(QStringLiteral("headerheight")), "headerheight"));
+            if (st.named.contains(QStringLiteral("headerwidth")))
+                fresh.SetColWidth(0, number(st.named.value(QStringLiteral("headerwidth")), "headerwidth"));
+            sawGrid = true;
+            continue;
+        }
+        if (!sawGrid) fail(QStringLiteral("첫 문장은 grid 여야 합니다"));
+        if (st.word == QLatin1String("col")) {
+            const int c = index(st, 0, "열");
+            if (c > fresh.cols_) fail(QStringLiteral("열 %1 은(는) cols 보다 큽니다").arg(c));
+            CellStyle s = fresh.ColumnStyle(c);
+            for (auto it = st.named.begin(); it != st.named.end(); ++it) {
+                const QString& k = it.key();
+                const QString& v = it.value();
+                if (k == QLatin1String("width")) fresh.SetColWidth(c, number(v, "width"));
+                else if (k == QLatin1String("header")) fresh.SetText(0, c, v);
+                else if (k == QLatin1String("format")) s.format = format(v);
+                else if (k == QLatin1String("align")) s.align = align(v);
+                else if (k == QLatin1String("hidden")) fresh.SetColHidden(c, v == QLatin1String("1"));
+                else if (k == QLatin1String("bold")) s.bold = v == QLatin1String("1");
+                else if (k == QLatin1String("fore")) s.fore = color(v);
+                else if (k == QLatin1String("back")) s.back = color(v);
+                else fail(QStringLiteral("col 에 모르는 항목 %1").arg(k));
+            }
+            if (c > 0) fresh.SetColumnStyle(c, s);
+        } else if (st.word == QLatin1String("row")) {
+            const int r = index(st, 0, "행");
+            if (r > fresh.rows_) fail(QStringLiteral("행 %1 은(는) rows 보다 큽니다").arg(r));
+            for (auto it = st.named.begin(); it != st.named.end(); ++it) {
+                const QString& k = it.key();
+                const QString& v = it.value();
+                const Block whole{1, r, fresh.cols_, r};
+                if (k == QLatin1String("height")) fresh.SetRowHeight(r, number(v, "height"));
+                else if (k == QLatin1String("header")) fresh.SetText(r, 0, v);
+                else if (k == QLatin1String("back") && fresh.cols_ > 0) fresh.SetBackColor(whole, color(v));
+                else if (k == QLatin1String("bold") && fresh.cols_ > 0) fresh.SetBold(whole, v == QLatin1String("1"));
+                else if (k != QLatin1String("back") && k != QLatin1String("bold"))
+                    fail(QStringLiteral("row 에 모르는 항목 %1").arg(k));
+            }
+        } else if (st.word == QLatin1String("cell")) {
+            const int r = index(st, 0, "행"), c = index(st, 1, "열");
+            if (r > fresh.rows_ || c > fresh.cols_) fail(QStringLiteral("셀 (%1, %2) 은(는) 표 밖입니다").arg(r).arg(c));
+            const Block b = Block::cell(r, c);
+            for (auto it = st.named.begin(); it != st.named.end(); ++it) {
+                const QString& k = it.key();
+                const QString& v = it.value();
+                if (k == QLatin1String("text")) fresh.SetText(r, c, v);
+                else if (k == QLatin1String("value")) fresh.SetValue(r, c, number(v, "value"));
+                else if (k == QLatin1String("formula")) {
+                    try {
+                        fresh.SetFormula(b, v);
+                    } catch (const GridError& e) {
+                        fail(e.message());
+                    }
+                } else if (k == QLatin1String("bold")) fresh.SetBold(b, v == QLatin1String("1"));
+                else if (k == QLatin1String("underline")) fresh.SetUnderline(b, v == QLatin1String("1"));
+                else if (k == QLatin1String("size")) fresh.SetFontSize(b, float(number(v, "size")));
+                else if (k == QLatin1String("fore")) fresh.SetForeColor(b, color(v));
+                else if (k == QLatin1String("back")) fresh.SetBackColor(b, color(v));
+                else if (k == QLatin1String("align")) fresh.SetAlign(b, align(v));
+                else if (k == QLatin1String("format")) fresh.SetFormat(b, format(v));
+                else if (k == QLatin1String("border")) {
+                    if (v == QLatin1String("bottom")) fresh.SetBorder(b, BorderBottom, BorderStyle::Solid, 0);
+                    else if (v == QLatin1String("outline")) fresh.SetBorder(b, BorderOutline, BorderStyle::Solid, 0);
+                    else fail(QStringLiteral("테두리 \"%1\" 을(를) 알 수 없습니다").arg(v));
+                } else fail(QStringLiteral("cell 에 모르는 항목 %1").arg(k));
+            }
+        } else {
+            fail(QStringLiteral("모르는 문장 \"%1\"").arg(st.word));
+        }
+    }
+    if (!sawGrid) fail(QStringLiteral("grid 문장이 없습니다"));
+    *this = std::move(fresh);
+    touch();
+}
+
+QString Grid::ToTemplateText() const {
+    auto quote = [](QString s) {
+        s.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'\n', QStringLiteral("\\n"));
+        return u'"' + s + u'"';
+    };
+    QString out = QStringLiteral("grid cols=%1 rows=%2\n").arg(cols_).arg(rows_);
+    for (int c = 1; c <= cols_; ++c) {
+        out += QStringLiteral("col %1 width=%2").arg(c).arg(ColWidth(c));
+        if (!RawText(0, c).isEmpty()) out += QStringLiteral(" header=") + quote(RawText(0, c));
+        const CellStyle s = ColumnStyle(c);
+        if (s.format.kind != NumberFormat::General) out += QStringLiteral(" format=") + s.format.toText();
+        if (ColHidden(c)) out += QStringLiteral(" hidden=1");
+        out += u'\n';
+    }
+    for (int r = 1; r <= rows_; ++r)
+        for (int c = 0; c <= cols_; ++c) {
+            const QString f = FormulaAt(r, c);
+            if (!f.isEmpty()) out += QStringLiteral("cell %1 %2 formula=%3\n").arg(r).arg(c).arg(quote(f));
+            else if (cell(r, c).kind == Txt) out += QStringLiteral("cell %1 %2 text=%3\n").arg(r).arg(c).arg(quote(RawText(r, c)));
+            else if (cell(r, c).kind == Num) out += QStringLiteral("cell %1 %2 value=%3\n").arg(r).arg(c).arg(RawText(r, c));
+        }
+    return out;
+}
+
+} // namespace grid
