@@ -1,0 +1,134 @@
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace core {
+
+void PathResolver::setAppPath(const QString& folder) {
+    appPath_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+bool PathResolver::loadDriveTable(const QString& file) {
+    drives_.clear();
+    QFile f(file);
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (QString line : lines) {
+        const int hash = line.indexOf(u'#');
+        if (hash >= 0) line = line.left(hash);
+        const int eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        setDrive(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return true;
+}
+
+void PathResolver::setDrive(const QString& prefix, const QString& folder) {
+    QString key = prefix.toUpper();
+    key.replace(u'/', u'\\');
+    while (key.endsWith(u'\\')) key.chop(1);
+    QString target = folder;
+    if (QDir::isRelativePath(target)) target = appPath_ + u'/' + target;
+    drives_.insert(key, QDir::cleanPath(target));
+}
+
+bool PathResolver::splitRoot(const QString& suitePath, QString* root, QString* rest) const {
+    QString p = suitePath.trimmed();
+    p.replace(u'/', u'\\');
+    if (p.size() >= 2 && p[1] == u':' && p[0].isLetter()) {
+        const QString drive = p.left(2).toUpper();
+        if (!drives_.contains(drive)) return false;
+        *root = drives_.value(drive);
+        *rest = p.mid(2);
+        return true;
+    }
+    if (p.startsWith(QLatin1String("\\\\"))) {
+        // \\server\share\... : the longest table prefix that matches
+        const QString upper = p.toUpper();
+        QString best;
+        for (auto it = drives_.constBegin(); it != drives_.constEnd(); ++it) {
+            const QString& k = it.key();
+            if (k.startsWith(QLatin1String("\\\\")) &&
+                (upper == k || upper.startsWith(k + u'\\')) && k.size() > best.size())
+                best = k;
+        }
+        if (best.isEmpty()) return false;
+        *root = drives_.value(best);
+        *rest = p.mid(best.size());
+        return true;
+    }
+    *root = appPath_;
+    *rest = p;
+    return true;
+}
+
+QString matchCaseInsensitive(const QString& base, const QStringList& components) {
+    QString at = base;
+    for (int i = 0; i < components.size(); ++i) {
+        const QString& c = components[i];
+        if (c.isEmpty() || c == QLatin1String(".")) continue;
+        if (c == QLatin1String("..")) {
+            at = QDir::cleanPath(at + QStringLiteral("/.."));
+            continue;
+        }
+        const QString exact = at + u'/' + c;
+        if (QFileInfo::exists(exact)) {
+            at = exact;
+            continue;
+        }
+        QString found;
+        const QStringList entries = QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& e : entries)
+            if (e.compare(c, Qt::CaseInsensitive) == 0) {
+                found = e;
+                break;
+            }
+        if (found.isEmpty()) {
+            // Nothing on disk: keep the rest as written.
+            for (int j = i; j < components.size(); ++j)
+                if (!components[j].isEmpty()) at += u'/' + components[j];
+            return at;
+        }
+        at += u'/' + found;
+    }
+    return at;
+}
+
+QString PathResolver::resolve(const QString& suitePath) const {
+    QString root, rest;
+    if (!splitRoot(suitePath, &root, &rest)) return {};
+    return matchCaseInsensitive(root, rest.split(u'\\', Qt::SkipEmptyParts));
+}
+
+bool PathResolver::exists(const QString& suitePath) const {
+    const QString p = resolve(suitePath);
+    return !p.isEmpty() && QFileInfo(p).isFile();
+}
+
+QStringList PathResolver::list(const QString& suiteFolder, const QString& pattern) const {
+    const QString folder = resolve(suiteFolder);
+    if (folder.isEmpty()) return {};
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression anchored(QRegularExpression::anchoredPattern(re.pattern()), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QString& e : entries)
+        if (anchored.match(e).hasMatch()) out << e;
+    return out;
+}
+
+QString PathResolver::problem(const QString& suitePath) const {
+    QString root, rest;
+    if (!splitRoot(suitePath, &root, &rest)) {
+        QString p = suitePath.trimmed();
+        return QStringLiteral("%1 의 드라이브가 드라이브 표(ini/drives.ini)에 없습니다.").arg(p);
+    }
+    return {};
+}
+
+} // namespace core

@@ -1,0 +1,45 @@
+#pragma once
+// Resolution of the suite's Windows path texts on this system.
+//
+// The setup databases name files the Windows way ("C:\CLINIC\DATA\PERSON"). Here a backslash
+// is a separator, file and folder names match regardless of letter case, a drive letter (or a
+// "\\server\share" prefix) maps to a folder through the drive table "ini/drives.ini" of the
+// program folder, and a path without a drive is taken relative to the program folder.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+class PathResolver {
+public:
+    void setAppPath(const QString& nativeFolder);
+    const QString& appPath() const { return appPath_; }
+
+    // Reads lines "C:=/srv/clinic" (or a folder relative to the program folder); '#' starts
+    // a comment. A missing file leaves the table empty. Returns false when the file exists
+    // but cannot be read.
+    bool loadDriveTable(const QString& nativeFile);
+    void setDrive(const QString& prefix, const QString& nativeFolder);
+
+    // The native path of a suite path; empty when its drive is not in the drive table.
+    QString resolve(const QString& suitePath) const;
+    bool exists(const QString& suitePath) const;
+    // Names of the files in a folder matching a pattern with * and ?, without regard to case,
+    // sorted alphabetically (as the file list box lists them).
+    QStringList list(const QString& suiteFolder, const QString& pattern) const;
+
+    // Why a path does not resolve, for messages; empty when it does.
+    QString problem(const QString& suitePath) const;
+
+private:
+    QString appPath_;
+    QHash<QString, QString> drives_; // upper-case prefix ("C:", "\\SERVER\SHARE") -> folder
+    bool splitRoot(const QString& suitePath, QString* root, QString* rest) const;
+};
+
+// A native path matched component by component against the disk, without regard to case.
+QString matchCaseInsensitive(const QString& base, const QStringList& components);
+
+} // namespace core

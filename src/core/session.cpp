@@ -1,0 +1,175 @@
+#include "core/session.h"
+
+#include "core/table.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace core {
+
+Session::Session() = default;
+Session::~Session() = default;
+
+void Session::setAppPath(const QString& folder) {
+    paths_.setAppPath(folder);
+    paths_.loadDriveTable(ownFile(QStringLiteral("ini/drives.ini")));
+}
+
+QString Session::ownFile(const QString& relative) const {
+    return matchCaseInsensitive(paths_.appPath(), relative.split(u'/', Qt::SkipEmptyParts));
+}
+
+QString Session::programFile(const QString& relative) const {
+    const QString own = ownFile(relative);
+    if (QFileInfo::exists(own)) return own;
+    const QStringList candidates = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/marvane-stats/") + relative,
+        QStringLiteral(MARVANE_RESOURCE_DIR "/") + relative};
+    for (const QString& c : candidates)
+        if (QFileInfo::exists(c)) return QDir::cleanPath(c);
+    return own;
+}
+
+void Session::LoadSetupMatrix() {
+    int n = 100;
+    for (int k = 2; k <= 100; ++k) {
+        if (!QFileInfo::exists(ownFile(QStringLiteral("setup%1.mdb").arg(k)))) {
+            n = k - 1;
+            break;
+        }
+    }
+    QVector<QStringList> m(n + 1);
+    for (int j = 0; j <= n; ++j) {
+        m[j] = QStringList();
+        m[j].reserve(501);
+        for (int c = 0; c <= 500; ++c) m[j] << QString();
+    }
+    for (int j = 1; j <= n; ++j) {
+        const QString file = ownFile(j == 1 ? QStringLiteral("setup.mdb") : QStringLiteral("setup%1.mdb").arg(j));
+        try {
+            auto database = db::OpenDatabase(file, false, true);
+            auto rs = database->OpenRecordset(QStringLiteral("select * from setup where code <= 500 order by code"));
+            const int code = rs->FieldIndex(QStringLiteral("code"));
+            const int nm = rs->FieldIndex(QStringLiteral("nm"));
+            if (code < 0 || nm < 0)
+                throw ConfigError(QStringLiteral("설정 파일 %1 의 setup 테이블에 code 또는 nm 필드가 없습니다.").arg(file));
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const int c = int(Val(rs->Value(code)));
+                if (c < 0 || c > 500) continue;
+                m[j][c] = TrimOrSpace(rs->Value(nm)).trimmed().toUpper();
+            }
+        } catch (const db::DbError& e) {
+            throw ConfigError(QStringLiteral("진료과 %1 의 설정 파일을 읽을 수 없습니다.\n%2").arg(j).arg(e.message()));
+        }
+    }
+    matrix_ = m;
+    departmentCount_ = n;
+    selected_ = 0;
+}
+
+QString Session::SetupMatrix(int code, int department) const {
+    if (department < 0 || department > departmentCount_ || code < 0 || code > 500 || matrix_.isEmpty()) return {};
+    return matrix_[department][code];
+}
+
+int Session::SelectDepartment(const QString& name) {
+    int k = 0;
+    for (int j = 1; j <= departmentCount_; ++j)
+        if (matrix_[j][12] == name) {
+            k = j;
+            break;
+        }
+    selected_ = k;
+    const QString master = Database(23);
+    if (FileExists(master)) {
+        auto database = openReadOnly(master);
+        prices.LoadPriceTable(*database);
+    }
+    return k;
+}
+
+QStringList Session::sortedDepartmentNames() const {
+    QStringList names;
+    for (int j = 1; j <= departmentCount_; ++j) names << matrix_[j][12];
+    // exchange sort by code units, as the suite lists them
+    for (int i = 0; i < names.size(); ++i)
+        for (int j = 0; j <= i; ++j)
+            if (QString::compare(names[j], names[i], Qt::CaseSensitive) > 0) names.swapItemsAt(i, j);
+    return names;
+}
+
+std::unique_ptr<db::Database> Session::openReadOnly(const QString& suitePath) const {
+    const QString native = paths_.resolve(suitePath);
+    if (native.isEmpty())
+        throw db::DbError(db::DbError::Missing, suitePath, paths_.problem(suitePath));
+    return db::OpenDatabase(native, false, true);
+}
+
+std::unique_ptr<db::Database> Session::openExclusive(const QString& suitePath) const {
+    const QString native = paths_.resolve(suitePath);
+    if (native.isEmpty())
+        throw db::DbError(db::DbError::Missing, suitePath, paths_.problem(suitePath));
+    return db::OpenDatabase(native, true, false);
+}
+
+QString Session::yearlyDatabase(int year) const {
+    return Prefix(28) + QString::number(year) + QStringLiteral(".mdb");
+}
+QString Session::monthlyDatabase(int m) const { return Prefix(30) + yymmText(m) + QStringLiteral(".mdb"); }
+QString Session::claimMonthDatabase(int m) const { return Prefix(351) + yymmText(m) + QStringLiteral(".mdb"); }
+
+void Session::beginCommand() { ++commandDepth_; }
+
+void Session::endCommand() {
+    if (commandDepth_ > 0 && --commandDepth_ == 0) cache_.clear();
+}
+
+Session::CachedTable* Session::cachedTable(const QString& suitePath, const QString& table, const QString& index) {
+    if (!inCommand()) return nullptr;
+    const QString key = suitePath.toUpper() + u'|' + table.toLower() + u'|' + index.toLower();
+    auto it = cache_.find(key);
+    if (it != cache_.end()) return it->get();
+    auto entry = std::make_shared<CachedTable>();
+    entry->database = openReadOnly(suitePath);
+    entry->recordset = entry->database->OpenRecordset(table, db::dbOpenTable);
+    entry->recordset->SetIndex(index);
+    cache_.insert(key, entry);
+    return entry.get();
+}
+
+void DepartmentIteration(Session& s, const QString& filter, const std::function<QString(const Session&)>& keyPath,
+                         const std::function<void(int)>& read) {
+    const int n = s.DepartmentCount();
+    QVector<QString> seen(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const QString name = s.SetupMatrix(12, i);
+        if (!filter.isEmpty() && name != filter) continue;
+        s.SelectDepartment(name);
+        seen[i] = keyPath(s);
+        bool repeat = false;
+        for (int j = 1; j < i; ++j)
+            if (seen[j] == seen[i]) {
+                repeat = true;
+                break;
+            }
+        if (repeat) continue;
+        read(i);
+    }
+}
+
+QVector<int> yearWalk(const QDate& from, const QDate& to) {
+    QVector<int> years;
+    for (int y = from.year(); y <= to.year(); ++y) years << y;
+    return years;
+}
+
+QVector<int> monthWalk(int from, int to) {
+    QVector<int> months;
+    for (int m = from; m <= to; m = (m % 100 == 12) ? m + 89 : m + 1) months << m;
+    return months;
+}
+
+QString yymmText(int yyyymm) { return QString::number(yyyymm).rightJustified(6, u'0').mid(2, 4); }
+
+} // namespace core

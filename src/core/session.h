@@ -1,0 +1,139 @@
+#pragma once
+// The state one running program shares between its windows, reports and printouts: the
+// program folder, the departments' setup values, the selected department, the price table,
+// the results of the last lookups and the current report. Generators receive it explicitly.
+
+#include "core/database/database.h"
+#include "core/paths.h"
+#include "core/values.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace core {
+
+class ConfigError : public std::runtime_error {
+public:
+    explicit ConfigError(const QString& m) : std::runtime_error(m.toStdString()), message_(m) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Results of the single-record lookups.
+struct LookupResults {
+    QString LookupName, LookupCode, LookupAnt, LookupTel;
+    qint16 InsurerKind = 0;
+    QString PatientTel, PatientId, PatientGuardian, PatientPost, PatientAddr1, PatientAddr2;
+    qint16 PatientRoom = 0;
+};
+
+class Session {
+public:
+    Session();
+    ~Session();
+
+    // ---- program folder
+    // Sets AppPath (the clinic folder) and reads its drive table "ini/drives.ini".
+    void setAppPath(const QString& nativeFolder);
+    const QString& AppPath() const { return paths_.appPath(); }
+    const PathResolver& paths() const { return paths_; }
+    // A program file ("ss_tab/report11.ss3"): from the clinic folder, else the program's own copy.
+    QString programFile(const QString& relative) const;
+    // A file of the program's own under the clinic folder ("ini/Pset.mdb"), for writing.
+    QString ownFile(const QString& relative) const;
+
+    // ---- departments
+    // Reads setup.mdb, setup2.mdb, ... Throws ConfigError (Korean, naming the file).
+    void LoadSetupMatrix();
+    int DepartmentCount() const { return departmentCount_; }
+    // Setup code (0..500) of department (0..DepartmentCount); "" when unset.
+    QString SetupMatrix(int code, int department) const;
+    // Makes the first department whose Setup code 12 is `name` the selected one; 0 when none.
+    int SelectDepartment(const QString& name);
+    int selectedDepartment() const { return selected_; }
+    // Setup code of the selected department.
+    QString Setup(int code) const { return SetupMatrix(code, selected_); }
+    QString Database(int code) const { return Setup(code) + QStringLiteral(".mdb"); }
+    QString Prefix(int code) const { return Setup(code); }
+    // Setup code 12 of departments 1..N, sorted ascending (the department combo's entries).
+    QStringList sortedDepartmentNames() const;
+
+    // ---- files of the suite (suite paths)
+    bool FileExists(const QString& suitePath) const { return paths_.exists(suitePath); }
+    std::unique_ptr<db::Database> openReadOnly(const QString& suitePath) const;
+    std::unique_ptr<db::Database> openExclusive(const QString& suitePath) const;
+    // Date-named databases of the selected department.
+    QString yearlyDatabase(int year) const; // Setup code 28 & yyyy & ".mdb"
+    QString monthlyDatabase(int yyyymm) const; // Setup code 30 & yymm & ".mdb"
+    QString claimMonthDatabase(int yyyymm) const; // Setup code 351 & yymm & ".mdb"
+
+    // ---- lookups and prices (see Table)
+    LookupResults lookup;
+    PriceTable prices;
+
+    // ---- current report
+    qint16 ReportId = 0;
+    qint16 CurrentView = 0;
+    int ReportWindowCount = 0;
+    bool ClosingAll = false;
+    // The date the program takes as today (tests set it).
+    QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
+    void setToday(const QDate& d) { today_ = d; }
+
+    // ---- command scope: lookups may keep their master tables open until the command ends
+    void beginCommand();
+    void endCommand();
+    bool inCommand() const { return commandDepth_ > 0; }
+    struct CachedTable;
+    CachedTable* cachedTable(const QString& suitePath, const QString& table, const QString& index);
+
+private:
+    PathResolver paths_;
+    int departmentCount_ = 0;
+    QVector<QStringList> matrix_; // [department][code]
+    int selected_ = 0;
+    QDate today_;
+    int commandDepth_ = 0;
+    QHash<QString, std::shared_ptr<CachedTable>> cache_;
+};
+
+struct Session::CachedTable {
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> recordset;
+};
+
+// Opens a command scope for its lifetime.
+class CommandScope {
+public:
+    explicit CommandScope(Session& s) : s_(s) { s_.beginCommand(); }
+    ~CommandScope() { s_.endCommand(); }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    Session& s_;
+};
+
+// Walks the departments a report reads: every department when `departmentFilter` is empty,
+// else those whose Setup code 12 equals it; each is selected in turn, and one whose key path
+// (computed after selecting it) equals that of a department taken before is skipped, so data
+// shared by departments is read once, under the first of them.
+void DepartmentIteration(Session& s, const QString& departmentFilter,
+                         const std::function<QString(const Session&)>& keyPath,
+                         const std::function<void(int department)>& read);
+
+// Years from the year of `from` to that of `to`, inclusive.
+QVector<int> yearWalk(const QDate& from, const QDate& to);
+// Months yyyymm from `from` to `to`, inclusive (200012 is followed by 200101).
+QVector<int> monthWalk(int fromYyyymm, int toYyyymm);
+inline int yyyymm(const QDate& d) { return d.year() * 100 + d.month(); }
+// Characters 3..6 of yyyymm: the "yymm" of monthly file names.
+QString yymmText(int yyyymm);
+
+} // namespace core
