@@ -348,9 +348,12 @@ public:
         Statement list(c_, QStringLiteral("SELECT name FROM pragma_index_list(?1)"));
         list.bind(1, table_.name);
         QString found;
+        // SQLite index names are unique per file, Jet's per table: an index may carry its
+        // table's name in front ("present:key").
+        const QString qualified = table_.name + u':' + name;
         while (list.step()) {
             const QString n = list.column(0).toString();
-            if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            if (n.compare(name, Qt::CaseInsensitive) == 0 || n.compare(qualified, Qt::CaseInsensitive) == 0) {
                 found = n;
                 break;
             }
@@ -680,7 +683,8 @@ public:
             QStringList fields;
             for (const QString& f : i.fields) fields << quoteName(f);
             c_->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                         .arg(i.primary || i.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(i.name),
+                         .arg(i.primary || i.unique ? QStringLiteral("UNIQUE ") : QString(),
+                              quoteName(def.Name() + u':' + i.name),
                               quoteName(def.Name()), fields.join(u','))
                          .toUtf8()
                          .constData());

@@ -333,13 +333,20 @@ std::optional<double> Grid::formulaValue(int row, int col) const {
     if (it == formulas_.constEnd()) return std::nullopt;
     const FormulaCell& fc = *it;
     if (fc.gen == generation_) return fc.value;
-    if (fc.evaluating) return std::nullopt; // a formula that reads itself has no value
+    if (fc.evaluating) { // a formula that reads itself, directly or not, has no value
+        cycleHit_ = true;
+        return std::nullopt;
+    }
+    const bool outerCycle = cycleHit_;
+    cycleHit_ = false;
     fc.evaluating = true;
     fc.value = fc.formula.evaluate(row, col, [this](int r, int c) -> std::optional<double> {
         if (r < 1 || c < 1 || r > rows_ || c > cols_) return std::nullopt;
         return NumberAt(r, c);
     });
     fc.evaluating = false;
+    if (cycleHit_) fc.value.reset();
+    cycleHit_ = outerCycle || cycleHit_;
     fc.gen = generation_;
     return fc.value;
 }

@@ -177,6 +177,7 @@ private:
     double defaultRowHeight_ = 12.75;
     int activeRow_ = 1, activeCol_ = 1;
     quint64 generation_ = 0;
+    mutable bool cycleHit_ = false;
 
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     size_t at(int row, int col) const { return size_t(row) * size_t(cols_ + 1) + size_t(col); }

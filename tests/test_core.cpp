@@ -1,0 +1,204 @@
+// Department configuration, path resolution, walks, lookups and value helpers, on the demo
+// clinic and on small fixtures.
+
+#include "core/session.h"
+#include "core/table.h"
+#include "core/values.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+Session& clinic() {
+    static Session s;
+    static bool loaded = false;
+    if (!loaded) {
+        s.setAppPath(testClinic());
+        s.LoadSetupMatrix();
+        loaded = true;
+    }
+    return s;
+}
+
+void writeSetup(const QString& file, const QString& department, const QString& patients = {}) {
+    sqliteExec(file, "CREATE TABLE setup (code INTEGER, nm TEXT)");
+    sqliteExec(file, QStringLiteral("INSERT INTO setup VALUES (12, '%1'), (26, '%2'), (501, 'x')")
+                         .arg(department, patients).toUtf8().constData());
+}
+
+} // namespace
+
+TEST(Paths, DrivesCaseAndRelativePaths) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"Srv/Clinic/Data"_qs);
+    QFile f(dir.filePath(u"Srv/Clinic/Data/Person.MDB"_qs));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    PathResolver p;
+    p.setAppPath(dir.path());
+    p.setDrive(u"c:"_qs, u"Srv"_qs);
+    p.setDrive(u"\\\\server\\share"_qs, dir.filePath(u"Srv/Clinic"_qs));
+    EXPECT_EQ(p.resolve(u"C:\\CLINIC\\DATA\\PERSON.mdb"_qs), dir.filePath(u"Srv/Clinic/Data/Person.MDB"_qs));
+    EXPECT_TRUE(p.exists(u"c:\\clinic\\data\\person.mdb"_qs));
+    EXPECT_TRUE(p.exists(u"\\\\SERVER\\share\\data\\person.mdb"_qs));
+    EXPECT_TRUE(p.exists(u"srv\\clinic\\data\\person.mdb"_qs)); // no drive: the program folder
+    EXPECT_FALSE(p.exists(u"D:\\clinic\\data\\person.mdb"_qs));  // a drive not in the table
+    EXPECT_FALSE(p.problem(u"D:\\x"_qs).isEmpty());
+    EXPECT_FALSE(p.exists(u"c:\\clinic\\data"_qs));             // a folder is no file
+    for (const char* n : {"ASK2603.mdb", "ask2604.MDB", "askre2603.mdb", "ASK2603.bak"}) {
+        QFile c(dir.filePath(u"Srv/Clinic/"_qs + QString::fromUtf8(n)));
+        c.open(QIODevice::WriteOnly);
+    }
+    EXPECT_EQ(p.list(u"C:\\CLINIC\\"_qs, u"ASK26??.MDB"_qs), (QStringList{u"ASK2603.mdb"_qs, u"ask2604.MDB"_qs}));
+    EXPECT_EQ(p.list(u"C:\\CLINIC\\"_qs, u"ASKRE26??.MDB"_qs), QStringList{u"askre2603.mdb"_qs});
+}
+
+TEST(Configuration, DemoClinicDepartments) {
+    Session& s = clinic();
+    ASSERT_EQ(s.DepartmentCount(), 3);
+    EXPECT_EQ(s.SetupMatrix(12, 1), u"01.내과"_qs);
+    EXPECT_EQ(s.SetupMatrix(26, 2), u"C:\\CLINIC\\DATA\\PERSON"_qs); // trimmed, upper case
+    EXPECT_EQ(s.SetupMatrix(999, 1), QString());
+    EXPECT_EQ(s.SetupMatrix(12, 0), QString());
+    EXPECT_EQ(s.sortedDepartmentNames(), (QStringList{u"01.내과"_qs, u"02.소아과"_qs, u"03.산부인과"_qs}));
+    EXPECT_EQ(s.SelectDepartment(u"03.산부인과"_qs), 3);
+    EXPECT_TRUE(s.FileExists(s.Database(26)));
+    EXPECT_TRUE(s.FileExists(s.yearlyDatabase(2026)));
+    EXPECT_TRUE(s.FileExists(s.claimMonthDatabase(202512)));
+    EXPECT_EQ(s.SelectDepartment(u"99.없음"_qs), 0);
+    EXPECT_EQ(s.Database(26), u".mdb"_qs);
+    EXPECT_EQ(s.Prefix(28), QString());
+}
+
+TEST(Configuration, NumberingGapEndsTheCountAndCode501IsNotRead) {
+    QTemporaryDir dir;
+    writeSetup(dir.filePath(u"setup.mdb"_qs), u" 01.내과 "_qs, u"  c:\\data\\person "_qs);
+    writeSetup(dir.filePath(u"setup2.mdb"_qs), u"02.외과"_qs);
+    writeSetup(dir.filePath(u"setup4.mdb"_qs), u"04.안과"_qs);
+    Session s;
+    s.setAppPath(dir.path());
+    s.LoadSetupMatrix();
+    EXPECT_EQ(s.DepartmentCount(), 2);
+    EXPECT_EQ(s.SetupMatrix(12, 1), u"01.내과"_qs);
+    EXPECT_EQ(s.SetupMatrix(26, 1), u"C:\\DATA\\PERSON"_qs);
+    EXPECT_EQ(s.SetupMatrix(500, 1), QString());
+}
+
+TEST(Configuration, MissingOrBrokenSetupIsAClearError) {
+    QTemporaryDir dir;
+    Session s;
+    s.setAppPath(dir.path());
+    try {
+        s.LoadSetupMatrix();
+        FAIL();
+    } catch (const ConfigError& e) {
+        EXPECT_TRUE(e.message().contains(u"setup.mdb"_qs)) << e.message();
+    }
+    QFile f(dir.filePath(u"setup.mdb"_qs));
+    f.open(QIODevice::WriteOnly);
+    f.write("not a database at all, just text");
+    f.close();
+    EXPECT_THROW(s.LoadSetupMatrix(), ConfigError);
+}
+
+TEST(Walks, DepartmentsSharingDataAreReadOnce) {
+    Session& s = clinic();
+    QStringList read;
+    DepartmentIteration(s, QString(), [](const Session& x) { return x.Prefix(28); },
+                        [&](int d) { read << s.SetupMatrix(12, d); });
+    EXPECT_EQ(read, (QStringList{u"01.내과"_qs, u"03.산부인과"_qs}));
+    read.clear();
+    DepartmentIteration(s, u"02.소아과"_qs, [](const Session& x) { return x.Prefix(28); },
+                        [&](int d) { read << s.SetupMatrix(12, d); });
+    EXPECT_EQ(read, QStringList{u"02.소아과"_qs}); // a filter names it: read even though shared
+    read.clear();
+    DepartmentIteration(s, QString(), [](const Session& x) { return x.Database(44); },
+                        [&](int d) { read << s.SetupMatrix(12, d); });
+    EXPECT_EQ(read.size(), 3); // department 2 keeps its own vaccinations
+}
+
+TEST(Walks, YearsAndMonths) {
+    EXPECT_EQ(monthWalk(199911, 200002), (QVector<int>{199911, 199912, 200001, 200002}));
+    EXPECT_EQ(monthWalk(200003, 200002), QVector<int>());
+    EXPECT_EQ(yymmText(199912), u"9912"_qs);
+    EXPECT_EQ(yymmText(200001), u"0001"_qs);
+    EXPECT_EQ(yearWalk(QDate(2001, 12, 1), QDate(2002, 1, 31)), (QVector<int>{2001, 2002}));
+}
+
+TEST(Lookups, FindNamesInTheSelectedDepartment) {
+    Session& s = clinic();
+    s.SelectDepartment(u"01.내과"_qs);
+    Table t(s);
+    CommandScope scope(s);
+    EXPECT_TRUE(t.LookupFeeItem(u"  ab12* "_qs));
+    EXPECT_EQ(s.lookup.LookupName, u"연고(소)"_qs);
+    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs)); // keys match regardless of case
+    EXPECT_FALSE(t.LookupFeeItem(u"NOPE"_qs));
+    EXPECT_EQ(s.lookup.LookupName, QString());
+    EXPECT_TRUE(t.LookupDisease(u"F20.0"_qs));
+    EXPECT_EQ(s.lookup.LookupName, u"편집형 조현병"_qs);
+    EXPECT_TRUE(t.LookupInsurer(u"31100"_qs));
+    EXPECT_EQ(s.lookup.InsurerKind, 2);
+    EXPECT_TRUE(t.LookupStockItem(u"S01 "_qs));
+    EXPECT_EQ(s.lookup.LookupAnt, u"김영업"_qs);
+    EXPECT_FALSE(t.LookupStockItem(u"S99"_qs));
+    EXPECT_EQ(s.lookup.LookupTel, QString());
+    EXPECT_TRUE(t.LookupPatient(u"A00001"_qs));
+    EXPECT_EQ(s.lookup.LookupName, u"홍길동"_qs);
+    EXPECT_EQ(s.lookup.PatientAddr1, u"서울특별시 종로구 율곡로 1"_qs);
+    EXPECT_TRUE(t.LookupPatient(u"100001"_qs));
+    EXPECT_TRUE(t.LookupMonthDiagnosis(u"2603"_qs, u"999999"_qs) == false);
+}
+
+TEST(Lookups, MissingMasterIsAnEngineError) {
+    Session& s = clinic();
+    s.SelectDepartment(u"없는과"_qs);
+    Table t(s);
+    EXPECT_THROW(t.LookupPatient(u"100001"_qs), db::DbError);
+}
+
+TEST(Values, TrimOrSpace) {
+    EXPECT_EQ(TrimOrSpace(QVariant()), u" "_qs);
+    EXPECT_EQ(TrimOrSpace(u""_qs), u" "_qs);
+    EXPECT_EQ(TrimOrSpace(u"  가나 "_qs), u"가나"_qs);
+    EXPECT_EQ(TrimOrSpace(12), u"12"_qs);
+}
+
+TEST(Values, PriceTableSteps) {
+    PriceTable p;
+    EXPECT_EQ(p.PriceAt(41, u"20250101"_qs, 0), 0.f);   // all starts 0: step 5 (0)
+    p.set(41, 1, 20250101, 1000, 1100);
+    p.set(41, 2, 20250102, 2000, 2200);                   // one day later: single precision would merge them
+    p.set(41, 3, 99991231, 0, 0);
+    p.set(41, 4, 99991231, 0, 0);
+    p.set(41, 5, 99991231, 0, 0);
+    EXPECT_EQ(p.PriceAt(41, u"20241231"_qs, 0), 0.f);
+    EXPECT_EQ(p.PriceAt(41, u"20250101"_qs, 0), 1000.f);
+    EXPECT_EQ(p.PriceAt(41, u"20250102"_qs, 0), 2000.f);
+    EXPECT_EQ(p.PriceAt(41, u"20250102"_qs, 2), 2200.f);
+    Session& s = clinic();
+    s.SelectDepartment(u"01.내과"_qs);
+    EXPECT_EQ(s.prices.PriceAt(41, u"20260315"_qs, 0), 20000.f);
+    EXPECT_EQ(s.prices.PriceAt(25, u"19991114"_qs, 0), 30000.f);
+    EXPECT_EQ(s.prices.PriceAt(25, u"19991115"_qs, 0), 32000.f);
+}
+
+TEST(Values, AgeText) {
+    struct Case {
+        const char* id;
+        QDate date;
+        const char* expected;
+    } cases[] = {
+        {"1603153000000", QDate(2026, 3, 14), "9,11"},  // the day before the 10th birthday
+        {"1603153000000", QDate(2026, 3, 15), "10,0"},
+        {"9002301000000", QDate(2026, 3, 15), ""},      // no 30 February
+        {"8512252000000", QDate(2026, 1, 10), "40,1"},  // month boundaries, days ignored
+        {"9501019000000", QDate(2026, 1, 10), "131,0"}, // 1800s
+        {"abc", QDate(2026, 1, 10), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AgeText(QString::fromUtf8(c.id), c.date), QString::fromUtf8(c.expected)) << c.id;
+}

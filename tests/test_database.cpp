@@ -1,0 +1,200 @@
+// Opening the suite's files: bad files give clear errors naming the file, locks and
+// interrupted writes of the suite are reported, read-only means read-only.
+
+#include "core/database/database.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace db;
+
+namespace {
+
+QString makeDb(const QTemporaryDir& dir, const QString& name = u"p.mdb"_qs) {
+    const QString f = dir.filePath(name);
+    sqliteExec(f, "CREATE TABLE person (code TEXT COLLATE NOCASE, nm TEXT, gb5 INTEGER);"
+                  "CREATE INDEX code ON person (code);"
+                  "INSERT INTO person VALUES ('100001', '김철수', 3);"
+                  "INSERT INTO person VALUES ('ab12', '이영희', 0);");
+    return f;
+}
+
+DbError::Kind openError(const QString& path, QString* message = nullptr) {
+    try {
+        auto d = OpenDatabase(path);
+        d->OpenRecordset(u"select * from person"_qs);
+    } catch (const DbError& e) {
+        if (message) *message = e.message();
+        return e.kind();
+    }
+    return DbError::Other;
+}
+
+} // namespace
+
+TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
+    QTemporaryDir dir;
+    const QString text = dir.filePath(u"text.mdb"_qs);
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(QByteArray(4096, 'x'));
+    t.close();
+
+    const QString good = makeDb(dir);
+    for (int i = 0; i < 200; ++i) sqliteExec(good, "INSERT INTO person SELECT code, nm, gb5 FROM person LIMIT 50");
+    const QString cut = dir.filePath(u"cut.mdb"_qs);
+    QFile::copy(good, cut);
+    QFile c(cut);
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    c.resize(c.size() / 2);
+    c.close();
+
+    const QString empty = dir.filePath(u"empty.mdb"_qs);
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.close();
+
+    struct Case {
+        QString path;
+        DbError::Kind kind;
+    } cases[] = {
+        {text, DbError::NotADatabase},
+        {cut, DbError::Corrupt},
+        {empty, DbError::NotADatabase},
+        {dir.filePath(u"missing.mdb"_qs), DbError::Missing},
+    };
+    for (const Case& k : cases) {
+        QString message;
+        EXPECT_EQ(openError(k.path, &message), k.kind) << k.path;
+        EXPECT_TRUE(message.contains(QFileInfo(k.path).fileName())) << message;
+    }
+}
+
+TEST(OpenDatabase, ReadOnlyRefusesWritesAndChangesNothing) {
+    QTemporaryDir dir;
+    const QString f = makeDb(dir);
+    const QByteArray before = [&] {
+        QFile x(f);
+        x.open(QIODevice::ReadOnly);
+        return x.readAll();
+    }();
+    auto d = OpenDatabase(f);
+    auto rs = d->OpenRecordset(u"person"_qs, dbOpenTable);
+    EXPECT_THROW(rs->AddNew(), DbError);
+    auto dyn = d->OpenRecordset(u"select * from person"_qs);
+    EXPECT_THROW(dyn->Edit(), DbError);
+    d->Close();
+    QFile x(f);
+    x.open(QIODevice::ReadOnly);
+    EXPECT_EQ(x.readAll(), before);
+}
+
+TEST(OpenDatabase, LockedBySuiteWaitsThenSaysSo) {
+    QTemporaryDir dir;
+    const QString f = makeDb(dir);
+    sqlite3* suite = nullptr;
+    sqlite3_open(QFile::encodeName(f).constData(), &suite);
+    sqlite3_exec(suite, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    setBusyTimeout(200);
+    QString message;
+    EXPECT_EQ(openError(f, &message), DbError::Locked);
+    EXPECT_TRUE(message.contains(u"p.mdb"_qs));
+    sqlite3_exec(suite, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(suite);
+    EXPECT_NO_THROW(OpenDatabase(f));
+    setBusyTimeout(5000);
+}
+
+TEST(OpenDatabase, InterruptedSuiteWriteIsReportedNotReadAround) {
+    QTemporaryDir dir;
+    const QString f = makeDb(dir);
+    for (int i = 0; i < 10; ++i)
+        sqliteExec(f, "INSERT INTO person SELECT code, nm || '가나다라마바사아자차카타파하', gb5 FROM person");
+    // A writer that dies in the middle of its transaction leaves a hot journal.
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(f).constData(), &h);
+        sqlite3_exec(h, "PRAGMA cache_size = 1; BEGIN; UPDATE person SET nm = nm || 'x';", nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(QFileInfo::exists(f + u"-journal"_qs));
+    QString message;
+    EXPECT_EQ(openError(f, &message), DbError::SuiteWriting) << message;
+    EXPECT_TRUE(message.contains(u"p.mdb"_qs));
+}
+
+TEST(OpenDatabase, ExclusiveOpenKeepsOtherWritersOut) {
+    QTemporaryDir dir;
+    const QString f = makeDb(dir);
+    auto mine = OpenDatabase(f, true, false);
+    sqlite3* other = nullptr;
+    sqlite3_open(QFile::encodeName(f).constData(), &other);
+    sqlite3_busy_timeout(other, 100);
+    EXPECT_NE(sqlite3_exec(other, "INSERT INTO person VALUES ('x', 'y', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    mine->Close();
+    mine.reset();
+    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO person VALUES ('x', 'y', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+}
+
+TEST(Recordsets, SeekFindsKeysRegardlessOfCase) {
+    QTemporaryDir dir;
+    auto d = OpenDatabase(makeDb(dir));
+    auto rs = d->OpenRecordset(u"person"_qs, dbOpenTable);
+    rs->SetIndex(u"code"_qs);
+    rs->Seek(u"="_qs, u"AB12"_qs);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(u"NM"_qs).Value().toString(), u"이영희"_qs);
+    rs->Seek(u"="_qs, u"999"_qs);
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_TRUE(rs->Value(u"nm"_qs).isNull());
+    EXPECT_THROW(rs->SetIndex(u"nosuch"_qs), DbError);
+}
+
+TEST(Recordsets, WalkCountAndFindFirst) {
+    QTemporaryDir dir;
+    auto d = OpenDatabase(makeDb(dir));
+    auto rs = d->OpenRecordset(u"select * from person order by code"_qs);
+    ASSERT_FALSE(rs->Eof());
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value(u"code"_qs).toString(), u"100001"_qs);
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    rs->FindFirst(u"nm = '이영희'"_qs);
+    EXPECT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(u"code"_qs).toString(), u"ab12"_qs);
+    rs->FindFirst(u"gb5 > ?"_qs, {5});
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_THROW(rs->Value(u"nosuch"_qs), DbError);
+}
+
+TEST(Recordsets, EditsCommitAndRollBack) {
+    QTemporaryDir dir;
+    const QString f = makeDb(dir);
+    {
+        auto d = OpenDatabase(f, true, false);
+        auto rs = d->OpenRecordset(u"select * from person where code = ?"_qs, dbOpenDynaset, {u"100001"_qs});
+        d->BeginTrans();
+        rs->Edit();
+        rs->SetValue(u"nm"_qs, u"김수정"_qs);
+        rs->Update();
+        d->CommitTrans();
+        d->BeginTrans();
+        rs->Edit();
+        rs->SetValue(u"gb5"_qs, 9);
+        rs->Update();
+        d->Rollback();
+    }
+    auto d = OpenDatabase(f);
+    auto rs = d->OpenRecordset(u"select nm, gb5 from person where code = '100001'"_qs);
+    EXPECT_EQ(rs->Value(u"nm"_qs).toString(), u"김수정"_qs);
+    EXPECT_EQ(rs->Value(u"gb5"_qs).toInt(), 3);
+}

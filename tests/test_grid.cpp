@@ -1,0 +1,178 @@
+// The grid model: formulas, values and texts, formats, sorting, clearing and templates.
+
+#include "core/grid/grid.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace grid;
+
+namespace {
+
+// A 14 x 16 grid with numbers in a few cells, as a claims report leaves it.
+Grid sample() {
+    Grid g;
+    g.SetMaxCols(16);
+    g.SetMaxRows(14);
+    g.SetValue(1, 3, 4);   // c1
+    g.SetValue(1, 5, 100); // e1
+    g.SetValue(2, 5, 50);  // e2
+    g.SetValue(3, 3, 2);   // c3
+    g.SetValue(3, 5, 30);  // e3
+    g.SetValue(1, 10, 8);  // j1
+    return g;
+}
+
+} // namespace
+
+TEST(Formulas, TableOfValues) {
+    struct Case {
+        const char* formula;
+        int row, col;
+        std::optional<double> expected;
+    } cases[] = {
+        {"e#/c#", 1, 4, 25},
+        {"sum(#1:#3)", 4, 5, 180},
+        {"#1+#3+#5", 13, 5, 130},
+        {"c1+c3+c5", 13, 3, 6},
+        {"sum(c#:f#)", 1, 7, 104},
+        {"e#/(e13+e14)*100", 1, 16, std::nullopt}, // e13+e14 empty: no value, not "inf"
+        {"e#/c#", 2, 4, std::nullopt},             // division by an empty cell
+        {"e#/c#", 5, 4, std::nullopt},             // reads only empty cells
+        {"sum(#6:#12)", 13, 5, std::nullopt},
+        {"(1+2)*3-4/2", 5, 1, 7},
+        {"-e1 + 2*e2", 5, 2, 0},
+        {"j#/c#", 1, 11, 2},
+        {"average(e1:e3)", 6, 1, 60},
+        {"max(e1:e3) - min(e1:e3)", 6, 2, 70},
+    };
+    for (const Case& c : cases) {
+        Grid g = sample();
+        g.SetFormula(Block::cell(c.row, c.col), QString::fromUtf8(c.formula));
+        EXPECT_EQ(g.NumberAt(c.row, c.col), c.expected) << c.formula;
+        if (!c.expected) EXPECT_EQ(g.Text(c.row, c.col), QString()) << c.formula;
+    }
+}
+
+TEST(Formulas, RecalculateWhenACellTheyReadChanges) {
+    Grid g = sample();
+    g.SetFormula({5, 13, 5, 13}, u"#1+#3+#5"_qs);
+    g.SetFormula({16, 1, 16, 1}, u"e#/(e13+e14)*100"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(13, 5), 130);
+    EXPECT_NEAR(g.Value(1, 16), 100.0 * 100 / 130, 1e-9);
+    g.AddValue(5, 5, 70);
+    EXPECT_DOUBLE_EQ(g.Value(13, 5), 200);
+    EXPECT_DOUBLE_EQ(g.Value(1, 16), 50);
+    g.SetFormula(Block::cell(2, 2), u"b2+1"_qs); // reads itself: empty, no hang
+    EXPECT_EQ(g.Text(2, 2), QString());
+    EXPECT_THROW(g.SetFormula(Block::cell(1, 1), u"sum(a1:"_qs), GridError);
+}
+
+TEST(Cells, TextsValuesAndFormats) {
+    Grid g;
+    g.SetMaxCols(3);
+    g.SetMaxRows(2);
+    CellStyle money;
+    money.format = NumberFormat::fromText(u"#,##0"_qs);
+    g.SetColumnStyle(2, money);
+    CellStyle date;
+    date.format = NumberFormat::fromText(u"mask:&&&&-&&-&&"_qs);
+    g.SetColumnStyle(1, date);
+    g.SetText(1, 1, u"20011203"_qs);
+    g.SetValue(1, 2, 3000000000.0); // more than 32 bits hold
+    g.SetText(1, 3, u"02"_qs);
+    g.AddValue(2, 2, 5);
+    g.AddValue(2, 2, 7);
+    EXPECT_EQ(g.Text(1, 1), u"2001-12-03"_qs);
+    EXPECT_EQ(g.RawText(1, 1), u"20011203"_qs);
+    EXPECT_EQ(g.Text(1, 2), u"3,000,000,000"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(1, 3), 2); // a text reads as its number
+    EXPECT_DOUBLE_EQ(g.Value(2, 2), 12);
+    EXPECT_DOUBLE_EQ(g.Value(2, 3), 0);
+    EXPECT_TRUE(g.IsEmpty(2, 3));
+    EXPECT_THROW(g.SetText(3, 1, u"x"_qs), GridError);
+    g.Clear({1, 1, 3, 1});
+    EXPECT_TRUE(g.IsEmpty(1, 1));
+    EXPECT_EQ(g.Text(1, 2), QString());
+    EXPECT_DOUBLE_EQ(g.Value(2, 2), 12);
+}
+
+TEST(Cells, SortByOneAndTwoKeysIsStable) {
+    Grid g;
+    g.SetMaxCols(3);
+    const char* rows[][2] = {{"b", "2"}, {"a", "9"}, {"b", "1"}, {"a", "3"}, {"", "5"}};
+    for (auto& r : rows) {
+        g.AppendRow();
+        if (*r[0]) g.SetText(g.MaxRows(), 1, QString::fromUtf8(r[0]));
+        g.SetValue(g.MaxRows(), 2, QString::fromUtf8(r[1]).toDouble());
+        g.SetText(g.MaxRows(), 3, QString::number(g.MaxRows()));
+    }
+    g.Sort({1, 1, 3, g.MaxRows()}, {{1, false}, {2, false}});
+    QStringList order;
+    for (int r = 1; r <= g.MaxRows(); ++r) order << g.Text(r, 3);
+    EXPECT_EQ(order, (QStringList{u"4"_qs, u"2"_qs, u"3"_qs, u"1"_qs, u"5"_qs})); // empty key last
+    g.Sort({1, 1, 3, g.MaxRows()}, {{2, true}});
+    EXPECT_EQ(g.Text(1, 3), u"2"_qs);
+    EXPECT_EQ(g.Text(5, 3), u"3"_qs);
+}
+
+TEST(Templates, LoadAndRoundTrip) {
+    Grid g;
+    g.LoadFromText(u"# 예시\n"
+                   "grid cols=3 rows=2 headerheight=20\n"
+                   "col 1 width=12 header=\"챠트번호\" format=text\n"
+                   "col 2 header=\"금액\" format=#,##0 align=right\n"
+                   "col 3 hidden=1\n"
+                   "row 2 header=\"계\" back=#F0F0FF\n"
+                   "cell 2 2 formula=\"sum(#1:#1)\" bold=1\n"
+                   "cell 1 2 value=1234\n"_qs,
+                   u"report.ss3"_qs);
+    EXPECT_EQ(g.MaxCols(), 3);
+    EXPECT_EQ(g.Text(0, 1), u"챠트번호"_qs);
+    EXPECT_EQ(g.Text(2, 0), u"계"_qs);
+    EXPECT_TRUE(g.ColHidden(3));
+    EXPECT_DOUBLE_EQ(g.RowHeight(0), 20);
+    EXPECT_EQ(g.Text(2, 2), u"1,234"_qs);
+    EXPECT_TRUE(g.Style(2, 2).bold);
+    EXPECT_EQ(g.Style(2, 1).back, fromBgr(0xFFF0F0));
+    Grid again;
+    again.LoadFromText(g.ToTemplateText(), u"copy"_qs);
+    EXPECT_EQ(again.Text(0, 1), u"챠트번호"_qs);
+    EXPECT_EQ(again.FormulaAt(2, 2), u"sum(#1:#1)"_qs);
+}
+
+TEST(Templates, BrokenTemplatesNameFileAndLine) {
+    const char* broken[] = {
+        "col 1 width=3\n",                      // no grid statement first
+        "grid cols=2\ncol 5 width=3\n",         // column beyond the grid
+        "grid cols=2\ncol 1 width=wide\n",      // not a number
+        "grid cols=2\ncell 1 1 text=\"open\n",  // unclosed quote
+        "grid cols=2\nwhatever\n",              // unknown statement
+        "grid cols=2 rows=1\ncell 1 1 formula=\"sum(\"\n",
+    };
+    for (const char* text : broken) {
+        Grid g;
+        g.SetMaxCols(1);
+        try {
+            g.LoadFromText(QString::fromUtf8(text), u"bad.ss3"_qs);
+            ADD_FAILURE() << text;
+        } catch (const GridError& e) {
+            EXPECT_TRUE(e.message().contains(u"bad.ss3"_qs)) << e.message();
+        }
+        EXPECT_EQ(g.MaxCols(), 1); // a failed load leaves the grid as it was
+    }
+    Grid g;
+    EXPECT_THROW(g.LoadFromFile(u"/nonexistent/x.ss3"_qs), GridError);
+}
+
+TEST(Sizes, WidestTextAndRowHeader) {
+    Grid g;
+    g.SetMaxCols(2);
+    g.SetMaxRows(120);
+    g.SetText(3, 1, u"가나다"_qs);
+    g.SetText(4, 1, u"abcd"_qs);
+    EXPECT_DOUBLE_EQ(g.MaxTextColWidth(1), 6);
+    EXPECT_DOUBLE_EQ(g.MaxTextColWidth(0), 3); // row numbers up to 120
+    g.SetText(5, 0, u"총계"_qs);
+    EXPECT_DOUBLE_EQ(g.MaxTextColWidth(0), 4);
+}
