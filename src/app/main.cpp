@@ -1,0 +1,72 @@
+// marvane-stats: the desktop program, or a headless run of one report (--run).
+
+#include "core/session.h"
+#include "core/shell/FrmMain.h"
+#include "framework/headless.h"
+#include "reports/registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <cstdio>
+
+static void useKoreanFonts() {
+    // Nanum fonts print correctly (see docs/developer.md); the suite's title font maps to one.
+    const QStringList families = QFontDatabase::families();
+    for (const char* name : {"NanumBarunGothic", "NanumGothic", "Noto Sans CJK KR"}) {
+        const QString f = QString::fromUtf8(name);
+        if (families.contains(f)) {
+            QFont font(f);
+            font.setPointSize(10);
+            QGuiApplication::setFont(font);
+            QFont::insertSubstitution(QStringLiteral("가는각진제목체"), f);
+            break;
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const framework::CommandLine cl = framework::parseCommandLine(args);
+    if (cl.help) {
+        std::fputs(framework::helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", cl.error.toUtf8().constData());
+        return 2;
+    }
+    reports::registerAll();
+    if (cl.runId) {
+        // No window: a display is not needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        useKoreanFonts();
+        return framework::runHeadless(cl);
+    }
+    QApplication app(argc, argv);
+    QTranslator qtKorean;
+    if (qtKorean.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtKorean);
+    useKoreanFonts();
+    core::Session session;
+    session.setAppPath(cl.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : cl.appDir);
+    try {
+        session.LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Marvane 통계"),
+                              e.message() + QStringLiteral("\n\n프로그램을 끝냅니다."));
+        return 1;
+    }
+    core::FrmMain w(session);
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,300 @@
+#include "core/shell/FrmMain.h"
+
+#include "framework/catalogue.h"
+#include "framework/generators.h"
+#include "framework/reportdocument.h"
+#include "framework/ui/FrmReport.h"
+#include "framework/ui/QueryBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace core {
+
+using framework::FrmReport;
+using framework::ReportDocument;
+
+static int px(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
+
+// The first file in the program's background folder whose name is `name` with any extension.
+static QString backgroundPicture(const Session& s, const QString& name) {
+    const QDir dir(QFileInfo(s.programFile(QStringLiteral("background/") + name)).absolutePath());
+    const QStringList found = dir.entryList({name + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : dir.filePath(found.first());
+}
+
+FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), toolbar_(s, q_) {
+    setWindowTitle(QStringLiteral("Marvane 통계"));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    toolbar_.FillQueryControls(s_.today());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    buildToolbar();
+    layout->addWidget(findChild<QWidget*>(QStringLiteral("PanelTool")));
+    auto* body = new QWidget(central);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    list_ = new QToolBox(body);
+    list_->setObjectName(QStringLiteral("ListMainMenu"));
+    list_->setFixedWidth(px(this, 1110) + 40);
+    mdi_ = new QMdiArea(body);
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    row->addWidget(list_);
+    row->addWidget(mdi_, 1);
+    layout->addWidget(body, 1);
+    buildListBar();
+    buildMenus();
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("PanelProgress"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setFixedWidth(px(this, 3135));
+    statusBar()->addWidget(progress_);
+
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
+    bar_->sync();
+}
+
+FrmMain::~FrmMain() {
+    // Closing the main window ends the program at once: the report windows go without
+    // touching the toolbar.
+    destroying_ = true;
+    const auto windows = mdi_->subWindowList();
+    for (QMdiSubWindow* w : windows) delete w;
+}
+
+void FrmMain::buildToolbar() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelTool"));
+    panel->setFixedHeight(px(this, 705));
+    panel->setAutoFillBackground(true);
+    const QString picture = backgroundPicture(s_, QStringLiteral("통계1"));
+    if (!picture.isEmpty())
+        panel->setStyleSheet(QStringLiteral("QWidget#PanelTool { border-image: url(%1); }").arg(picture));
+    const QStyle::StandardPixmap icons[3] = {QStyle::SP_DialogOpenButton, QStyle::SP_FileDialogDetailedView,
+                                             QStyle::SP_FileDialogContentsView};
+    const char* tips[3] = {"열기", "인쇄", "색인"};
+    const int lefts[3] = {90, 690, 1290};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QToolButton(panel);
+        b->setObjectName(QStringLiteral("CmdMain%1").arg(i));
+        b->setToolTip(QString::fromUtf8(tips[i]));
+        b->setIcon(style()->standardIcon(icons[i]));
+        b->setIconSize(QSize(px(this, 360), px(this, 360)));
+        b->setGeometry(px(this, lefts[i]), px(this, 90), px(this, 555), px(this, 525));
+        connect(b, &QToolButton::clicked, this, [this, i] { CmdMain_Click(i); });
+        cmd_[size_t(i)] = b;
+    }
+    rib_ = new QToolButton(panel);
+    rib_->setObjectName(QStringLiteral("RibMain"));
+    rib_->setToolTip(QStringLiteral("그래프"));
+    rib_->setCheckable(true);
+    rib_->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    rib_->setIconSize(QSize(px(this, 360), px(this, 360)));
+    rib_->setGeometry(px(this, 1890), px(this, 90), px(this, 555), px(this, 525));
+    connect(rib_, &QToolButton::clicked, this, &FrmMain::RibMain_Click);
+    bar_ = new framework::QueryBar(q_, toolbar_, [this] { return activeDocument(); }, panel);
+    bar_->setGeometry(px(this, 2580), 0, px(this, 2580 + 9 * 1545), px(this, 705));
+}
+
+void FrmMain::buildListBar() {
+    const QString picture = backgroundPicture(s_, QStringLiteral("통계2"));
+    if (!picture.isEmpty()) list_->setStyleSheet(QStringLiteral("QToolBox { background-image: url(%1); }").arg(picture));
+    const QStringList& groups = framework::groupCaptions();
+    for (int g = 1; g <= groups.size(); ++g) {
+        auto* items = new QListWidget(list_);
+        items->setObjectName(QStringLiteral("ListMainMenuGroup%1").arg(g));
+        items->setViewMode(QListView::IconMode);
+        items->setFlow(QListView::TopToBottom);
+        items->setMovement(QListView::Static);
+        items->setWordWrap(true);
+        items->setSpacing(4);
+        for (const framework::ReportInfo& r : framework::groupItems(g)) {
+            auto* it = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), r.text, items);
+            it->setData(Qt::UserRole, r.id);
+        }
+        connect(items, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { openReport(it->text()); });
+        list_->addItem(items, groups[g - 1]);
+    }
+}
+
+void FrmMain::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일(&F)"));
+    runAction_ = file->addAction(QStringLiteral("열기(&O)"), this, [this] { CmdMain_Click(0); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("인쇄(&P)"), this, [this] { CmdMain_Click(1); });
+    file->addAction(QStringLiteral("미리보기..."), this, [this] {
+        if (s_.ReportWindowCount > 0) statusBar()->showMessage(QStringLiteral("미리보기는 인쇄 기능과 함께 준비됩니다."), 4000);
+    });
+    file->addAction(QStringLiteral("프린터설정"), this, [this] {
+        statusBar()->showMessage(QStringLiteral("프린터 설정은 인쇄 기능과 함께 준비됩니다."), 4000);
+    });
+    file->addSeparator();
+    file->addAction(QStringLiteral("종료(&X)"), this, &QWidget::close);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("보기(&V)"));
+    view->addAction(QStringLiteral("이름찾기..."), QKeySequence(Qt::Key_F1), this, [this] { CmdMain_Click(2); });
+    view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->setChecked(rib_->isChecked()); });
+    QMenu* win = menuBar()->addMenu(QStringLiteral("창(&W)"));
+    win->addAction(QStringLiteral("모든 창 닫기(&X)"), this, &FrmMain::closeAll);
+    win->addSeparator();
+    win->addAction(QStringLiteral("수평 바둑판식 배열(&H)"), this, [this] {
+        const auto list = mdi_->subWindowList();
+        if (list.isEmpty()) return;
+        const int h = mdi_->viewport()->height() / int(list.size());
+        for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(0, i * h, mdi_->viewport()->width(), h);
+    });
+    win->addAction(QStringLiteral("수직 바둑판식 배열(&V)"), this, [this] {
+        const auto list = mdi_->subWindowList();
+        if (list.isEmpty()) return;
+        const int w = mdi_->viewport()->width() / int(list.size());
+        for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(i * w, 0, w, mdi_->viewport()->height());
+    });
+    win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &QMdiArea::cascadeSubWindows);
+    win->addAction(QStringLiteral("아이콘 정렬(&A)"), mdi_, &QMdiArea::tileSubWindows);
+}
+
+FrmReport* FrmMain::activeReport() const {
+    QMdiSubWindow* w = mdi_->activeSubWindow();
+    auto* form = w ? qobject_cast<FrmReport*>(w->widget()) : nullptr;
+    return form && !form->isUnloaded() ? form : nullptr;
+}
+
+ReportDocument* FrmMain::activeDocument() const {
+    FrmReport* r = activeReport();
+    return r ? r->document() : nullptr;
+}
+
+bool FrmMain::CheckForm(const QString& caption) {
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        auto* form = qobject_cast<FrmReport*>(w->widget());
+        if (w->windowTitle() == caption && form && !form->isUnloaded()) {
+            mdi_->setActiveSubWindow(w);
+            w->showNormal();
+            return true;
+        }
+    }
+    return false;
+}
+
+void FrmMain::openReport(const QString& caption) {
+    if (!CheckForm(caption)) CreateFrmR(caption);
+}
+
+FrmReport* FrmMain::CreateFrmR(const QString& caption) {
+    const framework::ReportInfo* info = framework::reportByCaption(caption);
+    if (!info) return nullptr;
+    s_.ReportId = qint16(info->id);
+    ReportDocument* doc = framework::createReportDocument(s_, info->id);
+    auto* form = new FrmReport(s_, doc);
+    for (const QString& p : doc->setupProblems()) statusBar()->showMessage(p, 8000);
+    connect(form, &FrmReport::message, this, [this](const QString& m) { statusBar()->showMessage(m, 5000); });
+    QMdiSubWindow* sub = mdi_->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(caption);
+    connect(form, &FrmReport::unloaded, this, &FrmMain::reportClosed);
+    sub->resize(mdi_->viewport()->size() * 0.9);
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    return form;
+}
+
+void FrmMain::setQueryControl(const QString& caption) {
+    toolbar_.SetQueryControl(caption, activeDocument());
+    bar_->sync();
+}
+
+void FrmMain::activated(QMdiSubWindow* w) {
+    if (destroying_ || s_.ClosingAll || running_ || !w) return;
+    setQueryControl(w->windowTitle());
+}
+
+void FrmMain::reportClosed() {
+    if (destroying_ || s_.ClosingAll) return;
+    setQueryControl(QString());
+    // The window that becomes active next sets the toolbar again, once the close is done.
+    QTimer::singleShot(0, this, [this] {
+        if (destroying_ || s_.ClosingAll || running_) return;
+        QMdiSubWindow* w = mdi_->activeSubWindow();
+        auto* form = w ? qobject_cast<FrmReport*>(w->widget()) : nullptr;
+        if (form && !form->isUnloaded() && w->isVisible()) setQueryControl(w->windowTitle());
+    });
+}
+
+void FrmMain::closeAll() {
+    if (running_) {
+        statusBar()->showMessage(QStringLiteral("보고서를 만드는 중에는 창을 닫을 수 없습니다."), 5000);
+        return;
+    }
+    setQueryControl(QString());
+    s_.ClosingAll = true;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        w->close();
+        delete w;
+    }
+    s_.ClosingAll = false;
+    setQueryControl(QString());
+}
+
+void FrmMain::CmdMain_Click(int index) {
+    QToolButton* b = cmd_[size_t(index)];
+    if (!b->isEnabled()) return;
+    b->setEnabled(false);
+    if (index == 0) {
+        FrmReport* form = activeReport();
+        if (form && !running_) {
+            running_ = true;
+            if (runAction_) runAction_->setEnabled(false);
+            framework::RunContext ctx{s_, q_, *form->document()};
+            ctx.progress = [this](int p) { progress_->setValue(p); };
+            ctx.processEvents = [] { QCoreApplication::processEvents(); };
+            const QString failure = framework::runReport(ctx);
+            running_ = false;
+            if (runAction_) runAction_->setEnabled(true);
+            if (!failure.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), failure);
+            // Whatever became active meanwhile sets the toolbar now.
+            if (QMdiSubWindow* w = mdi_->activeSubWindow()) setQueryControl(w->windowTitle());
+        }
+    } else if (s_.ReportWindowCount > 0) {
+        statusBar()->showMessage(index == 1 ? QStringLiteral("인쇄는 인쇄 기능과 함께 준비됩니다.")
+                                            : QStringLiteral("환자 색인은 색인 기능과 함께 준비됩니다."),
+                                 4000);
+    }
+    b->setEnabled(true);
+}
+
+void FrmMain::RibMain_Click(bool down) {
+    ReportDocument* doc = activeDocument();
+    const int id = doc ? doc->reportId() : 0;
+    const bool charted = id == 42 || (id >= 51 && id <= 54) || id == 56;
+    if (!charted || !down) {
+        rib_->setChecked(false);
+        if (doc) doc->setChartVisible(false);
+        return;
+    }
+    // The chart adapter arrives with the claim reports; until then the grid stays.
+    rib_->setChecked(false);
+    statusBar()->showMessage(QStringLiteral("그래프는 청구 보고서와 함께 준비됩니다."), 4000);
+}
+
+} // namespace core

@@ -1,0 +1,72 @@
+#pragma once
+// The main window: menus, the toolbar panel with the three commands, the graph button and the
+// query conditions, the list bar of reports, the report windows and the progress panel.
+
+#include "core/session.h"
+#include "framework/querytoolbar.h"
+
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QToolBox;
+class QToolButton;
+
+namespace framework {
+class FrmReport;
+class QueryBar;
+class ReportDocument;
+} // namespace framework
+
+namespace core {
+
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMain(Session& session, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    Session& session() { return s_; }
+    framework::QueryState& query() { return q_; }
+    framework::QueryBar* queryBar() const { return bar_; }
+    framework::FrmReport* activeReport() const;
+    framework::ReportDocument* activeDocument() const;
+    QToolButton* command(int i) const { return cmd_[size_t(i)]; }
+    QToolButton* graphButton() const { return rib_; }
+    QToolBox* listBar() const { return list_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // A click on a list-bar item: focus its window or open one.
+    void openReport(const QString& caption);
+    bool CheckForm(const QString& caption);
+    framework::FrmReport* CreateFrmR(const QString& caption);
+    void CmdMain_Click(int index);
+    void RibMain_Click(bool down);
+    void closeAll();
+
+private:
+    Session& s_;
+    framework::QueryState q_;
+    framework::QueryToolbar toolbar_;
+    QMdiArea* mdi_;
+    QToolBox* list_;
+    framework::QueryBar* bar_;
+    std::array<QToolButton*, 3> cmd_{};
+    QToolButton* rib_;
+    QAction* runAction_ = nullptr;
+    QProgressBar* progress_;
+    bool running_ = false;
+    bool destroying_ = false;
+
+    void buildMenus();
+    void buildToolbar();
+    void buildListBar();
+    void activated(QMdiSubWindow* w);
+    void reportClosed();
+    void setQueryControl(const QString& caption);
+};
+
+} // namespace core

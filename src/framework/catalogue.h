@@ -1,0 +1,33 @@
+#pragma once
+// The 24 reports: their ids, list-bar groups and item texts (which are also the captions of
+// their windows), and the titles their windows start with.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace framework {
+
+struct ReportInfo {
+    int id;
+    QString text; // list-bar item text and window caption
+};
+
+const std::vector<ReportInfo>& catalogue();
+const ReportInfo* reportById(int id);
+const ReportInfo* reportByCaption(const QString& caption);
+// Captions of the five list-bar groups, in list-bar order.
+const QStringList& groupCaptions();
+// Items of group g (1..5).
+std::vector<ReportInfo> groupItems(int group);
+// The title panel text a new window shows ("진료비수입 현황", "DM 출력", "사용수가변환").
+QString initialTitle(int id);
+
+// Extra view templates of a report: grid i (1..6) -> template name ("report22-1"); empty when
+// the grid is not used.
+QString extraViewTemplate(int reportId, int grid);
+
+// Reports whose grids are not sorted by a right-click on a column header.
+bool sortsByHeader(int reportId);
+
+} // namespace framework

@@ -1,0 +1,61 @@
+#pragma once
+// Report generators and what they are given when they run.
+
+#include "core/session.h"
+#include "framework/querytoolbar.h"
+#include "framework/reportdocument.h"
+
+#include <QHash>
+#include <QVariant>
+#include <functional>
+
+namespace framework {
+
+// Inputs of a report's own condition dialog, by name, when it runs without a window
+// (headless runs set them from command-line options). Empty when the dialog is to be shown.
+using DialogInputs = QHash<QString, QVariant>;
+
+struct RunContext {
+    core::Session& session;
+    QueryState& query;
+    ReportDocument& doc;
+    // The progress panel: 0..100.
+    std::function<void(int percent)> progress = [](int) {};
+    // Lets pending window events run (repaints, the progress bar).
+    std::function<void()> processEvents = [] {};
+    // Set for runs without a window.
+    const DialogInputs* headlessInputs = nullptr;
+};
+
+using Generator = std::function<void(RunContext&)>;
+
+void registerGenerator(int reportId, Generator g);
+const Generator* generatorFor(int reportId);
+
+// Progress as generators report it: counter / total x 100, calling the panel only when the
+// whole percentage changes.
+class Progress {
+public:
+    Progress(RunContext& ctx, qint64 total) : ctx_(ctx), total_(total) {}
+    void step() {
+        ++done_;
+        const int p = total_ > 0 ? int(done_ * 100 / total_) : 0;
+        if (p != last_) {
+            last_ = p;
+            ctx_.progress(p);
+            ctx_.processEvents();
+        }
+    }
+
+private:
+    RunContext& ctx_;
+    qint64 total_;
+    qint64 done_ = 0;
+    int last_ = -1;
+};
+
+// Runs the generator of the document's report with the session in a command scope. Returns
+// an empty text when it ran, else a Korean message (no generator, a database error).
+QString runReport(RunContext& ctx);
+
+} // namespace framework

@@ -1,0 +1,108 @@
+#include "framework/gridactions.h"
+
+#include "core/grid/formula.h"
+#include "core/session.h"
+#include "framework/reportdocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <Qt>
+
+namespace framework {
+
+int sortByHeader(const core::Session& s, grid::Grid& g, int col) {
+    int o = 1;
+    const QString file = s.ownFile(QStringLiteral("ini/rsorder.ini"));
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int v = QString::fromUtf8(in.readLine()).trimmed().toInt(&ok);
+        // Only 1 and 2 mean an order; anything else counts as the missing file.
+        o = ok && (v == 1 || v == 2) ? v : 1;
+    }
+    const int order = 3 - o;
+    g.Sort({1, 1, g.MaxCols(), g.MaxRows()}, {{col, order == 2}});
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QByteArray::number(order) + "\r\n");
+        out.commit();
+    }
+    return order;
+}
+
+// The constant behind the access key; see docs/developer.md.
+static constexpr int kHiddenKeyBase = 5;
+
+int hiddenColumnKey(int month) { return Qt::Key_F1 + (month + kHiddenKeyBase) % 12; }
+
+bool revealHiddenColumns(ReportDocument& doc, int view) {
+    auto show = [](grid::Grid& g, int col, double width) {
+        if (col <= g.MaxCols()) {
+            g.SetColHidden(col, false);
+            g.SetColWidth(col, width);
+        }
+    };
+    switch (doc.reportId()) {
+    case 31:
+        show(doc.grid(0), 10, 10);
+        break;
+    case 41:
+        if (view == 0) show(doc.grid(0), 14, 10);
+        else if (view == 1) show(doc.grid(1), 13, 10);
+        break;
+    case 42:
+        for (int i = 0; i <= 6; ++i)
+            for (int c : {5, 10, 15}) show(doc.grid(i), c, 14);
+        break;
+    default:
+        return false;
+    }
+    doc.notifyChanged();
+    return true;
+}
+
+QString columnHeaderText(const grid::Grid& g, int col) {
+    const QString t = g.Text(0, col);
+    return t.isEmpty() && col > 0 ? grid::columnLetters(col) : t;
+}
+
+QString rowHeaderText(const grid::Grid& g, int row) {
+    const QString t = g.Text(row, 0);
+    return t.isEmpty() && row > 0 ? QString::number(row) : t;
+}
+
+static QString csvField(const QString& s) {
+    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {
+        QString q = s;
+        q.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + q + u'"';
+    }
+    return s;
+}
+
+QString exportCsv(const grid::Grid& g, const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, f.errorString());
+    QByteArray out("\xEF\xBB\xBF");
+    auto line = [&](int row) {
+        QStringList cells;
+        for (int c = 0; c <= g.MaxCols(); ++c) {
+            if (c > 0 && g.ColHidden(c)) continue;
+            if (row == 0) cells << csvField(columnHeaderText(g, c));
+            else cells << csvField(c == 0 ? rowHeaderText(g, row) : g.Text(row, c));
+        }
+        out += cells.join(u',').toUtf8();
+        out += "\r\n";
+        if (out.size() > (1 << 20)) {
+            f.write(out);
+            out.clear();
+        }
+    };
+    for (int r = 0; r <= g.MaxRows(); ++r) line(r);
+    f.write(out);
+    if (!f.commit()) return QStringLiteral("%1 파일을 쓰지 못했습니다: %2").arg(path, f.errorString());
+    return {};
+}
+
+} // namespace framework

@@ -1,0 +1,38 @@
+#pragma once
+// Actions on a report's grids shared by the window and headless runs: the header sort with
+// its order file, the hidden-column key, the display texts of headers, and exports.
+
+#include "core/grid/grid.h"
+
+#include <QString>
+
+namespace core {
+class Session;
+}
+
+namespace framework {
+
+class ReportDocument;
+
+// Sorts all data rows of the grid by `col`, in the order opposite to the one used last
+// ("ini/rsorder.ini": 1 ascending, 2 descending; missing counts as 1), and writes the order it
+// used. Returns the order used (1 or 2).
+int sortByHeader(const core::Session& s, grid::Grid& g, int col);
+
+// The key (with Shift alone) that shows the hidden columns this month.
+int hiddenColumnKey(int month);
+// Shows the hidden columns of reports 31, 41 and 42; false when the report has none.
+bool revealHiddenColumns(ReportDocument& doc, int currentView);
+
+// Header texts as the grid shows them: a column header with no text shows its letter, a row
+// header with no text its number.
+QString columnHeaderText(const grid::Grid& g, int col);
+QString rowHeaderText(const grid::Grid& g, int row);
+
+// Writes the grid as shown to a CSV file (UTF-8 with a byte-order mark, CRLF, standard quoting):
+// header row 0 first, then rows 1..MaxRows, columns 0..MaxCols without the hidden ones.
+// Returns an empty text, or a Korean message when the file cannot be written (an existing
+// file is then left as it was).
+QString exportCsv(const grid::Grid& g, const QString& path);
+
+} // namespace framework

@@ -1,0 +1,233 @@
+#include "framework/headless.h"
+
+#include "core/session.h"
+#include "framework/catalogue.h"
+#include "framework/generators.h"
+#include "framework/gridactions.h"
+#include "framework/querytoolbar.h"
+#include "framework/reportdocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace framework {
+
+namespace {
+
+const QStringList& conditionOptions() {
+    static const QStringList o = {QStringLiteral("--from"),     QStringLiteral("--to"),       QStringLiteral("--chart-no"),
+                                  QStringLiteral("--age"),      QStringLiteral("--insurance"), QStringLiteral("--visit"),
+                                  QStringLiteral("--treatment"), QStringLiteral("--room"),    QStringLiteral("--department"),
+                                  QStringLiteral("--year"),     QStringLiteral("--month"),    QStringLiteral("--option0"),
+                                  QStringLiteral("--option1"),  QStringLiteral("--option2")};
+    return o;
+}
+
+// Options of the reports' own dialogs (read by their generators through DialogInputs).
+const QStringList& dialogOptions() {
+    static const QStringList o = {QStringLiteral("--fee-items"), QStringLiteral("--own-fees"),
+                                  QStringLiteral("--claim-files")};
+    return o;
+}
+
+void err(const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); }
+
+} // namespace
+
+QString helpText() {
+    return QStringLiteral(
+        "사용법:\n"
+        "  marvane-stats [--app-dir 폴더]                 프로그램을 엽니다\n"
+        "  marvane-stats --app-dir 폴더 --run 번호 [조건] --export 파일.csv [--view N]\n"
+        "                                                 보고서를 창 없이 실행하고 표를 내보냅니다\n"
+        "\n"
+        "조건 (보고서의 도구 모음 설정 뒤에 적용):\n"
+        "  --from YYYY-MM-DD      검색시작일        --to YYYY-MM-DD     검색종료일\n"
+        "  --chart-no 번호        챠트번호          --age 000~100       나이\n"
+        "  --insurance N          보험구분 (목록 순번, 0 = 빈 항목)\n"
+        "  --visit N              내원구분          --treatment N       진료구분\n"
+        "  --room N               진료실            --department 이름   진료과 (\"\" = 전체)\n"
+        "  --year YYYY            검색년            --month MM          검색월 (\"\" = 빈 항목)\n"
+        "  --option0 N, --option1 N, --option2 N   둘째 줄 선택 목록 (목록 순번)\n"
+        "\n"
+        "보고서 조건 창의 입력:\n"
+        "  --fee-items 코드,코드,...   수가사용: 고른 수가\n"
+        "  --own-fees 0|1              수가사용: 자기수가만\n"
+        "  --claim-files 경로,...      청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일\n"
+        "\n"
+        "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n");
+}
+
+CommandLine parseCommandLine(const QStringList& args) {
+    CommandLine cl;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString* out) {
+            if (i + 1 >= args.size()) {
+                cl.error = QStringLiteral("%1 뒤에 값이 없습니다.").arg(a);
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            cl.help = true;
+        } else if (a == QLatin1String("--app-dir")) {
+            if (!value(&cl.appDir)) return cl;
+        } else if (a == QLatin1String("--run")) {
+            if (!value(&v)) return cl;
+            bool ok = false;
+            cl.runId = v.toInt(&ok);
+            if (!ok || !reportById(cl.runId)) {
+                cl.error = QStringLiteral("보고서 번호 '%1' 이(가) 없습니다.").arg(v);
+                return cl;
+            }
+        } else if (a == QLatin1String("--export")) {
+            if (!value(&cl.exportFile)) return cl;
+        } else if (a == QLatin1String("--view")) {
+            if (!value(&v)) return cl;
+            bool ok = false;
+            cl.view = v.toInt(&ok);
+            if (!ok || cl.view < 0 || cl.view >= ReportDocument::GridCount) {
+                cl.error = QStringLiteral("보기 번호 '%1' 이(가) 올바르지 않습니다 (0~6).").arg(v);
+                return cl;
+            }
+        } else if (conditionOptions().contains(a) || dialogOptions().contains(a)) {
+            if (!value(&v)) return cl;
+            cl.conditions << a << v;
+        } else {
+            cl.error = QStringLiteral("알 수 없는 옵션: %1 (--help 로 목록을 봅니다)").arg(a);
+            return cl;
+        }
+    }
+    if (cl.runId && cl.exportFile.isEmpty()) cl.error = QStringLiteral("--run 에는 --export 파일이 필요합니다.");
+    if (!cl.runId && !cl.exportFile.isEmpty()) cl.error = QStringLiteral("--export 에는 --run 번호가 필요합니다.");
+    if (!cl.runId && !cl.conditions.isEmpty()) cl.error = QStringLiteral("조건 옵션에는 --run 번호가 필요합니다.");
+    return cl;
+}
+
+// Applies one condition to the toolbar state; returns a Korean message when the value is wrong.
+static QString applyCondition(const QString& opt, const QString& v, QueryState& q, QueryToolbar& bar,
+                              ReportDocument& doc, DialogInputs& dialog) {
+    auto index = [&](ComboState& c, const QString& what) -> QString {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!ok || n < 0 || n >= c.items.size())
+            return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).").arg(what, v).arg(c.items.size() - 1);
+        c.index = n;
+        return {};
+    };
+    auto date = [&](QDate* d, const QString& what) -> QString {
+        const QDate x = QDate::fromString(v, QStringLiteral("yyyy-MM-dd"));
+        if (!x.isValid()) return QStringLiteral("%1 '%2' 이(가) 올바른 날짜가 아닙니다 (YYYY-MM-DD).").arg(what, v);
+        *d = x;
+        return {};
+    };
+    if (opt == QLatin1String("--from")) return date(&q.dateS, QStringLiteral("검색시작일"));
+    if (opt == QLatin1String("--to")) return date(&q.dateE, QStringLiteral("검색종료일"));
+    if (opt == QLatin1String("--chart-no")) {
+        q.mask = v;
+        return {};
+    }
+    if (opt == QLatin1String("--age")) {
+        QString d;
+        for (QChar c : v)
+            if (c.isDigit()) d += c;
+            else if (c != u'~' && c != u'-' && c != u' ') return QStringLiteral("나이 '%1' 이(가) 올바르지 않습니다 (예: 020~030).").arg(v);
+        if (!d.isEmpty() && d.size() != 6) return QStringLiteral("나이 '%1' 은(는) 세 자리씩 두 수여야 합니다 (예: 020~030).").arg(v);
+        q.maskAge = d.isEmpty() ? QString() : d.left(3) + u'~' + d.mid(3);
+        return {};
+    }
+    if (opt == QLatin1String("--insurance")) return index(q.combo[0], QStringLiteral("보험구분"));
+    if (opt == QLatin1String("--visit")) return index(q.combo[1], QStringLiteral("내원구분"));
+    if (opt == QLatin1String("--treatment")) return index(q.combo[2], QStringLiteral("진료구분"));
+    if (opt == QLatin1String("--room")) return index(q.combo[4], QStringLiteral("진료실"));
+    if (opt == QLatin1String("--department")) {
+        const int i = q.combo[3].items.indexOf(v);
+        if (i < 0)
+            return QStringLiteral("진료과 '%1' 이(가) 없습니다. 진료과: %2")
+                .arg(v, q.combo[3].items.mid(1).join(QStringLiteral(", ")));
+        q.combo[3].index = i;
+        return {};
+    }
+    if (opt == QLatin1String("--year")) {
+        const int i = q.comboY.items.indexOf(v + QStringLiteral("년"));
+        if (i < 0) return QStringLiteral("검색년 '%1' 은(는) 목록(%2~%3)에 없습니다.").arg(v, q.comboY.items.first(), q.comboY.items.last());
+        q.comboY.index = i;
+        return {};
+    }
+    if (opt == QLatin1String("--month")) {
+        if (v.isEmpty()) {
+            q.comboM.index = 0;
+            return {};
+        }
+        bool ok = false;
+        const int m = v.toInt(&ok);
+        if (!ok || m < 1 || m > 12) return QStringLiteral("검색월 '%1' 이(가) 올바르지 않습니다 (01~12 또는 \"\").").arg(v);
+        q.comboM.index = m;
+        return {};
+    }
+    if (opt.startsWith(QLatin1String("--option"))) {
+        const int k = opt.right(1).toInt();
+        ComboState& c = q.sel[size_t(k)];
+        if (c.items.isEmpty()) return QStringLiteral("이 보고서에는 %1 목록이 없습니다.").arg(opt);
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!ok || n < 0 || n >= c.items.size())
+            return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).").arg(opt, v).arg(c.items.size() - 1);
+        bar.selectOption(k, n, &doc);
+        return {};
+    }
+    // a dialog's input
+    dialog.insert(opt.mid(2), v);
+    return {};
+}
+
+int runHeadless(const CommandLine& cl) {
+    const QString suffix = QFileInfo(cl.exportFile).suffix().toLower();
+    if (suffix != QLatin1String("csv")) {
+        err(QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 아직 지원하지 않습니다 (.csv).").arg(suffix));
+        return 2;
+    }
+    core::Session session;
+    session.setAppPath(cl.appDir.isEmpty() ? QDir::currentPath() : cl.appDir);
+    try {
+        session.LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        err(e.message());
+        return 2;
+    }
+    QueryState q;
+    QueryToolbar bar(session, q);
+    bar.FillQueryControls(session.today());
+    std::unique_ptr<ReportDocument> doc(createReportDocument(session, cl.runId));
+    for (const QString& p : doc->setupProblems()) err(p);
+    session.ReportWindowCount = 1;
+    bar.SetQueryControl(doc->caption(), doc.get());
+    DialogInputs dialog;
+    for (int i = 0; i + 1 < cl.conditions.size(); i += 2) {
+        const QString m = applyCondition(cl.conditions[i], cl.conditions[i + 1], q, bar, *doc, dialog);
+        if (!m.isEmpty()) {
+            err(m);
+            return 2;
+        }
+    }
+    RunContext ctx{session, q, *doc};
+    ctx.headlessInputs = &dialog;
+    const QString failure = runReport(ctx);
+    if (!failure.isEmpty()) {
+        err(failure);
+        return 1;
+    }
+    const int view = cl.view >= 0 ? cl.view : std::max(0, doc->firstVisibleGrid());
+    const QString m = exportCsv(doc->grid(view), cl.exportFile);
+    if (!m.isEmpty()) {
+        err(m);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace framework

@@ -1,0 +1,24 @@
+#pragma once
+// Runs a report without a window, from command-line options, and exports what it shows.
+
+#include <QStringList>
+
+namespace framework {
+
+struct CommandLine {
+    QString appDir;
+    int runId = 0;        // 0: start the desktop program
+    QString exportFile;
+    int view = -1;        // -1: the grid the report shows at its end
+    QStringList conditions; // the remaining options, applied after the toolbar set-up
+    bool help = false;
+    QString error;        // a Korean message when the options are wrong
+};
+
+CommandLine parseCommandLine(const QStringList& args);
+QString helpText();
+
+// Runs the report headless; prints messages to standard error; returns the exit code.
+int runHeadless(const CommandLine& cl);
+
+} // namespace framework

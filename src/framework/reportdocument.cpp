@@ -1,0 +1,68 @@
+#include "framework/reportdocument.h"
+
+#include "core/session.h"
+#include "framework/catalogue.h"
+
+namespace framework {
+
+ReportDocument::ReportDocument(int reportId, const QString& caption, QObject* parent)
+    : QObject(parent), reportId_(reportId), caption_(caption) {
+    visible_[0] = true;
+}
+
+void ReportDocument::setTitle(const QString& t) {
+    if (title_ == t) return;
+    title_ = t;
+    Q_EMIT titleChanged(t);
+}
+
+void ReportDocument::setGridVisible(int i, bool v) {
+    if (visible_[size_t(i)] == v) return;
+    visible_[size_t(i)] = v;
+    Q_EMIT visibilityChanged();
+}
+
+void ReportDocument::showOnlyGrid(int i, int last) {
+    for (int k = 0; k <= last && k < GridCount; ++k) visible_[size_t(k)] = k == i;
+    Q_EMIT visibilityChanged();
+}
+
+int ReportDocument::firstVisibleGrid() const {
+    for (int i = 0; i < GridCount; ++i)
+        if (visible_[size_t(i)]) return i;
+    return -1;
+}
+
+void ReportDocument::setChartVisible(bool on) {
+    if (chartVisible_ == on) return;
+    chartVisible_ = on;
+    Q_EMIT visibilityChanged();
+}
+
+static void loadTemplate(const core::Session& s, ReportDocument& doc, int gridIndex, const QString& name) {
+    const QString file = s.programFile(QStringLiteral("ss_tab/") + name + QStringLiteral(".ss3"));
+    try {
+        doc.grid(gridIndex).LoadFromFile(file);
+    } catch (const grid::GridError& e) {
+        doc.addSetupProblem(e.message());
+    }
+    try {
+        doc.grid(gridIndex).SetRowHeight(0, 20);
+    } catch (const grid::GridError&) {
+    }
+}
+
+ReportDocument* createReportDocument(const core::Session& s, int id, QObject* parent) {
+    const ReportInfo* info = reportById(id);
+    auto* doc = new ReportDocument(id, info ? info->text : QString(), parent);
+    loadTemplate(s, *doc, 0, QStringLiteral("report%1").arg(id));
+    for (int g = 1; g < ReportDocument::GridCount; ++g) {
+        const QString t = extraViewTemplate(id, g);
+        if (!t.isEmpty()) loadTemplate(s, *doc, g, t);
+    }
+    if (id == 26) doc->grid(0).SetMaxRows(500);
+    doc->setTitle(initialTitle(id));
+    return doc;
+}
+
+} // namespace framework

@@ -1,0 +1,73 @@
+#pragma once
+// What a report window shows, without the window: its caption, title, the grids of its views,
+// which of them is visible, and whether the chart stands in their place. Generators fill it;
+// the window, the printer and the exports only read it.
+
+#include "core/grid/grid.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace core {
+class Session;
+}
+
+namespace framework {
+
+class ReportDocument : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int GridCount = 7;
+
+    ReportDocument(int reportId, const QString& caption, QObject* parent = nullptr);
+
+    int reportId() const { return reportId_; }
+    const QString& caption() const { return caption_; }
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title);
+
+    grid::Grid& grid(int i) { return grids_[size_t(i)]; }
+    const grid::Grid& grid(int i) const { return grids_[size_t(i)]; }
+    bool gridVisible(int i) const { return visible_[size_t(i)]; }
+    void setGridVisible(int i, bool visible);
+    // Shows grid i and hides the other grids of the views 0..last.
+    void showOnlyGrid(int i, int last = GridCount - 1);
+    // The first visible grid (the one the window shows); -1 when none.
+    int firstVisibleGrid() const;
+    bool chartVisible() const { return chartVisible_; }
+    void setChartVisible(bool on);
+
+    bool running() const { return running_; }
+    void setRunning(bool on) { running_ = on; }
+
+    // Problems met while setting the window up (a template that could not be read).
+    const QStringList& setupProblems() const { return problems_; }
+    void addSetupProblem(const QString& p) { problems_ << p; }
+
+    // Tells views that grid contents changed (after a run, a sort or a reveal).
+    void notifyChanged() { Q_EMIT contentChanged(); }
+
+Q_SIGNALS:
+    void titleChanged(const QString& title);
+    void visibilityChanged();
+    void contentChanged();
+
+private:
+    int reportId_;
+    QString caption_;
+    QString title_;
+    std::array<grid::Grid, GridCount> grids_;
+    std::array<bool, GridCount> visible_{};
+    bool chartVisible_ = false;
+    bool running_ = false;
+    QStringList problems_;
+};
+
+// A new report document as the list bar creates it: grid 0 from "ss_tab/report<id>.ss3", the
+// extra views from their templates, header rows 20 high, the initial title. A template that
+// cannot be read leaves its grid empty and is noted in setupProblems().
+ReportDocument* createReportDocument(const core::Session& session, int reportId, QObject* parent = nullptr);
+
+} // namespace framework

@@ -1,0 +1,59 @@
+#pragma once
+// The report window: the title panel over the grid of the view shown (or the chart).
+
+#include "framework/reportdocument.h"
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QStackedWidget;
+class QTableView;
+
+namespace core {
+class Session;
+}
+
+namespace framework {
+
+class GridModel;
+
+class FrmReport : public QWidget {
+    Q_OBJECT
+public:
+    FrmReport(core::Session& session, ReportDocument* doc, QWidget* parent = nullptr);
+    ~FrmReport() override;
+
+    ReportDocument* document() const { return doc_; }
+    QTableView* view(int i) const { return views_[size_t(i)]; }
+    // Makes the cell the current one and brings it into view (the grid's Action 0).
+    void setActiveCell(int gridIndex, int row, int col);
+    void refresh();
+    bool isUnloaded() const { return unloaded_; }
+
+Q_SIGNALS:
+    // Asked for by a refused close while the report runs.
+    void message(const QString& text);
+    // The window is going (closed or destroyed); ReportWindowCount already counts it out.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    core::Session& s_;
+    ReportDocument* doc_;
+    QLabel* title_;
+    QStackedWidget* stack_;
+    QLabel* chart_;
+    bool unloaded_ = false;
+    void unload();
+    std::array<QTableView*, ReportDocument::GridCount> views_{};
+    std::array<GridModel*, ReportDocument::GridCount> models_{};
+    void syncVisibility();
+    void syncColumns(int i);
+    void headerMenu(int gridIndex, const QPoint& pos);
+};
+
+} // namespace framework

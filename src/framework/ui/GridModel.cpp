@@ -1,0 +1,52 @@
+#include "framework/ui/GridModel.h"
+
+#include "framework/gridactions.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+namespace framework {
+
+static QColor rgb(qint64 v) { return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)); }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    const int r = index.row() + 1, c = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return g_->Text(r, c);
+    case Qt::TextAlignmentRole: {
+        const grid::Align a = g_->Style(r, c).align;
+        if (a == grid::Align::Left) return int(Qt::AlignLeft | Qt::AlignVCenter);
+        if (a == grid::Align::Center) return int(Qt::AlignCenter);
+        if (a == grid::Align::Right || g_->IsNumeric(r, c)) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    case Qt::FontRole: {
+        const grid::CellStyle s = g_->Style(r, c);
+        if (!s.bold && !s.underline && s.fontSize <= 0) return {};
+        QFont f;
+        f.setBold(s.bold);
+        f.setUnderline(s.underline);
+        if (s.fontSize > 0) f.setPointSizeF(s.fontSize);
+        return f;
+    }
+    case Qt::BackgroundRole: {
+        const qint64 b = g_->Style(r, c).back;
+        return b == grid::NoColor ? QVariant() : QVariant(QBrush(rgb(b)));
+    }
+    case Qt::ForegroundRole: {
+        const qint64 f = g_->Style(r, c).fore;
+        return f == grid::NoColor ? QVariant() : QVariant(QBrush(rgb(f)));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    return o == Qt::Horizontal ? columnHeaderText(*g_, section + 1) : rowHeaderText(*g_, section + 1);
+}
+
+} // namespace framework

@@ -1,0 +1,43 @@
+#pragma once
+// The query-condition controls of the toolbar panel, mirroring QueryState.
+
+#include "framework/querytoolbar.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+
+namespace framework {
+
+class ReportDocument;
+
+class QueryBar : public QWidget {
+    Q_OBJECT
+public:
+    QueryBar(QueryState& state, QueryToolbar& toolbar, std::function<ReportDocument*()> active, QWidget* parent);
+    // Shows the state's controls, lists and values.
+    void sync();
+    QWidget* control(QueryControl c) const { return widgets_[size_t(c)]; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QueryState& q_;
+    QueryToolbar& bar_;
+    std::function<ReportDocument*()> active_;
+    QDateEdit *dateS_, *dateE_;
+    QLineEdit *mask_, *maskAge_;
+    std::array<QComboBox*, 5> combo_{};
+    QComboBox *comboY_, *comboM_;
+    std::array<QComboBox*, 3> sel_{};
+    std::array<QWidget*, QueryControlCount> widgets_{};
+    bool syncing_ = false;
+    ComboState& stateOf(QComboBox* box);
+};
+
+} // namespace framework

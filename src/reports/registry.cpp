@@ -1,0 +1,7 @@
+#include "reports/registry.h"
+
+namespace reports {
+
+void registerAll() {}
+
+} // namespace reports

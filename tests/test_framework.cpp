@@ -1,0 +1,214 @@
+// The report framework without windows: toolbar set-up per report, view switching, the
+// header sort and its order file, templates, CSV export and headless runs.
+
+#include "core/session.h"
+#include "framework/catalogue.h"
+#include "framework/gridactions.h"
+#include "framework/querytoolbar.h"
+#include "framework/reportdocument.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace framework;
+
+namespace {
+
+struct Toolbar : ::testing::Test {
+    core::Session s;
+    QueryState q;
+    QueryToolbar bar{s, q};
+    int psetReloads = 0;
+    void SetUp() override {
+        s.setAppPath(testClinic());
+        s.LoadSetupMatrix();
+        bar.FillQueryControls(QDate(2026, 1, 1));
+        bar.readPset = [this] { ++psetReloads; };
+        s.ReportWindowCount = 1;
+    }
+    std::unique_ptr<ReportDocument> open(int id) { return std::unique_ptr<ReportDocument>(createReportDocument(s, id)); }
+};
+
+} // namespace
+
+TEST_F(Toolbar, ListsAndPresetsAtStartUp) {
+    EXPECT_EQ(q.comboY.items.size(), 21);
+    EXPECT_EQ(q.comboY.text(), u"2026년"_qs); // a 1 January start shows this year
+    EXPECT_EQ(q.comboY.items.first(), u"2016년"_qs);
+    EXPECT_EQ(q.comboM.text(), u"01월"_qs);
+    EXPECT_EQ(q.combo[0].items.value(1), u"00.일반외래"_qs);
+    EXPECT_EQ(q.combo[3].items, (QStringList{QString(), u"01.내과"_qs, u"02.소아과"_qs, u"03.산부인과"_qs}));
+    for (const ComboState& c : q.combo) EXPECT_EQ(c.index, 0);
+}
+
+TEST_F(Toolbar, ControlsOfAReportStandWhereTheyShould) {
+    auto doc = open(11);
+    bar.SetQueryControl(u"챠트"_qs, doc.get());
+    EXPECT_EQ(s.ReportId, 11);
+    EXPECT_EQ(q.at(QueryControl::DateS).left, 2580);
+    EXPECT_EQ(q.at(QueryControl::DateE).left, 4125);
+    EXPECT_EQ(q.at(QueryControl::Mask).left, 5670);
+    EXPECT_EQ(q.at(QueryControl::Combo0).left, 7455);
+    EXPECT_FALSE(q.at(QueryControl::MaskAge).visible);
+    EXPECT_EQ(q.sel[0].items, (QStringList{QString(), u"기초검사"_qs}));
+    EXPECT_EQ(q.sel[0].index, 1);
+    EXPECT_EQ(q.at(QueryControl::Sel2).left, 5670);
+    bar.SetQueryControl(QString(), nullptr);
+    EXPECT_EQ(s.ReportId, 0);
+    for (const ControlPlace& p : q.place) EXPECT_FALSE(p.visible);
+}
+
+TEST_F(Toolbar, ClaimReportsPresetTheFirstDepartmentOthersKeepChoices) {
+    q.combo[3].index = 2;
+    q.combo[4].index = 3;
+    auto d41 = open(41), d12 = open(12), d53 = open(53);
+    bar.SetQueryControl(u"진료비수입"_qs, d41.get());
+    bar.SetQueryControl(u"검사결과"_qs, d12.get());
+    EXPECT_EQ(q.combo[3].index, 2);
+    EXPECT_EQ(q.combo[4].index, 3);
+    q.combo[3].index = 0;
+    bar.SetQueryControl(u"조합별분포"_qs, d53.get());
+    EXPECT_EQ(q.combo[3].index, 1);
+}
+
+TEST_F(Toolbar, ViewsFallBackToTheFirstOnActivation) {
+    auto d22 = open(22);
+    bar.SetQueryControl(u"수가사용"_qs, d22.get());
+    bar.selectOption(0, 1, d22.get());
+    EXPECT_EQ(s.CurrentView, 1);
+    EXPECT_EQ(d22->title(), u"수가별 수가사용 현황"_qs);
+    EXPECT_EQ(d22->firstVisibleGrid(), 1);
+    bar.SetQueryControl(u"수가사용"_qs, d22.get());
+    EXPECT_EQ(d22->title(), u"일자별 수가사용 현황"_qs);
+    EXPECT_EQ(d22->firstVisibleGrid(), 0);
+    EXPECT_EQ(s.CurrentView, 0);
+
+    auto d42 = open(42);
+    bar.SetQueryControl(u"년월간진료비수입"_qs, d42.get());
+    q.comboY.index = 9;
+    q.comboM.index = 3;
+    bar.selectOption(0, 2, d42.get());
+    EXPECT_EQ(d42->title(), u"2025년 03월 진료비수입 현황 [보험]"_qs);
+    EXPECT_EQ(d42->firstVisibleGrid(), 2);
+    bar.SetQueryControl(u"년월간진료비수입"_qs, d42.get());
+    EXPECT_EQ(d42->title(), u"2025년 03월 진료비수입 현황 [합계]"_qs);
+    EXPECT_EQ(d42->firstVisibleGrid(), 0);
+    EXPECT_GT(psetReloads, 0);
+}
+
+TEST(Templates, EveryReportAndViewLoads) {
+    core::Session s;
+    s.setAppPath(testClinic());
+    for (const ReportInfo& r : catalogue()) {
+        std::unique_ptr<ReportDocument> d(createReportDocument(s, r.id));
+        EXPECT_TRUE(d->setupProblems().isEmpty()) << r.id << d->setupProblems().join(u'\n');
+        EXPECT_GT(d->grid(0).MaxCols(), 0) << r.id;
+        for (int g = 1; g < ReportDocument::GridCount; ++g)
+            if (!extraViewTemplate(r.id, g).isEmpty()) EXPECT_GT(d->grid(g).MaxCols(), 0) << r.id << " " << g;
+    }
+    std::unique_ptr<ReportDocument> d11(createReportDocument(s, 11)), d12(createReportDocument(s, 12));
+    EXPECT_EQ(d11->grid(0).Text(0, 1), u"챠트번호"_qs);
+    EXPECT_EQ(d12->grid(0).Text(0, 1), u"챠트번호"_qs);
+    EXPECT_EQ(d11->title(), u"챠트 출력"_qs);
+    std::unique_ptr<ReportDocument> d26(createReportDocument(s, 26));
+    EXPECT_EQ(d26->title(), u"사용수가변환"_qs);
+    EXPECT_EQ(d26->grid(0).MaxRows(), 500);
+    std::unique_ptr<ReportDocument> d41(createReportDocument(s, 41));
+    EXPECT_EQ(d41->title(), u"진료비수입 현황"_qs);
+    EXPECT_TRUE(d41->grid(0).ColHidden(14));
+    EXPECT_TRUE(d41->grid(1).ColHidden(13));
+    EXPECT_TRUE(revealHiddenColumns(*d41, 0));
+    EXPECT_FALSE(d41->grid(0).ColHidden(14));
+    EXPECT_TRUE(d41->grid(1).ColHidden(13));
+}
+
+TEST(HeaderSort, AlternatesAndRemembersTheOrder) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"ini"_qs);
+    core::Session s;
+    s.setAppPath(dir.path());
+    grid::Grid g;
+    g.SetMaxCols(2);
+    for (int v : {2, 3, 1}) {
+        g.AppendRow();
+        g.SetValue(g.MaxRows(), 1, v);
+    }
+    EXPECT_EQ(sortByHeader(s, g, 1), 2); // no file: the first sort is descending
+    EXPECT_EQ(g.Value(1, 1), 3);
+    EXPECT_EQ(sortByHeader(s, g, 1), 1);
+    EXPECT_EQ(g.Value(1, 1), 1);
+    QFile f(dir.filePath(u"ini/rsorder.ini"_qs));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), QByteArray("1"));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("7\r\n"); // an order the grid does not know counts as ascending last
+    f.close();
+    EXPECT_EQ(sortByHeader(s, g, 1), 2);
+}
+
+TEST(Export, CsvShowsWhatTheGridShows) {
+    grid::Grid g;
+    g.LoadFromText(u"grid cols=4\ncol 1 header=\"일자\" format=mask:&&&&-&&-&&\ncol 2 header=\"금액\" format=#,##0\n"
+                   "col 3 header=\"비급여\" hidden=1\ncol 4 header=\"메모\"\n"_qs,
+                   u"t"_qs);
+    g.SetMaxRows(2);
+    g.SetText(1, 1, u"20260315"_qs);
+    g.SetValue(1, 2, 1234567);
+    g.SetValue(1, 3, 99);
+    g.SetText(1, 4, u"쉼표, \"따옴표\""_qs);
+    g.SetText(2, 0, u"계"_qs);
+    g.SetFormula(grid::Block::cell(2, 2), u"sum(#1:#1)"_qs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.csv"_qs);
+    ASSERT_EQ(exportCsv(g, path), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    EXPECT_TRUE(all.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(all.mid(3)).split(u"\r\n"_qs);
+    EXPECT_EQ(lines[0], u",일자,금액,메모"_qs);
+    EXPECT_EQ(lines[1], u"1,2026-03-15,\"1,234,567\",\"쉼표, \"\"따옴표\"\"\""_qs);
+    EXPECT_EQ(lines[2], u"계,,\"1,234,567\","_qs);
+    EXPECT_FALSE(exportCsv(g, u"/nonexistent/dir/out.csv"_qs).isEmpty());
+}
+
+namespace {
+struct RunResult {
+    int code;
+    QString err;
+};
+RunResult stats(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(STATS_BINARY), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+TEST(Headless, ReportsProblemsAndExitsNonZero) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(u"r.csv"_qs);
+    const QString app = testClinic();
+    struct Case {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"99"_qs, u"--export"_qs, out}, "99"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--from"_qs, u"2026-13-01"_qs}, "2026-13-01"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--department"_qs, u"99.없는과"_qs}, "99.없는과"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--insurance"_qs, u"40"_qs}, "40"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--bogus"_qs}, "--bogus"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs}, "--export"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"31"_qs, u"--export"_qs, out}, "개인별진료"}, // no generator yet
+        {{u"--app-dir"_qs, dir.path(), u"--run"_qs, u"11"_qs, u"--export"_qs, out}, "setup.mdb"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = stats(c.args);
+        EXPECT_NE(r.code, 0) << c.args.join(u' ');
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err;
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(stats({u"--help"_qs}).code, 0);
+}
