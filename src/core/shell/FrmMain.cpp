@@ -213,7 +213,10 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
     connect(form, &FrmReport::unloaded, this, &FrmMain::reportClosed);
-    sub->resize(mdi_->viewport()->size() * 0.9);
+    // Each new window a step below and to the right of the one before, most of the area in size.
+    const int n = int(mdi_->subWindowList().size()) - 1;
+    const int step = 24 * (n % 8);
+    sub->setGeometry(step, step, int(mdi_->viewport()->width() * 0.85), int(mdi_->viewport()->height() * 0.85));
     sub->show();
     mdi_->setActiveSubWindow(sub);
     return form;
