@@ -74,6 +74,14 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
     bar_->sync();
+
+    // Statement layouts of the psychiatric claims; a missing layout leaves its grid empty.
+    for (auto [grid, name] : {std::pair{&Sp551, "print551"}, std::pair{&Sp552, "print552"}}) {
+        try {
+            grid->LoadFromFile(s_.programFile(QStringLiteral("ss_tab/%1.ss3").arg(QLatin1String(name))));
+        } catch (const grid::GridError&) {
+        }
+    }
 }
 
 FrmMain::~FrmMain() {
@@ -121,6 +129,7 @@ void FrmMain::buildToolbar() {
 void FrmMain::buildListBar() {
     const QString picture = backgroundPicture(s_, QStringLiteral("통계2"));
     if (!picture.isEmpty()) list_->setStyleSheet(QStringLiteral("QToolBox { background-image: url(%1); }").arg(picture));
+    const QString groupPicture = backgroundPicture(s_, QStringLiteral("통계3"));
     const QStringList& groups = framework::groupCaptions();
     for (int g = 1; g <= groups.size(); ++g) {
         auto* items = new QListWidget(list_);
@@ -135,7 +144,8 @@ void FrmMain::buildListBar() {
             it->setData(Qt::UserRole, r.id);
         }
         connect(items, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { openReport(it->text()); });
-        list_->addItem(items, groups[g - 1]);
+        if (!groupPicture.isEmpty()) list_->addItem(items, QIcon(groupPicture), groups[g - 1]);
+        else list_->addItem(items, groups[g - 1]);
     }
 }
 

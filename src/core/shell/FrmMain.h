@@ -3,6 +3,7 @@
 // query conditions, the list bar of reports, the report windows and the progress panel.
 
 #include "core/session.h"
+#include "core/grid/grid.h"
 #include "framework/querytoolbar.h"
 
 #include <QMainWindow>
@@ -37,6 +38,9 @@ public:
     QToolButton* command(int i) const { return cmd_[size_t(i)]; }
     QToolButton* graphButton() const { return rib_; }
     QToolBox* listBar() const { return list_; }
+
+    // Hidden page layouts of the special printouts.
+    grid::Grid Sp11, Sp12, Sp511, Sp512, Sp54, Sp551, Sp552;
     QMdiArea* mdiArea() const { return mdi_; }
 
     // A click on a list-bar item: focus its window or open one.
