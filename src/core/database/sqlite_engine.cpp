@@ -764,30 +764,19 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
                       QStringLiteral("%1 은(는) 폴더입니다. 데이터베이스 파일이 아닙니다.").arg(path));
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     ConnectionPtr c = connect(path, flags, readOnly);
-    if (exclusive) {
-        c->exec("PRAGMA locking_mode = EXCLUSIVE");
-        c->exec(readOnly ? "BEGIN" : "BEGIN EXCLUSIVE");
-        try {
-            c->exec("SELECT count(*) FROM sqlite_master");
-            checkFileShape(path);
-        } catch (...) {
-            sqlite3_exec(c->handle, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-        c->exec("COMMIT");
-    } else {
-        // Read the schema under a shared lock: this meets a hot journal, a foreign file or a
-        // lock of the suite now, and the size check cannot race with a writer.
-        c->exec("BEGIN");
-        try {
-            c->exec("SELECT count(*) FROM sqlite_master");
-            checkFileShape(path);
-        } catch (...) {
-            sqlite3_exec(c->handle, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-        c->exec("COMMIT");
+    // Read the schema under a lock: this meets a hot journal, a foreign file or a lock of the
+    // suite now, and the size check cannot race with a writer. An exclusive open keeps its
+    // lock until it closes, so no other program writes meanwhile.
+    if (exclusive) c->exec("PRAGMA locking_mode = EXCLUSIVE");
+    c->exec(exclusive && !readOnly ? "BEGIN EXCLUSIVE" : "BEGIN");
+    try {
+        c->exec("SELECT count(*) FROM sqlite_master");
+        checkFileShape(path);
+    } catch (...) {
+        sqlite3_exec(c->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
+    c->exec("COMMIT");
     return std::make_unique<SqliteDatabase>(c);
 }
 
