@@ -14,7 +14,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <QFile>
 #include <cstdio>
+#include <unistd.h>
 
 static void useKoreanFonts() {
     // Nanum fonts print correctly (see docs/developer.md); the suite's title font maps to one.
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     if (cl.runId) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString runtime = QDir::tempPath() + QStringLiteral("/marvane-runtime-%1").arg(getuid());
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
         QGuiApplication app(argc, argv);
         useKoreanFonts();
         return framework::runHeadless(cl);

@@ -5,6 +5,7 @@
 
 #include "core/database/database.h"
 #include "core/paths.h"
+#include "core/printsettings.h"
 #include "core/values.h"
 
 #include <QDate>
@@ -78,6 +79,7 @@ public:
     PriceTable prices;
 
     // ---- current report
+    PrintSettings printSettings;
     qint16 ReportId = 0;
     qint16 CurrentView = 0;
     int ReportWindowCount = 0;

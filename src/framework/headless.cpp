@@ -221,7 +221,7 @@ int runHeadless(const CommandLine& cl) {
         err(failure);
         return 1;
     }
-    const int view = cl.view >= 0 ? cl.view : std::max(0, doc->firstVisibleGrid());
+    const int view = cl.view >= 0 ? cl.view : std::max(0, doc->shownGrid());
     const QString m = exportCsv(doc->grid(view), cl.exportFile);
     if (!m.isEmpty()) {
         err(m);

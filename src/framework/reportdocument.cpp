@@ -33,6 +33,12 @@ int ReportDocument::firstVisibleGrid() const {
     return -1;
 }
 
+int ReportDocument::shownGrid() const {
+    for (int i = GridCount - 1; i >= 0; --i)
+        if (visible_[size_t(i)]) return i;
+    return -1;
+}
+
 void ReportDocument::setChartVisible(bool on) {
     if (chartVisible_ == on) return;
     chartVisible_ = on;

@@ -34,8 +34,10 @@ public:
     void setGridVisible(int i, bool visible);
     // Shows grid i and hides the other grids of the views 0..last.
     void showOnlyGrid(int i, int last = GridCount - 1);
-    // The first visible grid (the one the window shows); -1 when none.
+    // The first visible grid; -1 when none.
     int firstVisibleGrid() const;
+    // The grid the window shows: of several visible grids, the last one lies on top.
+    int shownGrid() const;
     bool chartVisible() const { return chartVisible_; }
     void setChartVisible(bool on);
 

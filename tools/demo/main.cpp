@@ -739,8 +739,10 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
             auto r = t.row();
             r.set(QStringLiteral("code"), pts[size_t(k)].code).set(QStringLiteral("vcode"), v.first).set(QStringLiteral("vnm"), v.second);
             const int doses = rng.range(1, 6);
+            QDate due(2025, rng.range(1, 6), rng.range(1, 28));
             for (int j = 1; j <= doses; ++j) {
-                r.set(QStringLiteral("ymd%1").arg(j), d8(2025 + (j > 3), rng.range(1, 12), rng.range(1, 28)));
+                r.set(QStringLiteral("ymd%1").arg(j), due.toString(QStringLiteral("yyyyMMdd")));
+                due = due.addDays(rng.range(30, 120));
                 r.set(QStringLiteral("chk%1").arg(j), qint64(j < doses || rng.chance(50) ? 1 : 0));
             }
             for (int j = doses + 1; j <= 15; ++j) r.set(QStringLiteral("chk%1").arg(j), qint64(0));

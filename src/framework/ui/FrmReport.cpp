@@ -115,7 +115,7 @@ void FrmReport::syncVisibility() {
         stack_->setCurrentWidget(chart_);
         return;
     }
-    const int g = doc_->firstVisibleGrid();
+    const int g = doc_->shownGrid();
     stack_->setCurrentIndex(g < 0 ? 0 : g);
     stack_->currentWidget()->setVisible(g >= 0);
 }

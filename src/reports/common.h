@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the report generators share.
+
+#include "core/session.h"
+#include "framework/generators.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace reports {
+
+// The department filter of the toolbar's department combo: "" for its empty first entry.
+inline QString departmentFilter(const framework::QueryState& q) {
+    return q.combo[3].index > 0 ? q.combo[3].text() : QString();
+}
+
+inline QString yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+// A field's text, trimmed ("" for Null).
+inline QString text(const db::Recordset& rs, int field) {
+    const QVariant v = rs.Value(field);
+    return v.isNull() ? QString() : core::TrimOrSpace(v).trimmed();
+}
+
+// A field's number (Null and blank count 0).
+inline double number(const db::Recordset& rs, int field) { return core::Val(rs.Value(field)); }
+
+// The index of a field the query must have.
+int field(const db::Recordset& rs, const char* name);
+
+// Appends a row to the grid and returns its number.
+inline int appendRow(grid::Grid& g) {
+    g.SetMaxRows(g.MaxRows() + 1);
+    return g.MaxRows();
+}
+
+// Total rows' background, &HFFF0F0 (a pale blue).
+constexpr qint64 TotalRowColor = grid::fromBgr(0xFFF0F0);
+void colorRow(grid::Grid& g, int row);
+
+// "01.내과" -> "내과": the department name from its fourth character on.
+inline QString bareName(const QString& department) { return department.mid(3); }
+
+} // namespace reports

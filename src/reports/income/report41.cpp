@@ -1,0 +1,149 @@
+// Report 41 "진료비수입": the fees of every visit in a date range, with optional daily
+// subtotals, a total per department and a grand total, in two views (income by fee kind, and
+// the report form with claim body and charging class).
+
+#include "core/values.h"
+#include "reports/common.h"
+#include "reports/reports.h"
+
+#include <array>
+
+namespace reports {
+
+namespace {
+
+// The seven amounts, summed in 64 bits: a year of a clinic's income passes 2^31 won.
+enum Amount { Tot, B, C, M, H, I, S, AmountCount };
+using Sums = std::array<qint64, AmountCount>;
+
+struct Report41 {
+    framework::RunContext& ctx;
+    core::Session& s;
+    const framework::QueryState& q;
+    grid::Grid& g0;
+    grid::Grid& g1;
+    Sums day{}, department{}, grand{};
+
+    void summaryRows(const QString& dateText, const QString& label, const Sums& sums) {
+        const int r0 = appendRow(g0);
+        g0.SetText(r0, 1, dateText);
+        g0.SetText(r0, 2, label);
+        const Amount order0[] = {M, I, H, B, S};
+        for (int k = 0; k < 5; ++k) g0.SetValue(r0, 10 + k, double(sums[order0[k]]));
+        colorRow(g0, r0);
+        const int r1 = appendRow(g1);
+        g1.SetText(r1, 1, dateText);
+        g1.SetText(r1, 2, label);
+        for (int k = 0; k < AmountCount; ++k) g1.SetValue(r1, 7 + k, double(sums[k]));
+        colorRow(g1, r1);
+    }
+};
+
+QString entry(const framework::ComboState& c, int index) { return index >= 0 && index < c.items.size() ? c.items[index] : QString(); }
+
+} // namespace
+
+void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
+    core::Session& s = ctx.session;
+    const framework::QueryState& q = ctx.query;
+    Report41 r{ctx, s, q, ctx.doc.grid(0), ctx.doc.grid(1)};
+    r.g0.SetMaxRows(0);
+    r.g1.SetMaxRows(0);
+    const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
+    const QString chart = q.mask.trimmed();
+    const bool daily = q.sel[0].index == 1;
+
+    core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(28); },
+                              [&](int dept) {
+        const QString departmentName = s.SetupMatrix(12, dept);
+        const QString bare = bareName(departmentName);
+        for (int year : core::yearWalk(q.dateS, q.dateE)) {
+            const QString path = s.yearlyDatabase(year);
+            if (!s.FileExists(path)) continue;
+            QString sql = QStringLiteral("select * from list where ymd >= ?"
+                                         " and ymd <= ?");
+            QVariantList params{from, to};
+            if (!chart.isEmpty()) {
+                sql += QStringLiteral(" and code = ?");
+                params << chart;
+            }
+            if (q.combo[0].index > 0) sql += QStringLiteral(" and gb1 = %1").arg(q.combo[0].index - 1);
+            if (q.combo[1].index > 0) sql += QStringLiteral(" and tn1 = %1").arg(q.combo[1].index);
+            if (q.combo[2].index > 0) sql += QStringLiteral(" and gb3 = %1").arg(q.combo[2].index);
+            if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
+            if (excludeHidden) sql += QStringLiteral(" and tn4 <> 1");
+            sql += QStringLiteral(" and (totprice > 0  or mprice > 0 or hprice <> 0 or iprice > 0 or sprice > 0)");
+            sql += QStringLiteral(" order by ymd");
+
+            bool hadRecords = false;
+            QString current;
+            {
+                auto database = s.openReadOnly(path);
+                auto rs = database->OpenRecordset(sql, db::dbOpenDynaset, params);
+                const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), nm = field(*rs, "nm"),
+                          gb5 = field(*rs, "gb5"), gb1 = field(*rs, "gb1"), tn1 = field(*rs, "tn1"),
+                          gb3 = field(*rs, "gb3"), ascode = field(*rs, "ascode"), sw4 = field(*rs, "sw4");
+                const int amount[AmountCount] = {field(*rs, "totprice"), field(*rs, "bprice"), field(*rs, "cprice"),
+                                                 field(*rs, "mprice"),   field(*rs, "hprice"), field(*rs, "iprice"),
+                                                 field(*rs, "sprice")};
+                framework::Progress progress(ctx, rs->RecordCount());
+                if (!rs->Eof()) {
+                    hadRecords = true;
+                    current = text(*rs, ymd);
+                }
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    const QString date = text(*rs, ymd);
+                    if (daily && date != current) {
+                        r.summaryRows(core::formatDateText(current), bare + QStringLiteral(" 소계"), r.day);
+                        r.day.fill(0);
+                        current = date;
+                    }
+                    qint64 a[AmountCount];
+                    for (int k = 0; k < AmountCount; ++k) a[k] = qint64(number(*rs, amount[k]));
+                    const QString dateText = core::formatDateText(date);
+                    const int r0 = appendRow(r.g0);
+                    r.g0.SetText(r0, 1, dateText);
+                    r.g0.SetText(r0, 2, text(*rs, code));
+                    r.g0.SetText(r0, 3, text(*rs, nm));
+                    r.g0.SetText(r0, 4, departmentName);
+                    r.g0.SetText(r0, 5, entry(q.combo[4], int(number(*rs, gb5))));
+                    r.g0.SetText(r0, 6, entry(q.combo[0], int(number(*rs, gb1)) + 1));
+                    r.g0.SetText(r0, 7, entry(q.combo[1], int(number(*rs, tn1))));
+                    r.g0.SetText(r0, 8, entry(q.combo[2], int(number(*rs, gb3))));
+                    r.g0.SetText(r0, 9, text(*rs, ascode));
+                    const Amount order0[] = {M, I, H, B, S};
+                    for (int k = 0; k < 5; ++k) r.g0.SetValue(r0, 10 + k, double(a[order0[k]]));
+
+                    const int r1 = appendRow(r.g1);
+                    r.g1.SetText(r1, 1, dateText);
+                    r.g1.SetText(r1, 2, text(*rs, code));
+                    r.g1.SetText(r1, 3, text(*rs, nm));
+                    const int body = int(number(*rs, sw4));
+                    r.g1.SetText(r1, 4, body == 1 ? QStringLiteral("연합") : body == 2 ? QStringLiteral("보호")
+                                                     : body == 3 ? QStringLiteral("공단") : QString());
+                    r.g1.SetText(r1, 5, text(*rs, ascode));
+                    r.g1.SetText(r1, 6, double(a[Tot]) > double(s.prices.PriceAt(41, date, 0)) ? QStringLiteral("정율")
+                                                                                              : QStringLiteral("정액"));
+                    for (int k = 0; k < AmountCount; ++k) r.g1.SetValue(r1, 7 + k, double(a[k]));
+                    for (int k = 0; k < AmountCount; ++k) {
+                        r.day[k] += a[k];
+                        r.department[k] += a[k];
+                        r.grand[k] += a[k];
+                    }
+                    progress.step();
+                }
+            }
+            if (daily && hadRecords) {
+                r.summaryRows(core::formatDateText(current), bare + QStringLiteral(" 소계"), r.day);
+                r.day.fill(0);
+            }
+        }
+        r.summaryRows(QString(), bare + QStringLiteral(" 합계"), r.department);
+        r.department.fill(0);
+    });
+    r.summaryRows(QString(), QStringLiteral("총계"), r.grand);
+    const int shown = q.sel[1].index == 1 ? 1 : 0;
+    ctx.doc.showOnlyGrid(shown, 1);
+}
+
+} // namespace reports
