@@ -1,0 +1,278 @@
+// Reports 11, 22, 32 and 41 on small clinics made for each case, and on the demo clinic
+// against checked-in expected exports.
+
+#include "fixture.h"
+#include "reports/registry.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kList = "CREATE TABLE list (key INTEGER, code TEXT, nm TEXT, ymd TEXT, sw1 INTEGER, gb1 INTEGER, "
+                    "tn1 INTEGER, gb2 INTEGER, gb3 INTEGER, gb5 INTEGER, ascode TEXT, sw4 INTEGER, tn4 INTEGER, "
+                    "totprice INTEGER, bprice INTEGER, cprice INTEGER, mprice INTEGER, hprice INTEGER, "
+                    "iprice INTEGER, sprice INTEGER, dc INTEGER);";
+
+QString visit(const char* code, const char* nm, const char* ymd, int gb1, qint64 tot, int sw1 = 9) {
+    return QStringLiteral("INSERT INTO list VALUES (1, '%1', '%2', '%3', %4, %5, 4, 1, 0, 1, 'A01', 1, 0, %6, %7, %8, %9, 0, %9, 0, 0);")
+        .arg(QString::fromUtf8(code), QString::fromUtf8(nm), QString::fromUtf8(ymd))
+        .arg(sw1)
+        .arg(gb1)
+        .arg(tot)
+        .arg(tot / 10)
+        .arg(tot - tot / 10)
+        .arg(tot / 10);
+}
+
+// Three departments: 1 and 2 share their visits, 3 has its own.
+struct VisitClinic : ::testing::Test {
+    FixtureClinic c;
+    void SetUp() override {
+        reports::registerAll();
+        c.department(1, u"01.내과"_qs, {{28, u"shared\\list"_qs}, {23, u"master\\medi"_qs}});
+        c.department(2, u"02.소아과"_qs, {{28, u"SHARED\\LIST"_qs}, {23, u"master\\medi"_qs}});
+        c.department(3, u"03.외과"_qs, {{28, u"own\\list"_qs}, {23, u"master\\medi"_qs}});
+        c.data(u"master/medi.mdb"_qs, u"CREATE TABLE medi (code TEXT, nme5 TEXT, jk1 TEXT, jk2 TEXT, jk3 TEXT, jk4 TEXT, jk5 TEXT,"
+                                       " price11 REAL, price12 REAL, price13 REAL, price14 REAL, price15 REAL,"
+                                       " price21 REAL, price22 REAL, price23 REAL, price24 REAL, price25 REAL);"
+                                       "INSERT INTO medi VALUES ('zx41', 'x', '19990101', '99991231', '99991231', '99991231', '99991231',"
+                                       " 15000, 0, 0, 0, 0, 15000, 0, 0, 0, 0);"_qs);
+        c.data(u"shared/list2001.mdb"_qs, QString::fromUtf8(kList) + visit("A1", "김철수", "20011205", 1, 15000) +
+                                              visit("A1", "김철수", "20011231", 0, 15001) + visit("B2", "이영희", "20011231", 1, 3000000000) +
+                                              visit("C3", "박취소", "20011215", 1, 5000, 1));
+        c.data(u"shared/list2002.mdb"_qs, QString::fromUtf8(kList) + visit("A1", "김철수", "20020110", 1, 20000) +
+                                              visit("A1", "김철수", "20020102", 1, 10000));
+        c.data(u"own/list2002.mdb"_qs, QString::fromUtf8(kList) + visit("Z9", "최외과", "20020105", 1, 7000));
+    }
+    std::unique_ptr<ReportRun> report(int id) {
+        auto r = std::make_unique<ReportRun>(c.dir.path(), id);
+        r->query.dateS = QDate(2001, 12, 1);
+        r->query.dateE = QDate(2002, 1, 31);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(VisitClinic, Report11YearBoundaryAndSharedData) {
+    auto r = report(11);
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->column(1), (QStringList{u"A1"_qs, u"B2"_qs, u"A1"_qs, u"Z9"_qs}));
+    EXPECT_EQ(r->column(3), (QStringList{u"01.내과"_qs, u"01.내과"_qs, u"01.내과"_qs, u"03.외과"_qs}));
+    EXPECT_EQ(r->column(4), (QStringList{u"2"_qs, u"1"_qs, u"2"_qs, u"1"_qs}));
+    EXPECT_EQ(r->grid().RawText(1, 5), u"20011205"_qs);
+    EXPECT_EQ(r->grid().Text(1, 6), u"2001-12-31"_qs);
+    EXPECT_EQ(r->session.printSettings.RowTo, 4);
+
+    r->query.combo[0].index = 1; // "00.일반외래": gb1 = 0
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->column(1), QStringList{u"A1"_qs});
+    EXPECT_EQ(r->column(5), QStringList{u"2001-12-31"_qs});
+
+    r->query.combo[0].index = 0;
+    r->query.combo[3].index = 2; // one department, even though it shares its data
+    r->query.mask = u"  a1 "_qs;  // trimmed; compared without regard to case
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->column(1), (QStringList{u"A1"_qs, u"A1"_qs}));
+    EXPECT_EQ(r->column(3), (QStringList{u"02.소아과"_qs, u"02.소아과"_qs}));
+}
+
+TEST_F(VisitClinic, Report41SubtotalsThresholdAndLargeSums) {
+    auto r = report(41);
+    r->query.sel[0].index = 1; // daily subtotals
+    ASSERT_EQ(r->run(), QString());
+    grid::Grid& g1 = r->grid(1);
+    QStringList labels = r->column(2, 1);
+    // December rows (the report counts every record state), the 31 December subtotal at the end
+    // of the 2001 file, then January.
+    const QStringList expected = {u"A1"_qs, u"내과 소계"_qs, u"C3"_qs, u"내과 소계"_qs, u"A1"_qs, u"B2"_qs,
+                                  u"내과 소계"_qs, u"A1"_qs, u"내과 소계"_qs, u"A1"_qs, u"내과 소계"_qs,
+                                  u"내과 합계"_qs, u"Z9"_qs, u"외과 소계"_qs, u"외과 합계"_qs, u"총계"_qs};
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(g1.Text(7, 1), u"2001-12-31"_qs);
+    EXPECT_DOUBLE_EQ(g1.Value(7, 7), 15001.0 + 3000000000.0);
+    EXPECT_DOUBLE_EQ(g1.Value(9, 7), 10000); // 2 January only
+    EXPECT_EQ(g1.Text(1, 6), u"정액"_qs);     // 15000 is not above the threshold
+    EXPECT_EQ(g1.Text(5, 6), u"정율"_qs);     // 15001 is
+    EXPECT_DOUBLE_EQ(g1.Value(16, 7), 15000.0 + 5000 + 15001 + 3000000000.0 + 10000 + 20000 + 7000);
+    EXPECT_EQ(g1.Text(16, 7), u"3,000,072,001"_qs);
+    EXPECT_EQ(g1.Style(16, 1).back, grid::fromBgr(0xFFF0F0));
+    EXPECT_EQ(r->doc->shownGrid(), 0);
+
+    r->query.sel[0].index = 0;
+    r->query.sel[1].index = 1;
+    r->query.combo[0].index = 1;
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->column(2, 1), (QStringList{u"A1"_qs, u"내과 합계"_qs, u"외과 합계"_qs, u"총계"_qs}));
+    EXPECT_EQ(r->doc->shownGrid(), 1);
+    EXPECT_EQ(r->grid(0).Text(1, 6), u"00.일반외래"_qs);
+}
+
+namespace {
+
+struct VaccineClinic : ::testing::Test {
+    FixtureClinic c;
+    void SetUp() override {
+        reports::registerAll();
+        c.department(1, u"01.소아과"_qs, {{44, u"v\\vac"_qs}, {26, u"v\\person"_qs}});
+        c.department(2, u"02.내과"_qs, {{44, u"V\\VAC"_qs}, {26, u"v\\person"_qs}});
+        QString sql = u"CREATE TABLE vac_list (code TEXT, vcode TEXT, vnm TEXT"_qs;
+        for (int j = 1; j <= 15; ++j) sql += QStringLiteral(", ymd%1 TEXT, chk%1 INTEGER").arg(j);
+        sql += u");"_qs;
+        auto row = [](const char* code, const char* vcode, const char* vnm, std::vector<std::pair<int, std::pair<const char*, int>>> slots) {
+            QString cols = u"code, vcode, vnm"_qs, vals = QStringLiteral("'%1', '%2', '%3'").arg(QString::fromUtf8(code), QString::fromUtf8(vcode), QString::fromUtf8(vnm));
+            for (auto& [j, s] : slots) {
+                cols += QStringLiteral(", ymd%1, chk%1").arg(j);
+                vals += QStringLiteral(", '%1', %2").arg(QString::fromUtf8(s.first)).arg(s.second);
+            }
+            return QStringLiteral("INSERT INTO vac_list (%1) VALUES (%2);").arg(cols, vals);
+        };
+        sql += row("P1", "V1", "DTaP", {{1, {"20260105", 1}}, {2, {"20260301", 1}}});
+        sql += row("P2", "V1", "DTaP", {{1, {"20250105", 1}}, {2, {"20260201", 1}}});          // slot 2 only
+        sql += row("P3", "V2", "MMR", {{4, {"20260110", 1}}, {7, {"20260210", 1}}, {9, {"20260310", 1}}});
+        sql += row("P4", "V2", "MMR", {{1, {"20260115", 0}}});                                // only scheduled
+        c.data(u"v/vac.mdb"_qs, sql);
+        c.data(u"v/person.mdb"_qs, u"CREATE TABLE person (code TEXT, nm TEXT, gb5 INTEGER); CREATE INDEX code ON person (code);"
+                                    "INSERT INTO person VALUES ('P1', '가나', 0), ('P3', '다라', 0);"_qs);
+    }
+};
+
+} // namespace
+
+TEST_F(VaccineClinic, Report32CountingSlotsAndTotals) {
+    ReportRun r(c.dir.path(), 32);
+    r.query.dateS = QDate(2026, 1, 1);
+    r.query.dateE = QDate(2026, 12, 31);
+    ASSERT_EQ(r.run(), QString());
+    grid::Grid& g = r.grid(0);
+    ASSERT_EQ(g.MaxRows(), 4); // three rows (read once: the departments share the file) and the total
+    EXPECT_EQ(r.column(1), (QStringList{u"P1"_qs, u"P2"_qs, u"P3"_qs, QString()}));
+    EXPECT_EQ(g.Text(1, 2), u"가나"_qs);
+    EXPECT_EQ(g.Text(2, 2), QString()); // not in the patient table
+    EXPECT_EQ(g.Text(2, 5), QString());
+    EXPECT_EQ(g.RawText(2, 6), u"20260201"_qs);
+    EXPECT_EQ(g.RawText(3, 8), u"20260110, 20260210, 20260310, "_qs);
+    EXPECT_EQ(g.Text(4, 4), u"합계"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(4, 5), 1);
+    EXPECT_DOUBLE_EQ(g.Value(4, 6), 2);
+    EXPECT_DOUBLE_EQ(g.Value(4, 8), 3);
+    EXPECT_DOUBLE_EQ(g.Value(4, 9), 6);
+    grid::Grid& v = r.grid(1);
+    ASSERT_EQ(v.MaxRows(), 3);
+    EXPECT_EQ(v.Text(1, 1), u"V1"_qs);
+    EXPECT_DOUBLE_EQ(v.Value(1, 3), 1);
+    EXPECT_DOUBLE_EQ(v.Value(1, 4), 2);
+    EXPECT_DOUBLE_EQ(v.Value(2, 6), 3);
+    EXPECT_DOUBLE_EQ(v.Value(1, 7), 3);
+    EXPECT_EQ(v.Text(3, 2), u"합계"_qs);
+    EXPECT_DOUBLE_EQ(v.Value(3, 7), 6);
+
+    r.query.dateS = QDate(2026, 12, 1); // nothing counts: both grids empty, no total row
+    ASSERT_EQ(r.run(), QString());
+    EXPECT_EQ(r.grid(0).MaxRows(), 0);
+    EXPECT_EQ(r.grid(1).MaxRows(), 0);
+}
+
+namespace {
+
+struct ClaimDetailClinic : ::testing::Test {
+    FixtureClinic c;
+    void SetUp() override {
+        reports::registerAll();
+        const QMap<int, QString> codes = {{351, u"ask\\ask"_qs}, {23, u"m\\medi"_qs}, {26, u"m\\person"_qs}, {353, u"m\\medi2"_qs}};
+        c.department(1, u"01.내과"_qs, codes);
+        c.department(2, u"02.외과"_qs, codes);
+        c.data(u"m/medi.mdb"_qs, u"CREATE TABLE medi (code TEXT COLLATE NOCASE, nme5 TEXT); CREATE INDEX code ON medi (code);"
+                                  "INSERT INTO medi VALUES ('AB12', '연고'), ('XY9', '주사');"_qs);
+        c.data(u"m/person.mdb"_qs, u"CREATE TABLE person (code TEXT, nm TEXT, gb5 INTEGER); CREATE INDEX code ON person (code);"
+                                    "INSERT INTO person VALUES ('P1', '가나', 0);"_qs);
+        auto month = [this](const char* yymm, const QString& rows) {
+            c.data(QStringLiteral("ask/ask%1.mdb").arg(QString::fromUtf8(yymm)),
+                   u"CREATE TABLE ask_nae (code TEXT, ymd TEXT, mcode TEXT, dos REAL, day INTEGER, tt1 TEXT, tn2 INTEGER);"
+                   "CREATE TABLE ask_head (code TEXT, ymd TEXT, nae_bun INTEGER);"_qs + rows);
+        };
+        month("9911", u"INSERT INTO ask_nae VALUES ('P1', '19991119', 'AB12', 1, 1, '1', 0), ('P1', '19991120', 'AB12+', 2, 3, '2', 1);"_qs);
+        month("9912", u"INSERT INTO ask_nae VALUES ('P1', '19991201', '+', 1, 1, '1', 0), ('P2', '19991202', 'ab12', 1, 2, '02', 0);"_qs);
+        month("0001", u"INSERT INTO ask_nae VALUES ('P1', '20000105', 'XY9', 1, 1, '1', 0);"_qs);
+        month("0002", u"INSERT INTO ask_nae VALUES ('P1', '20000210', 'AB12', 1, 4, '', 0), ('P1', '20000211', 'AB12', 1, 9, '1', 0);"_qs);
+    }
+};
+
+} // namespace
+
+TEST_F(ClaimDetailClinic, Report22MonthWalkMarksAndSummaries) {
+    ReportRun r(c.dir.path(), 22);
+    r.query.dateS = QDate(1999, 11, 20);
+    r.query.dateE = QDate(2000, 2, 10);
+    framework::DialogInputs in{{u"fee-items"_qs, u"ab12"_qs}};
+    ASSERT_EQ(r.run(&in), QString());
+    // Marked lines need their mark filter: "All" (8) lets the AB12+ line in.
+    EXPECT_EQ(r.grid(0).MaxRows(), 2);
+    r.toolbar.selectOption(1, 8, r.doc.get());
+    ASSERT_EQ(r.run(&in), QString());
+    grid::Grid& d = r.grid(0);
+    ASSERT_EQ(d.MaxRows(), 3); // 19991119 and 20000211 are outside; the bare "+" is ignored
+    // After the summaries the detail is in chart-number, fee-code order.
+    EXPECT_EQ(r.column(2), (QStringList{u"P1"_qs, u"P1"_qs, u"P2"_qs}));
+    EXPECT_EQ(r.column(5), (QStringList{u"AB12"_qs, u"AB12"_qs, u"AB12"_qs}));
+    EXPECT_EQ(r.column(6), (QStringList{u"연고"_qs, u"연고"_qs, u"연고"_qs}));
+    EXPECT_EQ(r.column(3), (QStringList{u"가나"_qs, u"가나"_qs, QString()}));
+    EXPECT_EQ(r.column(4), (QStringList{u"01.내과"_qs, u"01.내과"_qs, u"01.내과"_qs})); // shared months read once
+    grid::Grid& fee = r.grid(1);
+    ASSERT_EQ(fee.MaxRows(), 1);
+    EXPECT_DOUBLE_EQ(fee.Value(1, 3), 6 + 2); // class "2" and "02"
+    EXPECT_DOUBLE_EQ(fee.Value(1, 4), 4);     // the empty class counts apart
+    grid::Grid& per = r.grid(2);
+    ASSERT_EQ(per.MaxRows(), 2);
+    EXPECT_DOUBLE_EQ(per.Value(1, 5), 10);
+    EXPECT_EQ(per.Text(2, 1), u"P2"_qs);
+
+    framework::DialogInputs bad{{u"fee-items"_qs, u"NOPE"_qs}};
+    EXPECT_TRUE(r.run(&bad).contains(u"NOPE"_qs));
+    r.query.dateS = QDate(2000, 3, 1); // start after the end: nothing is read
+    ASSERT_EQ(r.run(&in), QString());
+    EXPECT_EQ(r.grid(0).MaxRows(), 0);
+    EXPECT_EQ(r.grid(1).MaxRows(), 0);
+}
+
+// ---------------------------------------------------------------- expected exports
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Golden, DemoClinicExportsMatchTheCheckedInFiles) {
+    struct Case {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"report11", {u"--run"_qs, u"11"_qs, u"--from"_qs, u"2025-12-01"_qs, u"--to"_qs, u"2026-01-31"_qs, u"--insurance"_qs, u"2"_qs}},
+        {"report22", {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-02-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--department"_qs, u"03.산부인과"_qs}},
+        {"report22-1", {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--option0"_qs, u"1"_qs, u"--option1"_qs, u"8"_qs}},
+        {"report32", {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs, u"--department"_qs, u"02.소아과"_qs}},
+        {"report32-1", {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2025-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs, u"--option0"_qs, u"1"_qs}},
+        {"report41", {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2025-12-30"_qs, u"--to"_qs, u"2026-01-02"_qs, u"--option0"_qs, u"1"_qs, u"--room"_qs, u"3"_qs}},
+        {"report41-1", {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-03"_qs, u"--option1"_qs, u"1"_qs}},
+    };
+    QTemporaryDir out;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString file = out.filePath(name + u".csv"_qs);
+        QProcess p;
+        p.start(QStringLiteral(STATS_BINARY), QStringList{u"--app-dir"_qs, testClinic(), u"--export"_qs, file} + c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().toStdString();
+        const QString golden = QStringLiteral(GOLDEN_DIR "/") + name + u".csv"_qs;
+        if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
+            QFile::remove(golden);
+            QFile::copy(file, golden);
+        }
+        EXPECT_EQ(readAll(file), readAll(golden)) << name << ": export differs from " << golden;
+    }
+}
