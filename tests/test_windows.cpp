@@ -6,9 +6,15 @@
 #include "framework/reportdocument.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "reports/fees/ui/FrmQ22.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,6 +100,42 @@ TEST_F(Shell, RunningWindowRefusesToClose) {
     QApplication::processEvents();
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
     r->document()->setRunning(false);
+}
+
+TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
+    reports::FeePicker picker(s);
+    reports::FrmQ22 d(s, picker);
+    EXPECT_TRUE(d.CheckQuery->isChecked());
+    EXPECT_TRUE(d.OptionQuery[2]->isChecked());
+    EXPECT_EQ(d.ListQuery[0]->count(), 53);
+    d.TextFind[0]->setText(u"ab12*"_qs);
+    d.FindFromMediSingle();
+    EXPECT_EQ(d.TextFind[1]->text(), u"연고(소)"_qs); // found without the "*"
+    d.CmdFind[2]->click();
+    ASSERT_EQ(picker.picked.size(), 1);
+    EXPECT_EQ(reports::pickedKey(picker.picked[0]), u"AB12*"_qs); // the line keeps the code as typed
+    d.TextFind[0]->setText(u"AB12*"_qs);
+    d.CmdFind[2]->click();
+    EXPECT_EQ(picker.picked.size(), 1); // same key: not added again
+    d.TextFind[0]->setText(u"nothing"_qs);
+    d.FindFromMediSingle();
+    EXPECT_TRUE(d.TextFind[1]->text().isEmpty());
+    d.ListQuery[0]->setCurrentRow(12); // "12.내복약"
+    d.FindFromMedi();
+    EXPECT_EQ(d.ListQuery[1]->count(), 3);
+    d.CmdFind[1]->click();
+    EXPECT_EQ(picker.picked.size(), 4);
+    d.CmdFind[1]->click();
+    EXPECT_EQ(picker.picked.size(), 4);
+    d.OptionQuery[1]->click(); // "마약분류", nothing selected: compares br5 with -1
+    d.ListQuery[0]->setCurrentRow(-1);
+    d.FindFromMedi();
+    EXPECT_EQ(d.ListQuery[1]->count(), 0);
+    d.OptionQuery[3]->click(); // the selection list, "*" rows left out
+    EXPECT_GT(d.ListQuery[1]->count(), 0);
+    EXPECT_FALSE(d.ListQuery[0]->isEnabled());
+    d.CmdQuery[1]->click(); // cancel empties the pick
+    EXPECT_TRUE(picker.picked.isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,8 @@
 #include "framework/reportdocument.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "reports/fees/report22.h"
+#include "reports/fees/ui/FrmQ22.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +76,12 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
     bar_->sync();
+
+    reports::setFrmQ22Host([this](framework::RunContext& ctx, reports::FeePicker& picker) {
+        reports::FrmQ22 dialog(s_, picker, this);
+        dialog.progress = ctx.progress;
+        return dialog.exec() == QDialog::Accepted;
+    });
 
     // Statement layouts of the psychiatric claims; a missing layout leaves its grid empty.
     for (auto [grid, name] : {std::pair{&Sp551, "print551"}, std::pair{&Sp552, "print552"}}) {

@@ -1,0 +1,55 @@
+#pragma once
+// "수가 사용 검색 조건": the dialog in which the user picks the fee items report 22 looks for.
+
+#include "reports/fees/feepicker.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace core {
+class Session;
+}
+
+namespace reports {
+
+class FrmQ22 : public QDialog {
+    Q_OBJECT
+public:
+    FrmQ22(core::Session& session, FeePicker& picker, QWidget* parent = nullptr);
+    // The progress panel of the main window (0..100).
+    std::function<void(int)> progress = [](int) {};
+    // Asked when more than 500 items match: how many to list (the input box).
+    std::function<int(int count)> askLimit;
+
+    QComboBox* ComboQuery;
+    std::array<QPushButton*, 2> CmdQuery{};
+    QCheckBox* CheckQuery;
+    std::array<QRadioButton*, 4> OptionQuery{};
+    std::array<QListWidget*, 3> ListQuery{};
+    std::array<QPushButton*, 4> CmdFind{};
+    std::array<QLineEdit*, 2> TextFind{};
+
+    void FindFromMedi();
+    void FindFromSelect();
+    void FindFromMediSingle();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    core::Session& s_;
+    FeePicker& picker_;
+    void OptionQuery_Click(int index);
+    void showPicked();
+    void addFound(const QStringList& lines);
+};
+
+} // namespace reports
