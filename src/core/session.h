@@ -108,6 +108,8 @@ private:
 struct Session::CachedTable {
     std::unique_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> recordset;
+    // Rows already sought in this command, by upper-cased key (empty: not found).
+    QHash<QString, QVector<QVariant>> memo;
 };
 
 // Opens a command scope for its lifetime.

@@ -2,25 +2,35 @@
 
 namespace core {
 
-static QString text(db::Recordset& rs, const char* field) {
-    const int i = rs.FieldIndex(QLatin1String(field));
-    if (i < 0) return {};
-    const QVariant v = rs.Value(i);
-    return v.isNull() ? QString() : TrimOrSpace(v).trimmed();
+namespace {
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : TrimOrSpace(v).trimmed(); }
+
+QVector<QVariant> read(db::Recordset& rs, const QStringList& fields) {
+    QVector<QVariant> values;
+    values.reserve(fields.size());
+    for (const QString& f : fields) {
+        const int i = rs.FieldIndex(f);
+        values << (i < 0 ? QVariant() : rs.Value(i));
+    }
+    return values;
 }
 
-static QString rawText(db::Recordset& rs, const char* field) {
-    const int i = rs.FieldIndex(QLatin1String(field));
-    if (i < 0) return {};
-    return rs.Value(i).toString();
-}
+} // namespace
 
-bool Table::seek(const QString& database, const QString& table, const QString& key,
-                 const std::function<void(db::Recordset&)>& read) {
+bool Table::seek(const QString& database, const QString& table, const QString& key, const QStringList& fields,
+                 const std::function<void(const QVector<QVariant>&)>& apply) {
     if (Session::CachedTable* cached = s_.cachedTable(database, table, QStringLiteral("code"))) {
-        cached->recordset->Seek(QStringLiteral("="), key);
-        if (cached->recordset->NoMatch()) return false;
-        read(*cached->recordset);
+        // Keys compare without regard to letter case, as the seek does.
+        const QString memoKey = key.toUpper();
+        auto it = cached->memo.constFind(memoKey);
+        if (it == cached->memo.constEnd()) {
+            cached->recordset->Seek(QStringLiteral("="), key);
+            it = cached->memo.insert(memoKey, cached->recordset->NoMatch() ? QVector<QVariant>()
+                                                                            : read(*cached->recordset, fields));
+        }
+        if (it->isEmpty()) return false;
+        apply(*it);
         return true;
     }
     auto d = s_.openReadOnly(database);
@@ -28,7 +38,7 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
     rs->SetIndex(QStringLiteral("code"));
     rs->Seek(QStringLiteral("="), key);
     const bool found = !rs->NoMatch();
-    if (found) read(*rs);
+    if (found) apply(read(*rs, fields));
     rs->Close();
     d->Close();
     return found;
@@ -36,34 +46,35 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
 
 bool Table::LookupDisease(const QString& code) {
     s_.lookup.LookupName.clear();
-    return seek(s_.Database(22), QStringLiteral("dis"), code,
-                [this](db::Recordset& rs) { s_.lookup.LookupName = text(rs, "nmk"); });
+    return seek(s_.Database(22), QStringLiteral("dis"), code, {QStringLiteral("nmk")},
+                [this](const QVector<QVariant>& v) { s_.lookup.LookupName = text(v[0]); });
 }
 
 bool Table::LookupInsurer(const QString& code) {
     s_.lookup.LookupName.clear();
     s_.lookup.InsurerKind = 0;
-    return seek(s_.Database(21), QStringLiteral("johap"), code, [this](db::Recordset& rs) {
-        s_.lookup.LookupName = text(rs, "nm");
-        s_.lookup.InsurerKind = qint16(Val(rs.Value(QStringLiteral("gb"))));
-    });
+    return seek(s_.Database(21), QStringLiteral("johap"), code, {QStringLiteral("nm"), QStringLiteral("gb")},
+                [this](const QVector<QVariant>& v) {
+                    s_.lookup.LookupName = text(v[0]);
+                    s_.lookup.InsurerKind = qint16(Val(v[1]));
+                });
 }
 
 bool Table::LookupFeeItem(const QString& code) {
     s_.lookup.LookupName.clear();
     QString key = code.trimmed();
     if (key.endsWith(u'*')) key.chop(1);
-    return seek(s_.Database(23), QStringLiteral("medi"), key,
-                [this](db::Recordset& rs) { s_.lookup.LookupName = text(rs, "nme5"); });
+    return seek(s_.Database(23), QStringLiteral("medi"), key, {QStringLiteral("nme5")},
+                [this](const QVector<QVariant>& v) { s_.lookup.LookupName = text(v[0]); });
 }
 
 bool Table::LookupMonthDiagnosis(const QString& yymm, const QString& chartNo) {
     s_.lookup.LookupName.clear();
     s_.lookup.LookupCode.clear();
     return seek(s_.Prefix(30) + yymm + QStringLiteral(".mdb"), QStringLiteral("dis"), chartNo.trimmed(),
-                [this](db::Recordset& rs) {
-                    s_.lookup.LookupCode = text(rs, "code1");
-                    s_.lookup.LookupName = text(rs, "Nm1");
+                {QStringLiteral("code1"), QStringLiteral("Nm1")}, [this](const QVector<QVariant>& v) {
+                    s_.lookup.LookupCode = text(v[0]);
+                    s_.lookup.LookupName = text(v[1]);
                 });
 }
 
@@ -73,12 +84,14 @@ bool Table::LookupStockItem(const QString& code) {
     r.LookupCode.clear();
     r.LookupAnt.clear();
     r.LookupTel.clear();
-    return seek(s_.Database(35), QStringLiteral("stockhead"), code.trimmed(), [&r](db::Recordset& rs) {
-        r.LookupCode = text(rs, "code");
-        r.LookupName = text(rs, "nm");
-        r.LookupAnt = rawText(rs, "ant");
-        r.LookupTel = rawText(rs, "tel");
-    });
+    return seek(s_.Database(35), QStringLiteral("stockhead"), code.trimmed(),
+                {QStringLiteral("code"), QStringLiteral("nm"), QStringLiteral("ant"), QStringLiteral("tel")},
+                [&r](const QVector<QVariant>& v) {
+                    r.LookupCode = text(v[0]);
+                    r.LookupName = text(v[1]);
+                    r.LookupAnt = v[2].toString(); // as stored
+                    r.LookupTel = v[3].toString();
+                });
 }
 
 bool Table::LookupPatient(const QString& chartNo) {
@@ -91,16 +104,19 @@ bool Table::LookupPatient(const QString& chartNo) {
     r.PatientAddr1.clear();
     r.PatientAddr2.clear();
     r.PatientRoom = 0;
-    return seek(s_.Database(26), QStringLiteral("person"), chartNo, [&r](db::Recordset& rs) {
-        r.LookupName = text(rs, "nm");
-        r.PatientTel = text(rs, "tel");
-        r.PatientId = text(rs, "id");
-        r.PatientGuardian = text(rs, "pnm5");
-        r.PatientPost = text(rs, "post");
-        r.PatientAddr1 = text(rs, "addr1");
-        r.PatientAddr2 = text(rs, "addr2");
-        r.PatientRoom = qint16(Val(rs.Value(QStringLiteral("gb5"))));
-    });
+    return seek(s_.Database(26), QStringLiteral("person"), chartNo,
+                {QStringLiteral("nm"), QStringLiteral("tel"), QStringLiteral("id"), QStringLiteral("pnm5"),
+                 QStringLiteral("post"), QStringLiteral("addr1"), QStringLiteral("addr2"), QStringLiteral("gb5")},
+                [&r](const QVector<QVariant>& v) {
+                    r.LookupName = text(v[0]);
+                    r.PatientTel = text(v[1]);
+                    r.PatientId = text(v[2]);
+                    r.PatientGuardian = text(v[3]);
+                    r.PatientPost = text(v[4]);
+                    r.PatientAddr1 = text(v[5]);
+                    r.PatientAddr2 = text(v[6]);
+                    r.PatientRoom = qint16(Val(v[7]));
+                });
 }
 
 } // namespace core

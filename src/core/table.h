@@ -21,9 +21,11 @@ public:
 
 private:
     Session& s_;
-    // Seeks `key` in `table` of the database; calls `read` with the found record.
-    bool seek(const QString& database, const QString& table, const QString& key,
-              const std::function<void(db::Recordset&)>& read);
+    // Seeks `key` in `table` of the database and calls `apply` with the values of `fields`
+    // of the found record (Null for a field the table lacks). Inside a command scope a key
+    // sought before is answered from memory.
+    bool seek(const QString& database, const QString& table, const QString& key, const QStringList& fields,
+              const std::function<void(const QVector<QVariant>&)>& apply);
 };
 
 } // namespace core

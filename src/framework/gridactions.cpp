@@ -71,13 +71,23 @@ QString rowHeaderText(const grid::Grid& g, int row) {
     return t.isEmpty() && row > 0 ? QString::number(row) : t;
 }
 
-static QString csvField(const QString& s) {
-    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {
-        QString q = s;
-        q.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + q + u'"';
+// Appends one field, quoted when it holds a comma, a quote or a line break.
+static void appendCsvField(QByteArray& out, const QString& s) {
+    bool quote = false;
+    for (QChar c : s)
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out += s.toUtf8();
+        return;
     }
-    return s;
+    QString q = s;
+    q.replace(u'"', QStringLiteral("\"\""));
+    out += '"';
+    out += q.toUtf8();
+    out += '"';
 }
 
 QString exportCsv(const grid::Grid& g, const QString& path) {
@@ -85,21 +95,23 @@ QString exportCsv(const grid::Grid& g, const QString& path) {
     if (!f.open(QIODevice::WriteOnly))
         return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, f.errorString());
     QByteArray out("\xEF\xBB\xBF");
-    auto line = [&](int row) {
-        QStringList cells;
-        for (int c = 0; c <= g.MaxCols(); ++c) {
-            if (c > 0 && g.ColHidden(c)) continue;
-            if (row == 0) cells << csvField(columnHeaderText(g, c));
-            else cells << csvField(c == 0 ? rowHeaderText(g, row) : g.Text(row, c));
+    std::vector<int> columns;
+    for (int c = 0; c <= g.MaxCols(); ++c)
+        if (c == 0 || !g.ColHidden(c)) columns.push_back(c);
+    for (int row = 0; row <= g.MaxRows(); ++row) {
+        bool first = true;
+        for (int c : columns) {
+            if (!first) out += ',';
+            first = false;
+            if (row == 0) appendCsvField(out, columnHeaderText(g, c));
+            else appendCsvField(out, c == 0 ? rowHeaderText(g, row) : g.Text(row, c));
         }
-        out += cells.join(u',').toUtf8();
         out += "\r\n";
         if (out.size() > (1 << 20)) {
             f.write(out);
             out.clear();
         }
-    };
-    for (int r = 0; r <= g.MaxRows(); ++r) line(r);
+    }
     f.write(out);
     if (!f.commit()) return QStringLiteral("%1 파일을 쓰지 못했습니다: %2").arg(path, f.errorString());
     return {};

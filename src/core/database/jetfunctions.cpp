@@ -6,6 +6,23 @@
 namespace db {
 
 double jetVal(const QString& text, bool* integral) {
+    // The common case, a plain run of digits (dates, codes), without building a copy.
+    if (!text.isEmpty() && text.size() <= 18) {
+        qint64 v = 0;
+        bool digits = true;
+        for (QChar c : text) {
+            const ushort u = c.unicode();
+            if (u < '0' || u > '9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (u - '0');
+        }
+        if (digits) {
+            if (integral) *integral = true;
+            return double(v);
+        }
+    }
     QString s;
     s.reserve(text.size());
     for (QChar c : text)

@@ -228,16 +228,30 @@ QString Grid::Text(int row, int col) const {
     }
 }
 
+// Digits with a comma every three places, as the number formats show amounts.
+static QString groupThousands(const QString& plain) {
+    int start = plain.startsWith(u'-') ? 1 : 0;
+    int point = plain.indexOf(u'.');
+    if (point < 0) point = int(plain.size());
+    const int digits = point - start;
+    if (digits <= 3) return plain;
+    QString out;
+    out.reserve(plain.size() + digits / 3);
+    out += plain.left(start);
+    for (int i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0) out += u',';
+        out += plain[start + i];
+    }
+    out += plain.mid(point);
+    return out;
+}
+
 QString Grid::formatNumber(double v, const NumberFormat& f) const {
     if (std::isnan(v) || std::isinf(v)) return {};
     if (f.kind == NumberFormat::Number) {
-        QLocale c = QLocale::c();
-        if (f.thousands) {
-            c.setNumberOptions(QLocale::DefaultNumberOptions);
-            return c.toString(v, 'f', f.decimals);
-        }
-        c.setNumberOptions(QLocale::OmitGroupSeparator);
-        return c.toString(v, 'f', f.decimals);
+        const QString plain = f.decimals == 0 && std::fabs(v) < 9e15 ? QString::number(qint64(std::llround(v)))
+                                                                      : QString::number(v, 'f', f.decimals);
+        return f.thousands ? groupThousands(plain) : plain;
     }
     if (f.kind == NumberFormat::Mask) return applyMask(formatNumber(v, NumberFormat()), f.mask);
     if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
@@ -365,27 +379,42 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
     const int r1 = std::max(1, b.row1), r2 = std::min(rows_, b.row2);
     const int c1 = std::max(1, b.col1), c2 = std::min(cols_, b.col2);
     if (r2 <= r1 || c2 < c1 || keys.empty()) return;
-    std::vector<int> order(size_t(r2 - r1 + 1));
-    std::iota(order.begin(), order.end(), r1);
-    auto compareCells = [this](int ra, int rb, int col) -> int {
-        const bool ea = IsEmpty(ra, col), eb = IsEmpty(rb, col);
-        if (ea || eb) return ea == eb ? 0 : (ea ? 2 : -2); // empty cells go last either way
-        const bool na = IsNumeric(ra, col), nb = IsNumeric(rb, col);
-        if (na && nb) {
-            const double a = Value(ra, col), bv = Value(rb, col);
-            return a < bv ? -1 : (a > bv ? 1 : 0);
-        }
-        if (na != nb) return na ? -1 : 1; // numbers before texts
-        return QString::compare(RawText(ra, col), RawText(rb, col), Qt::CaseSensitive) < 0
-                   ? -1
-                   : (RawText(ra, col) == RawText(rb, col) ? 0 : 1);
+    // Each row's keys are read once: empty cells last either way, numbers before texts.
+    struct Key {
+        int kind; // 0 number, 1 text, 2 empty
+        double number;
+        QString text;
     };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int bb) {
+    const size_t n = size_t(r2 - r1 + 1);
+    std::vector<std::vector<Key>> rowKeys(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int r = r1 + int(i);
         for (const SortKey& k : keys) {
-            if (k.col < 1 || k.col > cols_) continue;
-            int c = compareCells(a, bb, k.col);
-            if (c == 2 || c == -2) return c < 0;
-            if (k.descending) c = -c;
+            Key key{2, 0, {}};
+            if (k.col >= 1 && k.col <= cols_ && !IsEmpty(r, k.col)) {
+                if (IsNumeric(r, k.col)) key = {0, Value(r, k.col), {}};
+                else key = {1, 0, RawText(r, k.col)};
+            }
+            rowKeys[i].push_back(std::move(key));
+        }
+    }
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), r1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const std::vector<Key>& ka = rowKeys[size_t(a - r1)];
+        const std::vector<Key>& kb = rowKeys[size_t(b - r1)];
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const Key& x = ka[k];
+            const Key& y = kb[k];
+            if (x.kind == 2 || y.kind == 2) {
+                if (x.kind == y.kind) continue;
+                return y.kind == 2; // empty cells go last either way
+            }
+            int c;
+            if (x.kind != y.kind) c = x.kind < y.kind ? -1 : 1;
+            else if (x.kind == 0) c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+            else c = QString::compare(x.text, y.text, Qt::CaseSensitive);
+            if (keys[k].descending) c = -c;
             if (c != 0) return c < 0;
         }
         return false;
