@@ -24,9 +24,11 @@ QString TrimOrSpace(const QVariant& value) {
 double Val(const QVariant& value) {
     if (value.isNull()) return 0;
     switch (value.typeId()) {
-    case QMetaType::Int:
     case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong*>(value.constData()));
     case QMetaType::Double:
+        return *static_cast<const double*>(value.constData());
+    case QMetaType::Int:
     case QMetaType::Float:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
@@ -103,6 +105,12 @@ QString AgeText(const QString& id, const QDate& date) {
 
 QString formatDateText(const QString& d) {
     if (d.isEmpty()) return d;
+    if (d.size() == 8) {
+        QString out;
+        out.reserve(10);
+        out.append(QStringView(d).left(4)).append(u'-').append(QStringView(d).mid(4, 2)).append(u'-').append(QStringView(d).mid(6, 2));
+        return out;
+    }
     QString out;
     const QString mask = QStringLiteral("&&&&-&&-&&");
     int i = 0;

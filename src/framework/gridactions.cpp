@@ -71,8 +71,8 @@ QString rowHeaderText(const grid::Grid& g, int row) {
     return t.isEmpty() && row > 0 ? QString::number(row) : t;
 }
 
-// Appends one field, quoted when it holds a comma, a quote or a line break.
-static void appendCsvField(QByteArray& out, const QString& s) {
+// Appends one field as UTF-8, quoted when it holds a comma, a quote or a line break.
+static void appendCsvField(std::string& out, const QString& s) {
     bool quote = false;
     for (QChar c : s)
         if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
@@ -80,13 +80,13 @@ static void appendCsvField(QByteArray& out, const QString& s) {
             break;
         }
     if (!quote) {
-        out += s.toUtf8();
+        out += s.toStdString();
         return;
     }
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));
     out += '"';
-    out += q.toUtf8();
+    out += q.toStdString();
     out += '"';
 }
 
@@ -94,7 +94,8 @@ QString exportCsv(const grid::Grid& g, const QString& path) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, f.errorString());
-    QByteArray out("\xEF\xBB\xBF");
+    std::string out("\xEF\xBB\xBF");
+    out.reserve(2 << 20);
     std::vector<int> columns;
     for (int c = 0; c <= g.MaxCols(); ++c)
         if (c == 0 || !g.ColHidden(c)) columns.push_back(c);
@@ -103,16 +104,32 @@ QString exportCsv(const grid::Grid& g, const QString& path) {
         for (int c : columns) {
             if (!first) out += ',';
             first = false;
-            if (row == 0) appendCsvField(out, columnHeaderText(g, c));
-            else appendCsvField(out, c == 0 ? rowHeaderText(g, row) : g.Text(row, c));
+            if (row == 0) {
+                appendCsvField(out, columnHeaderText(g, c));
+            } else if (c == 0) {
+                appendCsvField(out, rowHeaderText(g, row));
+            } else {
+                const size_t at = out.size();
+                if (g.AppendUtf8(row, c, out)) {
+                    // Rewrite the field quoted, its quotes doubled.
+                    const std::string field = out.substr(at);
+                    out.resize(at);
+                    out += '"';
+                    for (char ch : field) {
+                        if (ch == '"') out += '"';
+                        out += ch;
+                    }
+                    out += '"';
+                }
+            }
         }
         out += "\r\n";
         if (out.size() > (1 << 20)) {
-            f.write(out);
+            f.write(out.data(), qint64(out.size()));
             out.clear();
         }
     }
-    f.write(out);
+    f.write(out.data(), qint64(out.size()));
     if (!f.commit()) return QStringLiteral("%1 파일을 쓰지 못했습니다: %2").arg(path, f.errorString());
     return {};
 }

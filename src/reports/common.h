@@ -17,13 +17,10 @@ inline QString departmentFilter(const framework::QueryState& q) {
 inline QString yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 // A field's text, trimmed ("" for Null).
-inline QString text(const db::Recordset& rs, int field) {
-    const QVariant v = rs.Value(field);
-    return v.isNull() ? QString() : core::TrimOrSpace(v).trimmed();
-}
+inline QString text(const db::Recordset& rs, int field) { return rs.TrimmedText(field); }
 
 // A field's number (Null and blank count 0).
-inline double number(const db::Recordset& rs, int field) { return core::Val(rs.Value(field)); }
+inline double number(const db::Recordset& rs, int field) { return rs.Number(field); }
 
 // The index of a field the query must have.
 int field(const db::Recordset& rs, const char* name);

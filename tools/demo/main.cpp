@@ -734,7 +734,8 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
         Table t(db, QStringLiteral("vac_list"), cols);
         const std::vector<std::pair<QString, QString>> vaccines = {{u"V01"_qs, u"B형간염"_qs}, {u"V02"_qs, u"DTaP"_qs},
                                                                    {u"V03"_qs, u"MMR"_qs}, {u"V04"_qs, u"인플루엔자"_qs}};
-        for (int k = 0; k < std::min<int>(int(pts.size()), 150); ++k) {
+        // About half the patients have a vaccination record.
+        for (int k = 0; k < int(pts.size()) / 2; ++k) {
             const auto& v = vaccines[size_t(k % int(vaccines.size()))];
             auto r = t.row();
             r.set(QStringLiteral("code"), pts[size_t(k)].code).set(QStringLiteral("vcode"), v.first).set(QStringLiteral("vnm"), v.second);

@@ -1,5 +1,6 @@
 #include "core/database/database.h"
 
+#include "core/database/jetfunctions.h"
 #include "core/database/sqlite_engine.h"
 
 namespace db {
@@ -13,6 +14,31 @@ QVariant Recordset::Value(const QString& name) const {
     if (i < 0)
         throw DbError(DbError::Usage, QString(), QStringLiteral("필드 '%1' 이(가) 없습니다.").arg(name));
     return Value(i);
+}
+
+QString Recordset::TrimmedText(int index) const {
+    const QVariant v = Value(index);
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return jetNumberText(v.toDouble());
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+double Recordset::Number(int index) const {
+    const QVariant v = Value(index);
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return jetVal(v.toString());
+    case QMetaType::QByteArray:
+        return 0;
+    default:
+        return v.toDouble();
+    }
 }
 
 Field Recordset::Fields(const QString& name) {

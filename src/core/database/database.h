@@ -73,6 +73,10 @@ public:
     virtual int FieldIndex(const QString& name) const = 0; // -1 when there is none
     virtual QVariant Value(int index) const = 0;           // null QVariant for Null
     QVariant Value(const QString& name) const;
+    // The field as trimmed text ("" for Null) and as a number (Jet's Val; Null is 0), read
+    // without going through a variant.
+    virtual QString TrimmedText(int index) const;
+    virtual double Number(int index) const;
     Field Fields(const QString& name);
     Field Fields(int index) { return Field(this, index); }
 

@@ -1,5 +1,7 @@
 #include "core/database/rowstore.h"
 
+#include "core/database/jetfunctions.h"
+
 #include <cstring>
 
 namespace db {
@@ -13,43 +15,53 @@ void RowStore::setColumns(const QStringList& names) {
 int RowStore::indexOf(const QString& name) const { return index_.value(name.toLower(), -1); }
 
 void RowStore::put(const void* p, size_t n) {
-    const size_t at = data_.size();
-    data_.resize(at + n);
-    std::memcpy(data_.data() + at, p, n);
+    const char* c = static_cast<const char*>(p);
+    tail().insert(tail().end(), c, c + n);
 }
 
 void RowStore::beginRow() {
-    rowStart_.push_back(data_.size());
+    // A row never spans blocks: start a new block when the current one is full.
+    constexpr size_t blockSize = 1 << 20;
+    if (blocks_.empty() || blocks_.back().size() >= blockSize) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(blockSize + 64 * 1024);
+    }
+    rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(tail().size()));
     cachedRow_ = -1;
 }
 
-void RowStore::appendNull() { data_.push_back(char(TNull)); }
+const char* RowStore::rowData(qint64 row) const {
+    const quint64 start = rowStart_[size_t(row)];
+    return blocks_[size_t(start >> 32)].data() + (start & 0xffffffffu);
+}
+
+void RowStore::appendNull() { tail().push_back(char(TNull)); }
 
 void RowStore::appendInt(qint64 v) {
     if (v >= INT32_MIN && v <= INT32_MAX) {
-        data_.push_back(char(TInt32));
+        tail().push_back(char(TInt32));
         const qint32 s = qint32(v);
         put(&s, sizeof s);
     } else {
-        data_.push_back(char(TInt64));
+        tail().push_back(char(TInt64));
         put(&v, sizeof v);
     }
 }
 
 void RowStore::appendDouble(double v) {
-    data_.push_back(char(TDouble));
+    tail().push_back(char(TDouble));
     put(&v, sizeof v);
 }
 
 void RowStore::appendText(const char* utf8, int bytes) {
-    data_.push_back(char(TText));
+    tail().push_back(char(TText));
     const quint32 n = quint32(bytes);
     put(&n, sizeof n);
     put(utf8, n);
 }
 
 void RowStore::appendBlob(const void* p, int bytes) {
-    data_.push_back(char(TBlob));
+    tail().push_back(char(TBlob));
     const quint32 n = quint32(bytes);
     put(&n, sizeof n);
     put(p, n);
@@ -87,10 +99,11 @@ void RowStore::appendVariant(const QVariant& v) {
 void RowStore::locate(qint64 row) const {
     if (cachedRow_ == row) return;
     cachedOffsets_.resize(names_.size());
-    quint64 at = rowStart_[size_t(row)];
+    const char* base = rowData(row);
+    quint32 at = 0;
     for (int c = 0; c < int(names_.size()); ++c) {
-        cachedOffsets_[size_t(c)] = quint32(at - rowStart_[size_t(row)]);
-        const Tag t = Tag(data_[at]);
+        cachedOffsets_[size_t(c)] = at;
+        const Tag t = Tag(base[at]);
         ++at;
         switch (t) {
         case TNull:
@@ -105,7 +118,7 @@ void RowStore::locate(qint64 row) const {
         case TText:
         case TBlob: {
             quint32 n;
-            std::memcpy(&n, data_.data() + at, sizeof n);
+            std::memcpy(&n, base + at, sizeof n);
             at += 4 + n;
             break;
         }
@@ -121,7 +134,7 @@ QVariant RowStore::value(qint64 row, int column) const {
         if (it != replaced_.constEnd()) return it->value(column);
     }
     locate(row);
-    const char* p = data_.data() + rowStart_[size_t(row)] + cachedOffsets_[size_t(column)];
+    const char* p = rowData(row) + cachedOffsets_[size_t(column)];
     switch (Tag(*p++)) {
     case TNull:
         return {};
@@ -152,6 +165,70 @@ QVariant RowStore::value(qint64 row, int column) const {
     }
     }
     return {};
+}
+
+QString RowStore::trimmedText(qint64 row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
+    if (!replaced_.isEmpty() && replaced_.contains(row)) {
+        const QVariant v = value(row, column);
+        return v.isNull() ? QString() : v.toString().trimmed();
+    }
+    locate(row);
+    const char* p = rowData(row) + cachedOffsets_[size_t(column)];
+    switch (Tag(*p++)) {
+    case TText: {
+        quint32 n;
+        std::memcpy(&n, p, sizeof n);
+        const char* b = p + 4;
+        // Trim blanks in the UTF-8 bytes before converting.
+        while (n > 0 && (*b == ' ' || *b == '\t')) {
+            ++b;
+            --n;
+        }
+        while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\t' || b[n - 1] == '\r' || b[n - 1] == '\n')) --n;
+        return QString::fromUtf8(b, qsizetype(n));
+    }
+    case TNull:
+        return {};
+    default: {
+        const QVariant v = value(row, column);
+        return v.typeId() == QMetaType::Double ? jetNumberText(v.toDouble()) : v.toString();
+    }
+    }
+}
+
+double RowStore::number(qint64 row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return 0;
+    if (!replaced_.isEmpty() && replaced_.contains(row)) {
+        const QVariant v = value(row, column);
+        return v.isNull() ? 0 : (v.typeId() == QMetaType::QString ? jetVal(v.toString()) : v.toDouble());
+    }
+    locate(row);
+    const char* p = rowData(row) + cachedOffsets_[size_t(column)];
+    switch (Tag(*p++)) {
+    case TInt32: {
+        qint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case TInt64: {
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return double(v);
+    }
+    case TDouble: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case TText: {
+        quint32 n;
+        std::memcpy(&n, p, sizeof n);
+        return jetVal(QString::fromUtf8(p + 4, qsizetype(n)));
+    }
+    default:
+        return 0;
+    }
 }
 
 void RowStore::replaceRow(qint64 row, const QVector<QVariant>& values) { replaced_.insert(row, values); }

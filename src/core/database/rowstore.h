@@ -28,19 +28,24 @@ public:
 
     qint64 rowCount() const { return qint64(rowStart_.size()); }
     QVariant value(qint64 row, int column) const;
+    QString trimmedText(qint64 row, int column) const; // "" for Null
+    double number(qint64 row, int column) const;      // Val of a text, 0 for Null
     void replaceRow(qint64 row, const QVector<QVariant>& values);
 
 private:
     enum Tag : unsigned char { TNull, TInt32, TInt64, TDouble, TText, TBlob };
     QStringList names_;
     QHash<QString, int> index_;
-    std::vector<char> data_;
-    std::vector<quint64> rowStart_;
+    // Rows are packed into blocks of at least 1 MB, so growing never copies what was read.
+    std::vector<std::vector<char>> blocks_;
+    std::vector<quint64> rowStart_; // block number << 32 | offset in the block
+    std::vector<char>& tail() { return blocks_.back(); }
     QHash<qint64, QVector<QVariant>> replaced_;
     mutable qint64 cachedRow_ = -1;
     mutable std::vector<quint32> cachedOffsets_;
 
     void put(const void* p, size_t n);
+    const char* rowData(qint64 row) const;
     void locate(qint64 row) const;
 };
 

@@ -338,6 +338,14 @@ public:
         if (editing_) return buffer_.value(i + offset());
         return raw(i + offset());
     }
+    QString TrimmedText(int i) const override {
+        if (editing_ || positionedBySeek_) return Recordset::TrimmedText(i);
+        return store_.trimmedText(pos_, i + offset());
+    }
+    double Number(int i) const override {
+        if (editing_ || positionedBySeek_) return Recordset::Number(i);
+        return store_.number(pos_, i + offset());
+    }
 
     void SetIndex(const QString& name) override {
         requireTable();

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <numeric>
 
 namespace grid {
@@ -258,6 +259,72 @@ QString Grid::formatNumber(double v, const NumberFormat& f) const {
     return QString::number(v, 'g', 15);
 }
 
+// UTF-16 to UTF-8, appended.
+static void appendUtf8(std::string& out, QStringView v) {
+    const qsizetype n = v.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t u = v[i].unicode();
+        if (u < 0x80) {
+            out += char(u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && v[i + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(char16_t(u), v[i + 1].unicode());
+            ++i;
+        }
+        if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+        } else if (u < 0x10000) {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        }
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+static bool needsQuotes(QStringView s) {
+    for (QChar c : s)
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') return true;
+    return false;
+}
+
+bool Grid::AppendUtf8(int row, int col, std::string& out) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return false;
+    const Cell& c = cell(row, col);
+    if (c.kind == Empty) return false;
+    const NumberFormat& f = Style(row, col).format;
+    if (c.kind == Txt && f.kind != NumberFormat::Mask) {
+        const QStringView v(reinterpret_cast<const QChar*>(arena_.data() + c.text.off), qsizetype(c.text.len));
+        appendUtf8(out, v);
+        return needsQuotes(v);
+    }
+    if (c.kind == Num && f.kind != NumberFormat::Mask && (f.kind != NumberFormat::Number || f.decimals == 0) &&
+        c.num == std::floor(c.num) && std::fabs(c.num) < 1e15) {
+        // Whole numbers, the usual amounts, go straight into the output.
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, qint64(c.num));
+        const int len = int(r.ptr - buf);
+        const int start = buf[0] == '-' ? 1 : 0;
+        const bool group = f.kind == NumberFormat::Number && f.thousands;
+        bool comma = false;
+        for (int i = 0; i < len; ++i) {
+            if (group && i > start && (len - i) % 3 == 0) {
+                out += ',';
+                comma = true;
+            }
+            out += buf[i];
+        }
+        return comma;
+    }
+    const QString t = Text(row, col);
+    appendUtf8(out, t);
+    return needsQuotes(t);
+}
+
 void Grid::SetText(int row, int col, const QString& text) {
     Cell& c = cell(row, col);
     if (c.kind == Fml) formulas_.remove(key(row, col));
@@ -461,11 +528,11 @@ quint16 Grid::internStyle(const CellStyle& s) {
     return quint16(styles_.size() - 1);
 }
 
-CellStyle Grid::Style(int row, int col) const {
-    if (row < 0 || col < 0 || row > rows_ || col > cols_) return {};
+const CellStyle& Grid::Style(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ || col > cols_) return styles_[0];
     const Cell& c = cell(row, col);
     if (c.style) return styles_[c.style];
-    if (row == 0 || col == 0) return {};
+    if (row == 0 || col == 0) return styles_[0];
     return styles_[colStyles_[size_t(col)]];
 }
 

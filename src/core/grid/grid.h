@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -89,9 +90,14 @@ public:
     void SetMaxRows(int rows);
     void SetMaxCols(int cols);
     void AppendRow() { SetMaxRows(rows_ + 1); }
+    // Makes room for `rows` rows in all, so that appending them copies nothing.
+    void ReserveRows(int rows) { cells_.reserve(size_t(rows + 1) * size_t(cols_ + 1)); }
 
     // Contents. Row 0 holds the column headers, column 0 the row headers.
     QString Text(int row, int col) const; // as displayed (formatted)
+    // Appends the displayed text to `out` as UTF-8 (exports of large grids: no temporaries);
+    // returns whether the text holds a comma, a double quote or a line break.
+    bool AppendUtf8(int row, int col, std::string& out) const;
     QString RawText(int row, int col) const; // as written, without a mask
     void SetText(int row, int col, const QString& text);
     double Value(int row, int col) const; // number; a text reads as its number; empty is 0
@@ -108,7 +114,7 @@ public:
     void Sort(const Block& block, const std::vector<SortKey>& keys); // Action 25, stable
 
     // Appearance.
-    CellStyle Style(int row, int col) const; // the cell's own style, or its column's
+    const CellStyle& Style(int row, int col) const; // the cell's own style, or its column's
     void SetBold(const Block& b, bool on);
     void SetUnderline(const Block& b, bool on);
     void SetFontSize(const Block& b, float size);

@@ -87,6 +87,9 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                                                  field(*rs, "mprice"),   field(*rs, "hprice"), field(*rs, "iprice"),
                                                  field(*rs, "sprice")};
                 framework::Progress progress(ctx, rs->RecordCount());
+                // Rows, and a few subtotals, for every record.
+                r.g0.ReserveRows(r.g0.MaxRows() + int(rs->RecordCount()) + 400);
+                r.g1.ReserveRows(r.g1.MaxRows() + int(rs->RecordCount()) + 400);
                 if (!rs->Eof()) {
                     hadRecords = true;
                     current = text(*rs, ymd);
