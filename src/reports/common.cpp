@@ -10,6 +10,18 @@ int field(const db::Recordset& rs, const char* name) {
     return i;
 }
 
+void appendVisitConditions(const framework::QueryState& q, QString& sql, QVariantList& params) {
+    const QString chart = q.mask.trimmed();
+    if (!chart.isEmpty()) {
+        sql += QStringLiteral(" and code = ?");
+        params << chart;
+    }
+    if (q.combo[0].index > 0) sql += QStringLiteral(" and gb1 = %1").arg(q.combo[0].index - 1);
+    if (q.combo[1].index > 0) sql += QStringLiteral(" and tn1 = %1").arg(q.combo[1].index);
+    if (q.combo[2].index > 0) sql += QStringLiteral(" and gb3 = %1").arg(q.combo[2].index);
+    if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
+}
+
 void colorRow(grid::Grid& g, int row) {
     if (g.MaxCols() > 0) g.SetBackColor({1, row, g.MaxCols(), row}, TotalRowColor);
 }

@@ -31,6 +31,11 @@ inline int appendRow(grid::Grid& g) {
     return g.MaxRows();
 }
 
+// The toolbar's visit conditions, each only when chosen, in this order: chart number (bound),
+// insurance class (" and gb1 = " entry - 1), visit kind (tn1), treatment category (gb3) and
+// treatment room (gb5).
+void appendVisitConditions(const framework::QueryState& q, QString& sql, QVariantList& params);
+
 // Total rows' background, &HFFF0F0 (a pale blue).
 constexpr qint64 TotalRowColor = grid::fromBgr(0xFFF0F0);
 void colorRow(grid::Grid& g, int row);

@@ -12,7 +12,6 @@ void ReadReport11(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
-    const QString chart = q.mask.trimmed();
 
     core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(28); },
                               [&](int department) {
@@ -25,14 +24,7 @@ void ReadReport11(framework::RunContext& ctx) {
                                          " and ymd <= ?"
                                          " and sw1 = 9");
             QVariantList params{from, to};
-            if (!chart.isEmpty()) {
-                sql += QStringLiteral(" and code = ?");
-                params << chart;
-            }
-            if (q.combo[0].index > 0) sql += QStringLiteral(" and gb1 = %1").arg(q.combo[0].index - 1);
-            if (q.combo[1].index > 0) sql += QStringLiteral(" and tn1 = %1").arg(q.combo[1].index);
-            if (q.combo[2].index > 0) sql += QStringLiteral(" and gb3 = %1").arg(q.combo[2].index);
-            if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
+            appendVisitConditions(q, sql, params);
             sql += QStringLiteral(" group by [code], [nm] order by [code] asc");
 
             auto database = s.openReadOnly(path);

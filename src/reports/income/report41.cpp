@@ -50,7 +50,6 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
     r.g0.SetMaxRows(0);
     r.g1.SetMaxRows(0);
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
-    const QString chart = q.mask.trimmed();
     const bool daily = q.sel[0].index == 1;
 
     core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(28); },
@@ -63,14 +62,7 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
             QString sql = QStringLiteral("select * from list where ymd >= ?"
                                          " and ymd <= ?");
             QVariantList params{from, to};
-            if (!chart.isEmpty()) {
-                sql += QStringLiteral(" and code = ?");
-                params << chart;
-            }
-            if (q.combo[0].index > 0) sql += QStringLiteral(" and gb1 = %1").arg(q.combo[0].index - 1);
-            if (q.combo[1].index > 0) sql += QStringLiteral(" and tn1 = %1").arg(q.combo[1].index);
-            if (q.combo[2].index > 0) sql += QStringLiteral(" and gb3 = %1").arg(q.combo[2].index);
-            if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
+            appendVisitConditions(q, sql, params);
             if (excludeHidden) sql += QStringLiteral(" and tn4 <> 1");
             sql += QStringLiteral(" and (totprice > 0  or mprice > 0 or hprice <> 0 or iprice > 0 or sprice > 0)");
             sql += QStringLiteral(" order by ymd");
