@@ -2,7 +2,7 @@
 
 #include "core/session.h"
 #include "core/shell/FrmMain.h"
-#include "framework/headless.h"
+#include "app/headless.h"
 #include "reports/registry.h"
 
 #include <QApplication>

@@ -5,10 +5,18 @@
 #include "framework/reportdocument.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "printing/gridprint.h"
+#include "printing/psetstore.h"
+#include "printing/ui/FrmPSet.h"
+#include "printing/ui/FrmPrint.h"
 #include "reports/fees/report22.h"
 #include "reports/fees/ui/FrmQ22.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -40,7 +48,8 @@ static QString backgroundPicture(const Session& s, const QString& name) {
     return found.isEmpty() ? QString() : dir.filePath(found.first());
 }
 
-FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), toolbar_(s, q_) {
+FrmMain::FrmMain(Session& s, QWidget* parent)
+    : QMainWindow(parent), s_(s), toolbar_(s, q_), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("Marvane 통계"));
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     toolbar_.FillQueryControls(s_.today());
@@ -76,6 +85,14 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
     bar_->sync();
+
+    // The print settings of the report and view in front, loaded whenever they change.
+    toolbar_.readPset = [this] {
+        framework::ReportDocument* doc = activeDocument();
+        showPsetProblem(printing::ReadPset(s_, doc ? doc->grid(s_.CurrentView).MaxRows() : 0));
+    };
+    const QString psetProblem = printing::ensurePsetFile(s_);
+    if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
 
     reports::setFrmQ22Host([this](framework::RunContext& ctx, reports::FeePicker& picker) {
         reports::FrmQ22 dialog(s_, picker, this);
@@ -162,12 +179,8 @@ void FrmMain::buildMenus() {
     runAction_ = file->addAction(QStringLiteral("열기(&O)"), this, [this] { CmdMain_Click(0); });
     file->addSeparator();
     file->addAction(QStringLiteral("인쇄(&P)"), this, [this] { CmdMain_Click(1); });
-    file->addAction(QStringLiteral("미리보기..."), this, [this] {
-        if (s_.ReportWindowCount > 0) statusBar()->showMessage(QStringLiteral("미리보기는 인쇄 기능과 함께 준비됩니다."), 4000);
-    });
-    file->addAction(QStringLiteral("프린터설정"), this, [this] {
-        statusBar()->showMessage(QStringLiteral("프린터 설정은 인쇄 기능과 함께 준비됩니다."), 4000);
-    });
+    file->addAction(QStringLiteral("미리보기..."), this, &FrmMain::mPreview_Click);
+    file->addAction(QStringLiteral("프린터설정"), this, &FrmMain::printerSetup);
     file->addSeparator();
     file->addAction(QStringLiteral("종료(&X)"), this, &QWidget::close);
     QMenu* view = menuBar()->addMenu(QStringLiteral("보기(&V)"));
@@ -296,12 +309,96 @@ void FrmMain::CmdMain_Click(int index) {
             // Whatever became active meanwhile sets the toolbar now.
             if (QMdiSubWindow* w = mdi_->activeSubWindow()) setQueryControl(w->windowTitle());
         }
+    } else if (index == 1) {
+        printCommand();
     } else if (s_.ReportWindowCount > 0) {
-        statusBar()->showMessage(index == 1 ? QStringLiteral("인쇄는 인쇄 기능과 함께 준비됩니다.")
-                                            : QStringLiteral("환자 색인은 색인 기능과 함께 준비됩니다."),
-                                 4000);
+        statusBar()->showMessage(QStringLiteral("환자 색인은 색인 기능과 함께 준비됩니다."), 4000);
     }
     b->setEnabled(true);
+}
+
+void FrmMain::showPsetProblem(const QString& message) {
+    // Told once; the defaults apply meanwhile.
+    if (message.isEmpty() || psetProblemShown_) return;
+    psetProblemShown_ = true;
+    QMessageBox::warning(this, QStringLiteral("확인"), message);
+}
+
+void FrmMain::printGrid(const grid::Grid& g, const printing::PrintProps& props, const QString& title) {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("확인"),
+                                 QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
+                                                          QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
+                                                          QStringLiteral("PDF 파일 (*.pdf)"));
+        if (file.isEmpty()) return;
+        const QString m = printing::exportPdf(g, props, file, title);
+        if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+        else statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+        return;
+    }
+    printer_->setDocName(title);
+    printing::GridPrinter printer(g, props);
+    printer.print(*printer_);
+}
+
+void FrmMain::printCommand() {
+    if (s_.ReportWindowCount <= 0) return;
+    ReportDocument* doc = activeDocument();
+    if (!doc) return;
+    const int shown = doc->firstVisibleGrid();
+    if (shown < 0) return;
+    grid::Grid& g = doc->grid(shown);
+    const PrintSettings& ps = s_.printSettings;
+    printing::PrintProps& props = gridProps_[&g];
+    const QString keptFooter = props.footer;
+    props = printing::propsFromSettings(ps, doc->title(), QStringLiteral("/c/p"));
+    if (ps.PageNumbers.trimmed() != QLatin1String("1")) props.footer = keptFooter; // left as it was
+    props.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+    printGrid(g, props, doc->title());
+}
+
+void FrmMain::mPreview_Click() {
+    if (s_.ReportWindowCount < 1) return;
+    ReportDocument* doc = activeDocument();
+    if (!doc) return;
+    const int shown = doc->firstVisibleGrid();
+    if (shown < 0) return;
+    grid::Grid& g = doc->grid(shown);
+    const PrintSettings& ps = s_.printSettings;
+    printing::PrintProps& props = gridProps_[&g];
+    props = printing::propsFromSettings(ps, doc->title(), QStringLiteral("/n/c/p"));
+    props.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+    if (!preview_) {
+        preview_ = new printing::FrmPrint(this);
+        preview_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(preview_, &QObject::destroyed, this, [this] { preview_ = nullptr; });
+        preview_->print = [this](printing::FrmPrint& f) {
+            if (f.SourceSpread()) printGrid(*f.SourceSpread(), f.props(), f.SpTitle);
+        };
+        preview_->settings = [this](printing::FrmPrint& f) {
+            printing::FrmPSet dialog(s_, &f);
+            dialog.applied = [this, &f] {
+                if (!f.SourceSpread()) return;
+                const PrintSettings& now = s_.printSettings;
+                printing::PrintProps p = printing::propsFromSettings(now, f.SpTitle, QStringLiteral("/n/c/p"));
+                p.block = {1, now.RowFrom, f.SourceSpread()->MaxCols(), now.RowTo};
+                gridProps_[f.SourceSpread()] = p;
+                f.setSource(f.SourceSpread(), p, f.SpTitle);
+            };
+            dialog.exec();
+        };
+    }
+    preview_->setSource(&g, props, doc->title());
+    preview_->showMaximized();
+    preview_->raise();
+}
+
+void FrmMain::printerSetup() {
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("프린터설정"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.exec();
 }
 
 void FrmMain::RibMain_Click(bool down) {

@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 #include <array>
+#include <map>
+#include <memory>
 
 class QAction;
 class QMdiArea;
@@ -15,6 +17,12 @@ class QMdiSubWindow;
 class QProgressBar;
 class QToolBox;
 class QToolButton;
+
+namespace printing {
+class FrmPrint;
+struct PrintProps;
+} // namespace printing
+class QPrinter;
 
 namespace framework {
 class FrmReport;
@@ -48,6 +56,12 @@ public:
     bool CheckForm(const QString& caption);
     framework::FrmReport* CreateFrmR(const QString& caption);
     void CmdMain_Click(int index);
+    // "미리보기...": the preview window (kept open and reused); "프린터설정".
+    void mPreview_Click();
+    void printerSetup();
+    printing::FrmPrint* previewWindow() const { return preview_; }
+    // Prints a grid on the chosen printer; without a printer, offers a PDF file instead.
+    void printGrid(const grid::Grid& g, const printing::PrintProps& props, const QString& title);
     void RibMain_Click(bool down);
     void closeAll();
 
@@ -64,6 +78,13 @@ private:
     QProgressBar* progress_;
     bool running_ = false;
     bool destroying_ = false;
+    bool psetProblemShown_ = false;
+    std::unique_ptr<QPrinter> printer_;
+    printing::FrmPrint* preview_ = nullptr;
+    // Print properties set on a grid stay on it for the next print or preview.
+    std::map<const grid::Grid*, printing::PrintProps> gridProps_;
+    void printCommand();
+    void showPsetProblem(const QString& message);
 
     void buildMenus();
     void buildToolbar();

@@ -1,4 +1,4 @@
-#include "framework/headless.h"
+#include "app/headless.h"
 
 #include "core/session.h"
 #include "framework/catalogue.h"
@@ -6,6 +6,8 @@
 #include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
+#include "printing/gridprint.h"
+#include "printing/psetstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -187,8 +189,8 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
 
 int runHeadless(const CommandLine& cl) {
     const QString suffix = QFileInfo(cl.exportFile).suffix().toLower();
-    if (suffix != QLatin1String("csv")) {
-        err(QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 아직 지원하지 않습니다 (.csv).").arg(suffix));
+    if (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf")) {
+        err(QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
         return 2;
     }
     core::Session session;
@@ -201,8 +203,16 @@ int runHeadless(const CommandLine& cl) {
     }
     QueryState q;
     QueryToolbar bar(session, q);
+    ReportDocument* current = nullptr;
+    bar.readPset = [&] {
+        const QString m = printing::ReadPset(session, current ? current->grid(session.CurrentView).MaxRows() : 0);
+        if (!m.isEmpty()) err(m);
+    };
     bar.FillQueryControls(session.today());
+    const QString psetProblem = printing::ensurePsetFile(session);
+    if (!psetProblem.isEmpty()) err(psetProblem);
     std::unique_ptr<ReportDocument> doc(createReportDocument(session, cl.runId));
+    current = doc.get();
     for (const QString& p : doc->setupProblems()) err(p);
     session.ReportWindowCount = 1;
     bar.SetQueryControl(doc->caption(), doc.get());
@@ -222,7 +232,20 @@ int runHeadless(const CommandLine& cl) {
         return 1;
     }
     const int view = cl.view >= 0 ? cl.view : std::max(0, doc->shownGrid());
-    const QString m = exportCsv(doc->grid(view), cl.exportFile);
+    QString m;
+    if (suffix == QLatin1String("pdf")) {
+        // The report's print, under the settings of the report and the exported view.
+        if (view != session.CurrentView) {
+            session.CurrentView = qint16(view);
+            const QString p = printing::ReadPset(session, doc->grid(view).MaxRows());
+            if (!p.isEmpty()) err(p);
+        }
+        const printing::PrintProps props =
+            printing::propsFromSettings(session.printSettings, doc->title(), QStringLiteral("/n/c/p"));
+        m = printing::exportPdf(doc->grid(view), props, cl.exportFile, doc->title());
+    } else {
+        m = exportCsv(doc->grid(view), cl.exportFile);
+    }
     if (!m.isEmpty()) {
         err(m);
         return 1;

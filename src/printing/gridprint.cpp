@@ -1,0 +1,380 @@
+#include "printing/gridprint.h"
+
+#include "core/printsettings.h"
+#include "framework/gridactions.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QFile>
+#include <cmath>
+
+namespace printing {
+
+QString titleHeaderText(const core::PrintSettings& p, const QString& title) {
+    return QStringLiteral("/fn\"") + p.TitleFont + QStringLiteral("\"/fz\"") + QString::number(double(p.TitleSize), 'g', 7) +
+           QStringLiteral("\"/fb") + QString::number(p.TitleBold) + QStringLiteral("/fi") + QString::number(p.TitleItalic) +
+           QStringLiteral("/fu") + QString::number(p.TitleUnderline) + QStringLiteral("/fk") +
+           QString::number(p.TitleStrike) + QStringLiteral("/c") + title + QStringLiteral("/n");
+}
+
+PrintProps propsFromSettings(const core::PrintSettings& s, const QString& title, const QString& footer) {
+    PrintProps p;
+    p.orientation = s.Orientation;
+    p.fitToPage = s.Orientation == 0;
+    p.marginLeft = double(s.MarginLeft) * 567;
+    p.marginRight = double(s.MarginRight) * 567;
+    p.marginTop = double(s.MarginTop) * 567;
+    p.marginBottom = double(s.MarginBottom) * 567;
+    p.colHeaders = s.ColHeaders != 0;
+    p.rowHeaders = s.RowHeaders != 0;
+    p.gridLines = s.GridLines != 0;
+    p.border = s.BorderLines != 0;
+    p.dataOnly = s.DataCellsOnly != 0;
+    p.color = s.Color != 0;
+    p.shadows = s.Shadows != 0;
+    p.header = titleHeaderText(s, title);
+    p.footer = (s.PageNumbers.trimmed() == QLatin1String("1") || s.PageNumbers.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                   ? footer
+                   : QString();
+    p.printType = s.PrintRange;
+    p.block = {1, s.RowFrom, 0, s.RowTo}; // columns 1..MaxCols
+    return p;
+}
+
+std::vector<TextLine> parseHeaderCodes(const QString& codes, int page) {
+    std::vector<TextLine> lines(1);
+    TextLine state;
+    int i = 0;
+    const int n = codes.size();
+    auto quoted = [&]() -> QString {
+        if (i < n && codes[i] == u'"') {
+            const int end = codes.indexOf(u'"', i + 1);
+            const QString v = codes.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? n : end + 1;
+            return v;
+        }
+        return {};
+    };
+    auto flag = [&]() -> bool {
+        if (i < n && (codes[i] == u'0' || codes[i] == u'1')) return codes[i++] == u'1';
+        return true;
+    };
+    auto current = [&]() -> TextLine& {
+        TextLine& l = lines.back();
+        if (l.text.isEmpty()) {
+            const QString keep = l.text;
+            l = state;
+            l.text = keep;
+        }
+        return l;
+    };
+    while (i < n) {
+        const QChar c = codes[i];
+        if (c == u'/' && i + 1 < n) {
+            const QChar k = codes[i + 1];
+            const QChar k2 = i + 2 < n ? codes[i + 2] : QChar();
+            if (k == u'f' && (k2 == u'n' || k2 == u'z' || k2 == u'b' || k2 == u'i' || k2 == u'u' || k2 == u'k')) {
+                i += 3;
+                if (k2 == u'n') state.family = quoted();
+                else if (k2 == u'z') state.size = quoted().toDouble();
+                else if (k2 == u'b') state.bold = flag();
+                else if (k2 == u'i') state.italic = flag();
+                else if (k2 == u'u') state.underline = flag();
+                else state.strike = flag();
+                continue;
+            }
+            if (k == u'c' || k == u'l' || k == u'r') {
+                state.align = k == u'c' ? Qt::AlignHCenter : (k == u'r' ? Qt::AlignRight : Qt::AlignLeft);
+                i += 2;
+                continue;
+            }
+            if (k == u'n') {
+                lines.emplace_back();
+                i += 2;
+                continue;
+            }
+            if (k == u'p') {
+                current().text += QString::number(page);
+                i += 2;
+                continue;
+            }
+        }
+        current().text += c;
+        ++i;
+    }
+    // An empty last line closes the header ("/n" at its end) and takes no room.
+    while (!lines.empty() && lines.back().text.isEmpty() && lines.size() > 1 && lines.back().family.isEmpty() &&
+           lines.back().size == 0)
+        lines.pop_back();
+    return lines;
+}
+
+QFont GridPrinter::baseFont() {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* f : {"NanumBarunGothic", "NanumGothic", "NanumMyeongjo"})
+            if (families.contains(QString::fromUtf8(f))) return QString::fromUtf8(f);
+        return QString();
+    }();
+    QFont f(family);
+    f.setPointSizeF(kBaseFontPt);
+    return f;
+}
+
+static QFont lineFont(const TextLine& l) {
+    QFont f = GridPrinter::baseFont();
+    if (!l.family.isEmpty()) f.setFamily(l.family);
+    // The suite's title font does not exist here; its substitute is the base font.
+    if (!QFontDatabase::families().contains(f.family())) f.setFamily(GridPrinter::baseFont().family());
+    f.setPointSizeF(l.size > 0 ? l.size : kBaseFontPt);
+    f.setBold(l.bold);
+    f.setItalic(l.italic);
+    f.setUnderline(l.underline);
+    f.setStrikeOut(l.strike);
+    return f;
+}
+
+double GridPrinter::headerHeight(const QString& codes) const {
+    if (codes.isEmpty()) return 0;
+    double h = 0;
+    for (const TextLine& l : parseHeaderCodes(codes, 1)) h += (l.size > 0 ? l.size : kBaseFontPt) * 1.5;
+    return h;
+}
+
+GridPrinter::GridPrinter(const grid::Grid& g, const PrintProps& props) : g_(g), p_(props) { chooseCells(); }
+
+void GridPrinter::chooseCells() {
+    int r1 = 1, r2 = g_.MaxRows(), c1 = 1, c2 = g_.MaxCols();
+    if (p_.printType == 1) {
+        r1 = std::max(1, p_.block.row1);
+        r2 = std::min(g_.MaxRows(), p_.block.row2);
+        if (p_.block.col2 >= p_.block.col1 && p_.block.col2 > 0) {
+            c1 = std::max(1, p_.block.col1);
+            c2 = std::min(g_.MaxCols(), p_.block.col2);
+        }
+    }
+    if (p_.dataOnly) {
+        // Only as far as the cells that hold data.
+        int lastRow = 0, lastCol = 0;
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                if (!g_.IsEmpty(r, c)) {
+                    lastRow = std::max(lastRow, r);
+                    lastCol = std::max(lastCol, c);
+                }
+        r2 = std::min(r2, lastRow);
+        c2 = std::min(c2, lastCol);
+    }
+    for (int r = r1; r <= r2; ++r) {
+        rows_.push_back(r);
+        rowHeight_.push_back(g_.RowHeight(r));
+    }
+    for (int c = c1; c <= c2; ++c) {
+        if (g_.ColHidden(c)) continue;
+        cols_.push_back(c);
+        colWidth_.push_back(std::max(1.0, g_.ColWidth(c)) * kCharWidthPt + 4);
+    }
+    rowHeaderWidth_ = p_.rowHeaders ? (std::max(3.0, g_.MaxTextColWidth(0)) + 2) * kCharWidthPt : 0;
+    colHeaderHeight_ = p_.colHeaders ? std::max(g_.RowHeight(0), g_.DefaultRowHeight()) : 0;
+}
+
+QPageLayout::Orientation GridPrinter::orientation(const QPageSize& size) const {
+    if (p_.orientation == 1) return QPageLayout::Portrait;
+    if (p_.orientation == 2) return QPageLayout::Landscape;
+    // Automatic: portrait when the columns fit its width, else the orientation that shrinks less.
+    double width = rowHeaderWidth_;
+    for (double w : colWidth_) width += w;
+    const QSizeF pt = size.size(QPageSize::Point);
+    const double margins = (p_.marginLeft + p_.marginRight) / 20.0;
+    const double portrait = pt.width() - margins;
+    return width <= portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
+int GridPrinter::layout(const QSizeF& pagePt) {
+    page_ = pagePt;
+    pages_.clear();
+    const double availW = pagePt.width() - (p_.marginLeft + p_.marginRight) / 20.0;
+    const double availH = pagePt.height() - (p_.marginTop + p_.marginBottom) / 20.0 - headerHeight(p_.header) -
+                          headerHeight(p_.footer);
+    double total = rowHeaderWidth_;
+    for (double w : colWidth_) total += w;
+    scale_ = p_.fitToPage && total > availW && total > 0 ? availW / total : 1.0;
+    const double w = availW / scale_ - rowHeaderWidth_;
+    const double h = availH / scale_ - colHeaderHeight_;
+    // Column bands across, row bands down; pages run down each band, then across.
+    std::vector<std::pair<int, int>> colBands, rowBands;
+    for (int i = 0; i < int(cols_.size());) {
+        int j = i;
+        double used = colWidth_[size_t(j)];
+        while (j + 1 < int(cols_.size()) && used + colWidth_[size_t(j + 1)] <= w) used += colWidth_[size_t(++j)];
+        colBands.push_back({i, j});
+        i = j + 1;
+    }
+    for (int i = 0; i < int(rows_.size());) {
+        int j = i;
+        double used = rowHeight_[size_t(j)];
+        while (j + 1 < int(rows_.size()) && used + rowHeight_[size_t(j + 1)] <= h) used += rowHeight_[size_t(++j)];
+        rowBands.push_back({i, j});
+        i = j + 1;
+    }
+    if (colBands.empty()) colBands.push_back({0, -1});
+    if (rowBands.empty()) rowBands.push_back({0, -1});
+    for (const auto& cb : colBands)
+        for (const auto& rb : rowBands) pages_.push_back({rb.first, rb.second, cb.first, cb.second});
+    return pageCount();
+}
+
+static QColor rgb(qint64 v) { return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)); }
+
+void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
+    if (page < 1 || page > pageCount()) return;
+    const Page& pg = pages_[size_t(page - 1)];
+    const double k = dpi / 72.0; // points to device pixels
+    auto P = [k](double pt) { return pt * k; };
+    painter.save();
+    double y = p_.marginTop / 20.0;
+    const double left = p_.marginLeft / 20.0;
+    const double width = page_.width() - (p_.marginLeft + p_.marginRight) / 20.0;
+
+    auto drawLines = [&](const QString& codes, double top) {
+        double at = top;
+        for (const TextLine& l : parseHeaderCodes(codes, page)) {
+            const double lh = (l.size > 0 ? l.size : kBaseFontPt) * 1.5;
+            painter.setFont(lineFont(l));
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(P(left), P(at), P(width), P(lh)), int(l.align | Qt::AlignVCenter), l.text);
+            at += lh;
+        }
+        return at;
+    };
+    y = drawLines(p_.header, y);
+    const double footerTop = page_.height() - p_.marginBottom / 20.0 - headerHeight(p_.footer);
+    drawLines(p_.footer, footerTop);
+
+    // The grid, scaled to fit when the page asks for it.
+    QFont cellFont = baseFont();
+    cellFont.setPointSizeF(kBaseFontPt * scale_);
+    const double s = scale_;
+    double x0 = left;
+    const QPen gridPen(p_.gridLines ? QColor(160, 160, 160) : Qt::transparent, std::max(0.5, P(0.3)));
+    auto cellRect = [&](double x, double yy, double w, double h) { return QRectF(P(x), P(yy), P(w * s), P(h * s)); };
+    auto headerCell = [&](const QRectF& r, const QString& text) {
+        if (p_.shadows) painter.fillRect(r, QColor(224, 224, 224));
+        painter.setPen(gridPen);
+        painter.drawRect(r);
+        painter.setPen(Qt::black);
+        QFont f = cellFont;
+        f.setBold(true);
+        painter.setFont(f);
+        painter.drawText(r.adjusted(P(1), 0, -P(1), 0), int(Qt::AlignCenter), text);
+    };
+    double y0 = y;
+    // column headers
+    if (p_.colHeaders) {
+        double x = x0 + rowHeaderWidth_ * s;
+        if (p_.rowHeaders) headerCell(cellRect(x0, y0, rowHeaderWidth_, colHeaderHeight_), QString());
+        for (int c = pg.colFrom; c <= pg.colTo; ++c) {
+            const double w = colWidth_[size_t(c)];
+            headerCell(cellRect(x, y0, w, colHeaderHeight_), framework::columnHeaderText(g_, cols_[size_t(c)]));
+            x += w * s;
+        }
+        y0 += colHeaderHeight_ * s;
+    }
+    double yy = y0;
+    for (int r = pg.rowFrom; r <= pg.rowTo; ++r) {
+        const int row = rows_[size_t(r)];
+        const double h = rowHeight_[size_t(r)];
+        double x = x0;
+        if (p_.rowHeaders) {
+            headerCell(cellRect(x0, yy, rowHeaderWidth_, h), framework::rowHeaderText(g_, row));
+            x += rowHeaderWidth_ * s;
+        }
+        for (int c = pg.colFrom; c <= pg.colTo; ++c) {
+            const int col = cols_[size_t(c)];
+            const double w = colWidth_[size_t(c)];
+            const QRectF rect = cellRect(x, yy, w, h);
+            const grid::CellStyle& st = g_.Style(row, col);
+            if (p_.color && st.back != grid::NoColor) painter.fillRect(rect, rgb(st.back));
+            painter.setPen(gridPen);
+            painter.drawRect(rect);
+            const QString text = g_.Text(row, col);
+            if (!text.isEmpty()) {
+                QFont f = cellFont;
+                f.setBold(st.bold);
+                f.setUnderline(st.underline);
+                if (st.fontSize > 0) f.setPointSizeF(double(st.fontSize) * s);
+                painter.setFont(f);
+                painter.setPen(p_.color && st.fore != grid::NoColor ? rgb(st.fore) : QColor(Qt::black));
+                int align = Qt::AlignVCenter;
+                if (st.align == grid::Align::Center) align |= Qt::AlignHCenter;
+                else if (st.align == grid::Align::Right || (st.align == grid::Align::Default && g_.IsNumeric(row, col)))
+                    align |= Qt::AlignRight;
+                else align |= Qt::AlignLeft;
+                painter.drawText(rect.adjusted(P(1.5), 0, -P(1.5), 0), align, text);
+            }
+            if (st.borderStyle != grid::BorderStyle::None && st.borderSides) {
+                QPen bp(st.borderColor == grid::NoColor ? QColor(Qt::black) : rgb(st.borderColor), P(0.8));
+                if (st.borderStyle == grid::BorderStyle::Dot) bp.setStyle(Qt::DotLine);
+                else if (st.borderStyle == grid::BorderStyle::Dash) bp.setStyle(Qt::DashLine);
+                painter.setPen(bp);
+                if (st.borderSides & (grid::BorderBottom | grid::BorderOutline)) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+                if (st.borderSides & (grid::BorderTop | grid::BorderOutline)) painter.drawLine(rect.topLeft(), rect.topRight());
+                if (st.borderSides & (grid::BorderLeft | grid::BorderOutline)) painter.drawLine(rect.topLeft(), rect.bottomLeft());
+                if (st.borderSides & (grid::BorderRight | grid::BorderOutline)) painter.drawLine(rect.topRight(), rect.bottomRight());
+            }
+            x += w * s;
+        }
+        yy += h * s;
+    }
+    if (p_.border) {
+        double w = p_.rowHeaders ? rowHeaderWidth_ : 0;
+        for (int c = pg.colFrom; c <= pg.colTo; ++c) w += colWidth_[size_t(c)];
+        painter.setPen(QPen(Qt::black, P(1)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(P(x0), P(y), P(w * s), P(yy - y)));
+    }
+    painter.restore();
+}
+
+int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
+    const QPageSize a4(QPageSize::A4);
+    const QPageLayout::Orientation o = orientation(a4);
+    device.setPageLayout(QPageLayout(a4, o, QMarginsF(0, 0, 0, 0)));
+    const QSizeF pt = o == QPageLayout::Portrait ? a4.size(QPageSize::Point) : a4.size(QPageSize::Point).transposed();
+    layout(pt);
+    if (to < 0 || to > pageCount()) to = pageCount();
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double dpi = device.logicalDpiX();
+    for (int page = std::max(1, from); page <= to; ++page) {
+        if (page > std::max(1, from)) device.newPage();
+        paintPage(painter, page, dpi);
+    }
+    painter.end();
+    return pageCount();
+}
+
+QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& path, const QString& title) {
+    // Written beside the target and moved into place, so a failed write leaves the old file.
+    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
+    if (!tmp.open()) return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, tmp.errorString());
+    tmp.close();
+    {
+        QPdfWriter pdf(tmp.fileName());
+        pdf.setResolution(600);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Marvane 통계"));
+        GridPrinter printer(g, props);
+        printer.print(pdf);
+    }
+    QFile::remove(path);
+    if (!QFile::rename(tmp.fileName(), path)) return QStringLiteral("%1 파일을 쓰지 못했습니다.").arg(path);
+    tmp.setAutoRemove(false);
+    return {};
+}
+
+} // namespace printing

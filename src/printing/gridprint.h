@@ -1,0 +1,95 @@
+#pragma once
+// Printing a grid: its print properties, the page layout (pages broken across rows and, when
+// wider than the page, across columns, headers repeated on every page), the header and footer
+// codes, and the painting of one page. The printer, the preview and PDF files all use it; it
+// needs a paint device only, no widgets.
+
+#include "core/grid/grid.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace core {
+struct PrintSettings;
+}
+
+namespace printing {
+
+// The grid's print properties.
+struct PrintProps {
+    int orientation = 0; // 0 automatic (fit to page), 1 portrait, 2 landscape
+    double marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0; // twips
+    bool colHeaders = true, rowHeaders = true, gridLines = true, border = true;
+    bool dataOnly = false, color = false, shadows = false;
+    QString header, footer; // with the header codes /fn /fz /fb /fi /fu /fk /c /n /p
+    int printType = 0;      // 0 the whole grid, 1 the block
+    grid::Block block{1, 1, 0, 0};
+    bool fitToPage = false; // the grid's fit-to-page mode: columns scaled to the page width
+};
+
+// "/fn\"font\"/fz\"18\"/fb1/fi0/fu0/fk0/c" + title + "/n".
+QString titleHeaderText(const core::PrintSettings& p, const QString& title);
+
+// The properties the generic print and preview set from the print settings. `footer` is the
+// page-number footer to use when page numbers are on.
+PrintProps propsFromSettings(const core::PrintSettings& p, const QString& title, const QString& footer);
+
+// One line of a header or footer.
+struct TextLine {
+    Qt::Alignment align = Qt::AlignLeft;
+    QString text;
+    QString family;
+    double size = 0; // points; 0: the default
+    bool bold = false, italic = false, underline = false, strike = false;
+};
+std::vector<TextLine> parseHeaderCodes(const QString& codes, int page);
+
+class GridPrinter {
+public:
+    GridPrinter(const grid::Grid& g, const PrintProps& props);
+
+    // The orientation the pages take (automatic picks the one that needs less shrinking).
+    QPageLayout::Orientation orientation(const QPageSize& size) const;
+    // Lays the pages out for a page of `pageSizePt` (points, in the chosen orientation).
+    int layout(const QSizeF& pageSizePt);
+    int pageCount() const { return int(pages_.size()); }
+    // Paints page `page` (1-based) with the painter on a device of `dpi` dots per inch.
+    void paintPage(QPainter& painter, int page, double dpi) const;
+    // Sets the device's orientation and margins, lays out and paints every page (or the pages
+    // from..to). Returns the number of pages.
+    int print(QPagedPaintDevice& device, int from = 1, int to = -1);
+
+    static QFont baseFont();
+
+private:
+    struct Page {
+        int rowFrom, rowTo;     // indexes into rows_
+        int colFrom, colTo;     // indexes into cols_
+    };
+    const grid::Grid& g_;
+    PrintProps p_;
+    std::vector<int> rows_, cols_;
+    std::vector<double> colWidth_, rowHeight_; // points, unscaled
+    double rowHeaderWidth_ = 0, colHeaderHeight_ = 0;
+    double scale_ = 1;
+    QSizeF page_;
+    std::vector<Page> pages_;
+
+    void chooseCells();
+    double headerHeight(const QString& codes) const;
+};
+
+// Writes the grid's print to a PDF file (A4). Returns "" or a Korean message.
+QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& path, const QString& title);
+
+// Width of the grid's column unit and the default font size, in points.
+constexpr double kCharWidthPt = 5.6;
+constexpr double kBaseFontPt = 9;
+
+} // namespace printing

@@ -1,0 +1,182 @@
+#include "printing/psetstore.h"
+
+#include "core/database/database.h"
+#include "core/session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace printing {
+
+QString psetPath(const core::Session& s) { return s.ownFile(QStringLiteral("ini/Pset.mdb")); }
+
+void resetPrintSettings(core::PrintSettings& p, int rowCount) {
+    p = core::PrintSettings();
+    p.RowTo = rowCount;
+}
+
+void MakePsetData(const core::Session& s) {
+    const QString path = psetPath(s);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto d = db::CreateDatabase(path, QStringLiteral(";LANGID=0x0412;CP=949;COUNTRY=0"));
+    db::TableDef t(QStringLiteral("Pset"));
+    t.CreateField(QStringLiteral("Rptid"), db::dbInteger).defaultValue = 0;
+    t.CreateField(QStringLiteral("Subid"), db::dbInteger).defaultValue = 0;
+    t.CreateField(QStringLiteral("Setid"), db::dbInteger).defaultValue = 0;
+    t.CreateField(QStringLiteral("Value"), db::dbText, 50).defaultValue = QStringLiteral(" ");
+    db::IndexDef& pk = t.CreateIndex(QStringLiteral("PrimaryKey"));
+    pk.primary = true;
+    pk.fields = {QStringLiteral("Rptid"), QStringLiteral("Subid"), QStringLiteral("Setid")};
+    d->AppendTableDef(t);
+    d->Close();
+}
+
+namespace {
+
+// Checks that the file opens and holds the table.
+void probe(const QString& path) {
+    auto d = db::OpenDatabase(path, true, false);
+    auto rs = d->OpenRecordset(QStringLiteral("select * from pset where rptid = 0 and subid = 0 order by setid"));
+    rs->Close();
+    d->Close();
+}
+
+QString keepAside(const QString& path) {
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QFile::remove(path + QStringLiteral("-journal"));
+    if (!QFile::rename(path, aside)) return {};
+    return aside;
+}
+
+} // namespace
+
+QString ensurePsetFile(const core::Session& s) {
+    const QString path = psetPath(s);
+    try {
+        if (!QFileInfo::exists(path)) {
+            MakePsetData(s);
+            return {};
+        }
+        try {
+            probe(path);
+            return {};
+        } catch (const db::DbError& e) {
+            if (e.kind() == db::DbError::Locked || e.kind() == db::DbError::ReadOnly)
+                return QStringLiteral("인쇄 설정 파일을 지금 쓸 수 없어 기본 설정으로 인쇄합니다.\n%1").arg(e.message());
+            const QString aside = keepAside(path);
+            if (aside.isEmpty())
+                return QStringLiteral("인쇄 설정 파일 %1 이(가) 손상되었지만 옮길 수 없습니다. 기본 설정으로 인쇄합니다.\n%2")
+                    .arg(path, e.message());
+            MakePsetData(s);
+            return QStringLiteral("인쇄 설정 파일이 손상되어 %1 (으)로 옮겨 두고 새로 만들었습니다. "
+                                  "설정은 기본값으로 돌아갑니다.\n%2")
+                .arg(QFileInfo(aside).fileName(), e.message());
+        }
+    } catch (const db::DbError& e) {
+        return QStringLiteral("인쇄 설정 파일을 만들 수 없어 기본 설정으로 인쇄합니다.\n%1").arg(e.message());
+    }
+}
+
+QString ReadPset(core::Session& s, int rowCount) {
+    core::PrintSettings& p = s.printSettings;
+    resetPrintSettings(p, rowCount);
+    try {
+        auto d = db::OpenDatabase(psetPath(s), true, false);
+        auto rs = d->OpenRecordset(QStringLiteral("select * from pset where rptid = ? and subid = ? order by setid"),
+                                   db::dbOpenDynaset, {int(s.ReportId), int(s.CurrentView)});
+        const int setid = rs->FieldIndex(QStringLiteral("setid")), value = rs->FieldIndex(QStringLiteral("value"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int id = int(rs->Number(setid));
+            const QString text = rs->Value(value).toString();
+            const qint16 i16 = qint16(core::Val(text));
+            const float f = float(core::Val(text));
+            switch (id) {
+            case 1: p.Orientation = i16; break;
+            case 2: p.MarginLeft = f; break;
+            case 3: p.MarginRight = f; break;
+            case 4: p.MarginTop = f; break;
+            case 5: p.MarginBottom = f; break;
+            case 6: p.ColHeaders = i16; break;
+            case 7: p.RowHeaders = i16; break;
+            case 8: p.GridLines = i16; break;
+            case 9: p.BorderLines = i16; break;
+            case 10: p.DataCellsOnly = i16; break;
+            case 11: p.Color = i16; break;
+            case 12: p.Shadows = i16; break;
+            case 13: p.TitleFont = text.trimmed(); break;
+            case 14: p.TitleSize = f; break;
+            case 15: p.TitleBold = i16; break;
+            case 16: p.TitleItalic = i16; break;
+            case 17: p.TitleUnderline = i16; break;
+            case 18: p.TitleStrike = i16; break;
+            case 19: p.PageNumbers = text.trimmed(); break;
+            default: break;
+            }
+        }
+    } catch (const db::DbError& e) {
+        resetPrintSettings(p, rowCount);
+        return QStringLiteral("인쇄 설정을 읽지 못해 기본 설정을 씁니다.\n%1").arg(e.message());
+    }
+    return {};
+}
+
+static QString number(double v) { return QString::number(v, 'g', 7); }
+
+QString WritePset(core::Session& s) {
+    const core::PrintSettings& p = s.printSettings;
+    const QString values[20] = {QString(),
+                                QString::number(p.Orientation),
+                                number(p.MarginLeft),
+                                number(p.MarginRight),
+                                number(p.MarginTop),
+                                number(p.MarginBottom),
+                                QString::number(p.ColHeaders),
+                                QString::number(p.RowHeaders),
+                                QString::number(p.GridLines),
+                                QString::number(p.BorderLines),
+                                QString::number(p.DataCellsOnly),
+                                QString::number(p.Color),
+                                QString::number(p.Shadows),
+                                p.TitleFont.left(50),
+                                number(p.TitleSize),
+                                QString::number(p.TitleBold),
+                                QString::number(p.TitleItalic),
+                                QString::number(p.TitleUnderline),
+                                QString::number(p.TitleStrike),
+                                p.PageNumbers};
+    QStringList failed;
+    try {
+        auto d = db::OpenDatabase(psetPath(s), true, false);
+        auto rs = d->OpenRecordset(QStringLiteral("pset"), db::dbOpenTable);
+        rs->SetIndex(QStringLiteral("primarykey"));
+        for (int id = 1; id <= 19; ++id) {
+            rs->Seek(QStringLiteral("="), QVariantList{int(s.ReportId), int(s.CurrentView), id});
+            d->BeginTrans();
+            try {
+                if (rs->NoMatch()) rs->AddNew();
+                else rs->Edit();
+                rs->SetValue(QStringLiteral("rptid"), int(s.ReportId));
+                rs->SetValue(QStringLiteral("subid"), int(s.CurrentView));
+                rs->SetValue(QStringLiteral("setid"), id);
+                rs->SetValue(QStringLiteral("value"), values[id]);
+                rs->Update();
+                d->CommitTrans();
+            } catch (const db::DbError& e) {
+                // One setting that could not be written is rolled back; the others go on.
+                rs->CancelUpdate();
+                d->Rollback();
+                failed << e.message();
+            }
+        }
+    } catch (const db::DbError& e) {
+        return QStringLiteral("인쇄 설정을 저장하지 못했습니다.\n%1").arg(e.message());
+    }
+    if (!failed.isEmpty())
+        return QStringLiteral("인쇄 설정 일부를 저장하지 못했습니다.\n%1").arg(failed.first());
+    return {};
+}
+
+} // namespace printing

@@ -1,0 +1,35 @@
+#pragma once
+// The print settings of every report and view, kept in the program's own database
+// "ini/Pset.mdb" (table Pset: Rptid, Subid, Setid, Value).
+
+#include <QString>
+
+namespace core {
+class Session;
+struct PrintSettings;
+} // namespace core
+
+namespace printing {
+
+// The settings database of the clinic folder.
+QString psetPath(const core::Session& s);
+
+// Creates the settings database with its table and primary key. Throws db::DbError.
+void MakePsetData(const core::Session& s);
+
+// Makes sure a usable settings database exists (at start-up): creates a missing one; a damaged
+// one is kept aside under a new name and replaced. Returns "" or a Korean message saying what
+// was done, for the user.
+QString ensurePsetFile(const core::Session& s);
+
+// Loads the settings of the current report and view (defaults first; RowTo = `rowCount`).
+// Returns "" or a Korean message when the stored settings could not be read (defaults apply).
+QString ReadPset(core::Session& s, int rowCount);
+
+// Stores settings 1..19 of the current report and view. Returns "" or a Korean message.
+QString WritePset(core::Session& s);
+
+// Resets every field to its default.
+void resetPrintSettings(core::PrintSettings& p, int rowCount);
+
+} // namespace printing
