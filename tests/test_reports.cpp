@@ -276,3 +276,20 @@ TEST(Golden, DemoClinicExportsMatchTheCheckedInFiles) {
         EXPECT_EQ(readAll(file), readAll(golden)) << name << ": export differs from " << golden;
     }
 }
+
+TEST(Headless, PdfExportIsTheReportsPrint) {
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"r41.pdf"_qs);
+    QProcess p;
+    p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
+                                           u"--to"_qs, u"2026-03-02"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QProcess t;
+    t.start(u"pdftotext"_qs, {pdf, u"-"_qs});
+    t.waitForFinished(30000);
+    const QString text = QString::fromUtf8(t.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(u"진료비수입 보고"_qs)) << text.left(300).toStdString(); // the view's title
+    EXPECT_TRUE(text.contains(u"총계"_qs));
+    EXPECT_TRUE(text.contains(u"정율/정액"_qs)); // the exported view's columns
+}

@@ -7,9 +7,13 @@
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
 #include "reports/fees/ui/FrmQ22.h"
+#include "printing/ui/FrmPSet.h"
+#include "printing/ui/FrmPrint.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,8 +32,16 @@ namespace {
 struct Shell : ::testing::Test {
     core::Session s;
     std::unique_ptr<core::FrmMain> w;
+    QTemporaryDir own;
     void SetUp() override {
-        s.setAppPath(testClinic());
+        // A clinic folder of its own for the settings files the windows write.
+        QDir src(testClinic());
+        for (const QString& f : src.entryList({u"setup*.mdb"_qs}, QDir::Files)) QFile::copy(src.filePath(f), own.filePath(f));
+        QDir(own.path()).mkpath(u"ini"_qs);
+        QFile::copy(src.filePath(u"ini/drives.ini"_qs), own.filePath(u"ini/drives.ini"_qs));
+        QFile::link(src.filePath(u"drive_c"_qs), own.filePath(u"drive_c"_qs));
+        QFile::link(src.filePath(u"data"_qs), own.filePath(u"data"_qs));
+        s.setAppPath(own.path());
         s.LoadSetupMatrix();
         w = std::make_unique<core::FrmMain>(s);
         w->show();
@@ -136,6 +148,75 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_FALSE(d.ListQuery[0]->isEnabled());
     d.CmdQuery[1]->click(); // cancel empties the pick
     EXPECT_TRUE(picker.picked.isEmpty());
+}
+
+TEST_F(Shell, PreviewPagingButtons) {
+    w->openReport(u"개인별진료"_qs);
+    QApplication::processEvents();
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pageCount(), 1);
+    EXPECT_FALSE(p->CmdPreView[0]->isEnabled());
+    EXPECT_FALSE(p->CmdPreView[1]->isEnabled());
+    EXPECT_EQ(p->PanelPreview->text(), u"Page 1 of 1"_qs);
+
+    grid::Grid& g = w->activeDocument()->grid(0);
+    for (int r = 0; r < 200; ++r) {
+        g.AppendRow();
+        g.SetText(g.MaxRows(), 1, u"행"_qs);
+    }
+    w->mPreview_Click();
+    const int pages = p->pageCount();
+    ASSERT_GT(pages, 1);
+    EXPECT_TRUE(p->CmdPreView[0]->isEnabled());
+    EXPECT_FALSE(p->CmdPreView[1]->isEnabled());
+    for (int i = 1; i < pages; ++i) p->CmdPreView_Click(0);
+    EXPECT_EQ(p->currentPage(), pages);
+    EXPECT_FALSE(p->CmdPreView[0]->isEnabled()); // the last page: only "이전"
+    EXPECT_TRUE(p->CmdPreView[1]->isEnabled());
+    p->close();
+}
+
+TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
+    w->openReport(u"진료비수입"_qs);
+    w->openReport(u"검사결과"_qs);
+    w->openReport(u"진료비수입"_qs); // back to report 41
+    QApplication::processEvents();
+    ASSERT_EQ(s.ReportId, 41);
+    {
+        printing::FrmPSet d(s);
+        EXPECT_FALSE(d.CmdSet[2]->isEnabled()); // "적용" only after a change
+        EXPECT_FALSE(d.TextRange[0]->isEnabled());
+        d.OptRange[1]->click();
+        EXPECT_TRUE(d.TextRange[0]->isEnabled());
+        EXPECT_TRUE(d.CmdSet[2]->isEnabled());
+        d.TextRange[0]->setText(u"5"_qs);
+        d.TextRange[1]->setText(u"9"_qs);
+        d.TextMargin[0]->setText(u"두 칸"_qs);
+        QTimer::singleShot(0, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        EXPECT_FALSE(d.take()); // not a number: refused, nothing taken
+        EXPECT_EQ(s.printSettings.PrintRange, 0);
+        d.TextMargin[0]->setText(u"1.5"_qs);
+        EXPECT_TRUE(d.take());
+        EXPECT_EQ(s.printSettings.PrintRange, 1);
+        EXPECT_EQ(s.printSettings.RowFrom, 5);
+        EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 1.5f);
+    }
+    w->openReport(u"검사결과"_qs);
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    EXPECT_EQ(s.printSettings.PrintRange, 0); // the next activation prints all rows again
+    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 1.5f);
+
+    w->openReport(u"검사결과"_qs);
+    QApplication::processEvents();
+    printing::FrmPSet d(s);
+    d.OptOrientation[2]->click();
+    EXPECT_TRUE(d.take());
+    EXPECT_EQ(s.printSettings.Orientation, 0); // report 12 keeps its fixed layout
 }
 
 int main(int argc, char** argv) {

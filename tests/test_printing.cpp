@@ -1,0 +1,186 @@
+// Print settings and grid printing, checked on the PDF files they write.
+
+#include "core/session.h"
+#include "printing/gridprint.h"
+#include "printing/psetstore.h"
+#include "testsupport.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace printing;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QString& pdf) { return run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}); }
+int pdfPages(const QString& pdf) {
+    const QString info = run(u"pdfinfo"_qs, {pdf});
+    for (const QString& line : info.split(u'\n'))
+        if (line.startsWith(u"Pages:"_qs)) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+QString pdfPageSize(const QString& pdf) {
+    const QString info = run(u"pdfinfo"_qs, {pdf});
+    for (const QString& line : info.split(u'\n'))
+        if (line.startsWith(u"Page size:"_qs)) return line.mid(10).trimmed();
+    return {};
+}
+
+grid::Grid sampleGrid(int rows) {
+    grid::Grid g;
+    g.LoadFromText(u"grid cols=3\ncol 1 header=\"챠트번호\" width=10\ncol 2 header=\"성명\" width=10\n"
+                   "col 3 header=\"금액\" width=12 format=#,##0\n"_qs,
+                   u"t"_qs);
+    for (int r = 1; r <= rows; ++r) {
+        g.AppendRow();
+        g.SetText(r, 1, QStringLiteral("C%1").arg(r, 5, 10, QChar(u'0')));
+        g.SetText(r, 2, u"홍길동 님"_qs);
+        g.SetValue(r, 3, 1000.0 * r);
+    }
+    return g;
+}
+
+} // namespace
+
+TEST(PrintSettings, TitleHeaderText) {
+    core::PrintSettings p;
+    EXPECT_EQ(titleHeaderText(p, u"진료비수입 현황"_qs), u"/fn\"가는각진제목체\"/fz\"18\"/fb1/fi0/fu0/fk0/c진료비수입 현황/n"_qs);
+    p.TitleSize = 10.5f;
+    p.TitleItalic = 1;
+    EXPECT_TRUE(titleHeaderText(p, u"x"_qs).contains(u"/fz\"10.5\"/fb1/fi1"_qs));
+    const auto lines = parseHeaderCodes(u"/n/c/p"_qs, 7);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, u"7"_qs);
+    EXPECT_EQ(lines[1].align, Qt::AlignHCenter);
+}
+
+TEST(GridPrint, PdfCarriesTitlePagesNumbersAndKoreanText) {
+    QTemporaryDir dir;
+    const grid::Grid g = sampleGrid(150);
+    core::PrintSettings s;
+    const PrintProps props = propsFromSettings(s, u"예방접종 현황"_qs, u"/n/c/p"_qs);
+    GridPrinter printer(g, props);
+    const QString pdf = dir.filePath(u"a.pdf"_qs);
+    ASSERT_EQ(exportPdf(g, props, pdf, u"예방접종 현황"_qs), QString());
+    const int pages = pdfPages(pdf);
+    EXPECT_GT(pages, 1);
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(u"예방접종 현황"_qs), pages); // the title on every page
+    EXPECT_EQ(text.count(u"챠트번호"_qs), pages);      // column headers repeated
+    EXPECT_TRUE(text.contains(u"홍길동 님"_qs));        // Korean as text, with its space
+    EXPECT_TRUE(text.contains(u"150,000"_qs));
+    for (int p = 1; p <= pages; ++p) EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s+%1\\s*\\n").arg(p)))) << p;
+    EXPECT_EQ(pdfPageSize(pdf).left(10), u"595 x 842 "_qs); // portrait A4
+
+    core::PrintSettings wide;
+    wide.Orientation = 2;
+    wide.PageNumbers = u"0"_qs;
+    const QString pdf2 = dir.filePath(u"b.pdf"_qs);
+    ASSERT_EQ(exportPdf(g, propsFromSettings(wide, u"t"_qs, u"/n/c/p"_qs), pdf2, u"t"_qs), QString());
+    EXPECT_EQ(pdfPageSize(pdf2).left(10), u"842 x 595 "_qs);
+    EXPECT_FALSE(pdfText(pdf2).contains(QRegularExpression(u"\\n\\s+1\\s*\\n"_qs)));
+}
+
+TEST(GridPrint, PrintRangeAndWideGrids) {
+    QTemporaryDir dir;
+    const grid::Grid g = sampleGrid(40);
+    core::PrintSettings s;
+    s.PrintRange = 1;
+    s.RowFrom = 5;
+    s.RowTo = 9;
+    PrintProps props = propsFromSettings(s, u"범위"_qs, u"/n/c/p"_qs);
+    const QString pdf = dir.filePath(u"range.pdf"_qs);
+    ASSERT_EQ(exportPdf(g, props, pdf, u"범위"_qs), QString());
+    const QString text = pdfText(pdf);
+    for (int r = 1; r <= 40; ++r)
+        EXPECT_EQ(text.contains(QStringLiteral("C%1").arg(r, 5, 10, QChar(u'0'))), r >= 5 && r <= 9) << r;
+    EXPECT_EQ(pdfPages(pdf), 1);
+
+    // Twenty wide columns: in portrait without fitting they break across pages.
+    grid::Grid wide;
+    wide.SetMaxCols(20);
+    wide.SetMaxRows(3);
+    for (int c = 1; c <= 20; ++c) {
+        wide.SetColWidth(c, 14);
+        wide.SetText(1, c, QStringLiteral("열%1").arg(c));
+    }
+    core::PrintSettings portrait;
+    portrait.Orientation = 1;
+    GridPrinter split(wide, propsFromSettings(portrait, u"넓은 표"_qs, QString()));
+    split.layout(QPageSize(QPageSize::A4).size(QPageSize::Point));
+    EXPECT_GT(split.pageCount(), 1);
+    core::PrintSettings automatic; // fit to page: one page, landscape
+    GridPrinter fit(wide, propsFromSettings(automatic, u"넓은 표"_qs, QString()));
+    EXPECT_EQ(fit.orientation(QPageSize(QPageSize::A4)), QPageLayout::Landscape);
+    fit.layout(QPageSize(QPageSize::A4).size(QPageSize::Point).transposed());
+    EXPECT_EQ(fit.pageCount(), 1);
+}
+
+TEST(PrintSettings, StoredPerReportAndView) {
+    QTemporaryDir dir;
+    core::Session s;
+    s.setAppPath(dir.path());
+    ASSERT_EQ(ensurePsetFile(s), QString());
+    s.ReportId = 41;
+    s.CurrentView = 1;
+    s.printSettings.Orientation = 2;
+    s.printSettings.MarginLeft = 1.5f;
+    s.printSettings.TitleFont = u"NanumMyeongjo"_qs;
+    s.printSettings.PageNumbers = u"0"_qs;
+    ASSERT_EQ(WritePset(s), QString());
+    s.printSettings.MarginLeft = 2.5f; // written again: updated, not added
+    ASSERT_EQ(WritePset(s), QString());
+
+    ASSERT_EQ(ReadPset(s, 77), QString());
+    EXPECT_EQ(s.printSettings.Orientation, 2);
+    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.5f);
+    EXPECT_EQ(s.printSettings.TitleFont, u"NanumMyeongjo"_qs);
+    EXPECT_EQ(s.printSettings.PageNumbers, u"0"_qs);
+    EXPECT_EQ(s.printSettings.RowTo, 77);
+    EXPECT_EQ(s.printSettings.PrintRange, 0);
+
+    s.CurrentView = 0; // view 0 of the same report keeps the defaults
+    ASSERT_EQ(ReadPset(s, 5), QString());
+    EXPECT_EQ(s.printSettings.Orientation, 0);
+    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 0);
+    EXPECT_EQ(s.printSettings.TitleFont, u"가는각진제목체"_qs);
+    EXPECT_FLOAT_EQ(s.printSettings.TitleSize, 18);
+    EXPECT_EQ(s.printSettings.ColHeaders, 1);
+    EXPECT_EQ(s.printSettings.PageNumbers, u"1"_qs);
+}
+
+TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"ini"_qs);
+    QFile f(dir.filePath(u"ini/Pset.mdb"_qs));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a settings database");
+    f.close();
+    core::Session s;
+    s.setAppPath(dir.path());
+    const QString message = ensurePsetFile(s);
+    EXPECT_FALSE(message.isEmpty());
+    const QStringList kept = QDir(dir.filePath(u"ini"_qs)).entryList({u"Pset.mdb.damaged-*"_qs});
+    ASSERT_EQ(kept.size(), 1);
+    QFile aside(dir.filePath(u"ini/"_qs + kept[0]));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("this is not a settings database")); // nothing thrown away
+    EXPECT_EQ(ensurePsetFile(s), QString()); // the new file works
+    s.ReportId = 11;
+    EXPECT_EQ(WritePset(s), QString());
+    EXPECT_EQ(ReadPset(s, 1), QString());
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
