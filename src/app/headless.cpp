@@ -8,6 +8,9 @@
 #include "framework/reportdocument.h"
 #include "printing/gridprint.h"
 #include "printing/psetstore.h"
+#include "reports/claims/claimforms.h"
+#include "reports/claims/ui/FrmQ51.h"
+#include "reports/reports.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +61,9 @@ QString helpText() {
         "  --own-fees 0|1              수가사용: 자기수가만\n"
         "  --claim-files 경로,...      청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일\n"
         "\n"
-        "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n");
+        "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
+        "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
+        ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서).\n");
 }
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -88,6 +93,14 @@ CommandLine parseCommandLine(const QStringList& args) {
             }
         } else if (a == QLatin1String("--export")) {
             if (!value(&cl.exportFile)) return cl;
+        } else if (a == QLatin1String("--graph")) {
+            if (!value(&v)) return cl;
+            bool ok = false;
+            cl.graphColumn = v.toInt(&ok);
+            if (!ok || cl.graphColumn < 1) {
+                cl.error = QStringLiteral("그래프 열 '%1' 이(가) 올바르지 않습니다.").arg(v);
+                return cl;
+            }
         } else if (a == QLatin1String("--view")) {
             if (!value(&v)) return cl;
             bool ok = false;
@@ -189,8 +202,10 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
 
 int runHeadless(const CommandLine& cl) {
     const QString suffix = QFileInfo(cl.exportFile).suffix().toLower();
-    if (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf")) {
-        err(QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
+    if (cl.graphColumn > 0 ? (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
+                           : (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf"))) {
+        err(cl.graphColumn > 0 ? QStringLiteral("그래프는 .png 또는 .pdf 로 내보냅니다.")
+                               : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
         return 2;
     }
     core::Session session;
@@ -233,7 +248,34 @@ int runHeadless(const CommandLine& cl) {
     }
     const int view = cl.view >= 0 ? cl.view : std::max(0, doc->shownGrid());
     QString m;
-    if (suffix == QLatin1String("pdf")) {
+    if (cl.graphColumn > 0) {
+        if (cl.graphColumn > doc->grid(view).MaxCols()) {
+            err(QStringLiteral("그래프 열 %1 은(는) 표에 없습니다.").arg(cl.graphColumn));
+            return 2;
+        }
+        if (!reports::drawChart(*doc, view, cl.graphColumn)) {
+            err(QStringLiteral("%1 보고서에는 그래프가 없습니다.").arg(doc->caption()));
+            return 2;
+        }
+        m = reports::ChartRenderer::save(doc->chart(), cl.exportFile);
+    } else if (suffix == QLatin1String("pdf") && cl.runId == 51 && q.sel[1].index == 1) {
+        // The claim forms.
+        grid::Grid sp511, sp512;
+        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> forms;
+        std::vector<std::unique_ptr<grid::Grid>> copies;
+        reports::PrintReport51(session, q, doc->grid(0), sp511, sp512, -1, session.today(), [&](grid::Grid& form) {
+            copies.push_back(std::make_unique<grid::Grid>(form));
+            printing::PrintProps p = printing::propsFromSettings(session.printSettings, QString(), QString());
+            p.header.clear();
+            p.footer.clear();
+            forms.push_back({copies.back().get(), p});
+        });
+        if (forms.empty()) {
+            err(QStringLiteral("청구서를 만들 진료과가 없습니다 (--department)."));
+            return 2;
+        }
+        m = printing::exportPdf(forms, cl.exportFile, QStringLiteral("진료비청구서"));
+    } else if (suffix == QLatin1String("pdf")) {
         // The report's print, under the settings of the report and the exported view.
         if (view != session.CurrentView) {
             session.CurrentView = qint16(view);

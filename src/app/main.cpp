@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
-        QGuiApplication app(argc, argv);
+        // Charts are drawn by widgets, even off screen.
+        QApplication app(argc, argv);
         useKoreanFonts();
         return framework::runHeadless(cl);
     }

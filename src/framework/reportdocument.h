@@ -4,6 +4,7 @@
 // the window, the printer and the exports only read it.
 
 #include "core/grid/grid.h"
+#include "framework/chart.h"
 
 #include <QObject>
 #include <QString>
@@ -41,6 +42,10 @@ public:
     bool chartVisible() const { return chartVisible_; }
     void setChartVisible(bool on);
 
+    // The chart shown in place of the grids when the graph button is down.
+    ChartData& chart() { return chart_; }
+    const ChartData& chart() const { return chart_; }
+
     bool running() const { return running_; }
     void setRunning(bool on) { running_ = on; }
 
@@ -63,6 +68,7 @@ private:
     std::array<grid::Grid, GridCount> grids_;
     std::array<bool, GridCount> visible_{};
     bool chartVisible_ = false;
+    ChartData chart_;
     bool running_ = false;
     QStringList problems_;
 };

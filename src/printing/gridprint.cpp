@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QFile>
 #include <cmath>
+#include <memory>
 
 namespace printing {
 
@@ -314,7 +315,18 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
                 else if (st.align == grid::Align::Right || (st.align == grid::Align::Default && g_.IsNumeric(row, col)))
                     align |= Qt::AlignRight;
                 else align |= Qt::AlignLeft;
-                painter.drawText(rect.adjusted(P(1.5), 0, -P(1.5), 0), align, text);
+                // A left-aligned text wider than its cell runs on over the empty cells to its
+                // right, as the grid shows it; otherwise it stays inside its cell.
+                QRectF area = rect;
+                if ((align & Qt::AlignLeft) && !g_.IsNumeric(row, col) &&
+                    QFontMetricsF(f, painter.device()).horizontalAdvance(text) > rect.width() - P(3)) {
+                    for (int n = c + 1; n <= pg.colTo && g_.IsEmpty(row, cols_[size_t(n)]); ++n)
+                        area.setRight(area.right() + P(colWidth_[size_t(n)] * s));
+                }
+                painter.save();
+                painter.setClipRect(area);
+                painter.drawText(area.adjusted(P(1.5), 0, -P(1.5), 0), align, text);
+                painter.restore();
             }
             if (st.borderStyle != grid::BorderStyle::None && st.borderSides) {
                 QPen bp(st.borderColor == grid::NoColor ? QColor(Qt::black) : rgb(st.borderColor), P(0.8));
@@ -358,7 +370,8 @@ int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
     return pageCount();
 }
 
-QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& path, const QString& title) {
+QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& grids, const QString& path,
+                  const QString& title) {
     // Written beside the target and moved into place, so a failed write leaves the old file.
     QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
     if (!tmp.open()) return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, tmp.errorString());
@@ -368,13 +381,35 @@ QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& p
         pdf.setResolution(600);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Marvane 통계"));
-        GridPrinter printer(g, props);
-        printer.print(pdf);
+        // One painter for the whole file; each grid starts a page in its own orientation.
+        const QPageSize a4(QPageSize::A4);
+        std::vector<std::unique_ptr<GridPrinter>> printers;
+        for (const auto& [g, props] : grids) printers.push_back(std::make_unique<GridPrinter>(*g, props));
+        if (!printers.empty()) pdf.setPageLayout(QPageLayout(a4, printers[0]->orientation(a4), QMarginsF(0, 0, 0, 0)));
+        QPainter painter(&pdf);
+        if (!painter.isActive()) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
+        bool first = true;
+        for (auto& printer : printers) {
+            const QPageLayout::Orientation o = printer->orientation(a4);
+            printer->layout(o == QPageLayout::Portrait ? a4.size(QPageSize::Point) : a4.size(QPageSize::Point).transposed());
+            for (int page = 1; page <= printer->pageCount(); ++page) {
+                if (!first) {
+                    pdf.setPageLayout(QPageLayout(a4, o, QMarginsF(0, 0, 0, 0)));
+                    pdf.newPage();
+                }
+                first = false;
+                printer->paintPage(painter, page, pdf.logicalDpiX());
+            }
+        }
     }
     QFile::remove(path);
     if (!QFile::rename(tmp.fileName(), path)) return QStringLiteral("%1 파일을 쓰지 못했습니다.").arg(path);
     tmp.setAutoRemove(false);
     return {};
+}
+
+QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& path, const QString& title) {
+    return exportPdf({{&g, props}}, path, title);
 }
 
 } // namespace printing

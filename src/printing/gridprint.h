@@ -85,6 +85,9 @@ private:
     double headerHeight(const QString& codes) const;
 };
 
+// Writes several grids' prints one after the other into a PDF file (A4), each from a new page.
+QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& grids, const QString& path,
+                  const QString& title);
 // Writes the grid's print to a PDF file (A4). Returns "" or a Korean message.
 QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& path, const QString& title);
 

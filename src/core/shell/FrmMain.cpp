@@ -9,10 +9,16 @@
 #include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "reports/claims/claimforms.h"
+#include "reports/claims/claimwalk.h"
+#include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
+#include "reports/reports.h"
 #include "reports/fees/ui/FrmQ22.h"
 
 #include <QAction>
+#include <QChartView>
+#include <QChart>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -94,6 +100,11 @@ FrmMain::FrmMain(Session& s, QWidget* parent)
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
 
+    reports::setFrmQ51Host([this](framework::RunContext&, const QList<reports::ClaimFileLine>& lines) {
+        reports::FrmQ51 dialog(lines, this);
+        dialog.exec();
+        return dialog.chosen();
+    });
     reports::setFrmQ22Host([this](framework::RunContext& ctx, reports::FeePicker& picker) {
         reports::FrmQ22 dialog(s_, picker, this);
         dialog.progress = ctx.progress;
@@ -342,10 +353,47 @@ void FrmMain::printGrid(const grid::Grid& g, const printing::PrintProps& props, 
     printer.print(*printer_);
 }
 
+static printing::PrintProps formProps(const PrintSettings& ps) {
+    // The claim forms: fitted to the page, no headers, grid lines or titles.
+    printing::PrintProps p = printing::propsFromSettings(ps, QString(), QString());
+    p.header.clear();
+    p.footer.clear();
+    p.fitToPage = ps.Orientation == 0;
+    return p;
+}
+
 void FrmMain::printCommand() {
     if (s_.ReportWindowCount <= 0) return;
     ReportDocument* doc = activeDocument();
     if (!doc) return;
+    if (doc->chartVisible()) {
+        // The chart, titled with the window title and the charted column, then titled back.
+        const grid::Grid& g = doc->grid(0);
+        const QString header = g.Text(0, g.ActiveCol());
+        doc->chart().title = doc->title() + QStringLiteral(" [") + header + u']';
+        printer_->setPageOrientation(QPageLayout::Landscape);
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            QMessageBox::information(this, QStringLiteral("확인"),
+                                     QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 그래프를 PDF 파일로 저장합니다."));
+            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
+                                                              QDir(s_.AppPath()).filePath(doc->title() + QStringLiteral(".pdf")),
+                                                              QStringLiteral("PDF 파일 (*.pdf)"));
+            if (!file.isEmpty()) {
+                const QString m = reports::ChartRenderer::save(doc->chart(), file);
+                if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+            }
+        } else {
+            QPainter painter(printer_.get());
+            reports::ChartRenderer::render(doc->chart(), painter, QRectF(painter.viewport()));
+        }
+        doc->chart().title = header;
+        return;
+    }
+    if (doc->reportId() == 51 && q_.sel[1].index == 1) {
+        reports::PrintReport51(s_, q_, doc->grid(0), Sp511, Sp512, -1, s_.today(),
+                               [this](grid::Grid& form) { printGrid(form, formProps(s_.printSettings), QStringLiteral("진료비청구서")); });
+        return;
+    }
     const int shown = doc->firstVisibleGrid();
     if (shown < 0) return;
     grid::Grid& g = doc->grid(shown);
@@ -362,13 +410,26 @@ void FrmMain::mPreview_Click() {
     if (s_.ReportWindowCount < 1) return;
     ReportDocument* doc = activeDocument();
     if (!doc) return;
-    const int shown = doc->firstVisibleGrid();
-    if (shown < 0) return;
-    grid::Grid& g = doc->grid(shown);
-    const PrintSettings& ps = s_.printSettings;
-    printing::PrintProps& props = gridProps_[&g];
-    props = printing::propsFromSettings(ps, doc->title(), QStringLiteral("/n/c/p"));
-    props.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+    const grid::Grid* source = nullptr;
+    printing::PrintProps props;
+    QString title = doc->title();
+    if (doc->reportId() == 51 && q_.sel[1].index == 1) {
+        const reports::ClaimForm f = reports::PrintReport51(s_, q_, doc->grid(0), Sp511, Sp512, 0, s_.today(), {});
+        if (f == reports::ClaimForm::None) return;
+        source = f == reports::ClaimForm::MedicalAid ? &Sp512 : &Sp511;
+        props = formProps(s_.printSettings);
+        props.fitToPage = true;
+        title = QStringLiteral("진료비청구서");
+    } else {
+        const int shown = doc->firstVisibleGrid();
+        if (shown < 0) return;
+        grid::Grid& g = doc->grid(shown);
+        const PrintSettings& ps = s_.printSettings;
+        props = printing::propsFromSettings(ps, doc->title(), QStringLiteral("/n/c/p"));
+        props.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+        gridProps_[&g] = props;
+        source = &g;
+    }
     if (!preview_) {
         preview_ = new printing::FrmPrint(this);
         preview_->setAttribute(Qt::WA_DeleteOnClose);
@@ -389,7 +450,7 @@ void FrmMain::mPreview_Click() {
             dialog.exec();
         };
     }
-    preview_->setSource(&g, props, doc->title());
+    preview_->setSource(source, props, title);
     preview_->showMaximized();
     preview_->raise();
 }
@@ -403,16 +464,16 @@ void FrmMain::printerSetup() {
 
 void FrmMain::RibMain_Click(bool down) {
     ReportDocument* doc = activeDocument();
-    const int id = doc ? doc->reportId() : 0;
-    const bool charted = id == 42 || (id >= 51 && id <= 54) || id == 56;
-    if (!charted || !down) {
+    if (!doc) {
         rib_->setChecked(false);
-        if (doc) doc->setChartVisible(false);
         return;
     }
-    // The chart adapter arrives with the claim reports; until then the grid stays.
-    rib_->setChecked(false);
-    statusBar()->showMessage(QStringLiteral("그래프는 청구 보고서와 함께 준비됩니다."), 4000);
+    if (!down) {
+        doc->setChartVisible(false);
+        return;
+    }
+    const int view = doc->reportId() == 42 ? s_.CurrentView : 0;
+    if (!reports::drawChart(*doc, view, doc->grid(view).ActiveCol())) rib_->setChecked(false); // no chart: springs back
 }
 
 } // namespace core

@@ -4,6 +4,10 @@
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/ui/GridModel.h"
+#include "reports/claims/ui/FrmQ51.h"
+
+#include <QChart>
+#include <QChartView>
 
 #include <QCloseEvent>
 #include <QDate>
@@ -66,8 +70,8 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, QWidget* parent) : Q
         stack_->addWidget(v);
         syncColumns(i);
     }
-    chart_ = new QLabel(QStringLiteral("그래프"), stack_);
-    chart_->setAlignment(Qt::AlignCenter);
+    chart_ = new QChartView(stack_);
+    chart_->setRenderHint(QPainter::Antialiasing);
     stack_->addWidget(chart_);
     connect(doc_, &ReportDocument::titleChanged, title_, &QLabel::setText);
     connect(doc_, &ReportDocument::visibilityChanged, this, &FrmReport::syncVisibility);
@@ -112,6 +116,9 @@ void FrmReport::refresh() {
 
 void FrmReport::syncVisibility() {
     if (doc_->chartVisible()) {
+        QChart* old = chart_->chart();
+        chart_->setChart(reports::ChartRenderer::build(doc_->chart()));
+        delete old;
         stack_->setCurrentWidget(chart_);
         return;
     }

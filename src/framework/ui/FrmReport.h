@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+class QChartView;
 class QLabel;
 class QStackedWidget;
 class QTableView;
@@ -29,6 +30,7 @@ public:
     // Makes the cell the current one and brings it into view (the grid's Action 0).
     void setActiveCell(int gridIndex, int row, int col);
     void refresh();
+    QChartView* chartView() const { return chart_; }
     bool isUnloaded() const { return unloaded_; }
 
 Q_SIGNALS:
@@ -46,7 +48,7 @@ private:
     ReportDocument* doc_;
     QLabel* title_;
     QStackedWidget* stack_;
-    QLabel* chart_;
+    QChartView* chart_;
     bool unloaded_ = false;
     void unload();
     std::array<QTableView*, ReportDocument::GridCount> views_{};

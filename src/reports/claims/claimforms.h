@@ -1,0 +1,37 @@
+#pragma once
+// The claim forms of report 51: "진료비청구서" (health insurance, Sp511) and the medical-aid
+// claim form (Sp512), filled from the report grid and the department's setup values.
+
+#include "core/grid/grid.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace core {
+class Session;
+}
+namespace framework {
+struct QueryState;
+}
+
+namespace reports {
+
+void buildForm511(grid::Grid& g);
+void buildForm512(grid::Grid& g);
+
+// A value right-aligned in `places` characters, blanks on the left; longer values keep their
+// rightmost characters.
+QString placeDigits(const QString& value, int places);
+// Writes the k-th character of the placed value into column firstCol + k - 1.
+void placeValue(grid::Grid& g, int row, int firstCol, int places, qint64 value);
+
+enum class ClaimForm { None, Federation, Corporation, MedicalAid };
+
+// Fills and prints the claim forms (mode -1), or fills the one to preview (mode 0) and returns
+// it. `print` prints a filled form grid.
+ClaimForm PrintReport51(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& sp511,
+                        grid::Grid& sp512, int mode, const QDate& today,
+                        const std::function<void(grid::Grid&)>& print);
+
+} // namespace reports

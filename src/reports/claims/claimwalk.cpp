@@ -1,0 +1,121 @@
+#include "reports/claims/claimwalk.h"
+
+#include "reports/common.h"
+
+#include <QFileInfo>
+
+namespace reports {
+
+namespace {
+FrmQ51Host& host() {
+    static FrmQ51Host h;
+    return h;
+}
+} // namespace
+
+void setFrmQ51Host(FrmQ51Host h) { host() = std::move(h); }
+
+ClaimKind claimKind(int index) {
+    switch (index) {
+    case 1:
+        return {QStringLiteral("RE"), QStringLiteral("보완청구")};
+    case 2:
+        return {QStringLiteral("AD"), QStringLiteral("추가청구")};
+    default:
+        return {QString(), QStringLiteral("일반청구")};
+    }
+}
+
+ClaimWalk::ClaimWalk(framework::RunContext& ctx, const ClaimKind& kind, bool showKind)
+    : ctx_(ctx), kind_(kind), showKind_(showKind) {}
+
+void ClaimWalk::walkDepartments(const std::function<void(int)>& each) {
+    core::Session& s = ctx_.session;
+    const int n = s.DepartmentCount();
+    state_ = QStringList();
+    for (int i = 0; i <= n; ++i) state_ << QString();
+    const QString filter = departmentFilter(ctx_.query);
+    for (int j = 1; j <= n; ++j) {
+        const QString name = s.SetupMatrix(12, j);
+        if (!filter.isEmpty() && name != filter) continue;
+        s.SelectDepartment(name);
+        state_[j] = s.Setup(33);
+        bool repeat = false;
+        for (int k = 1; k < j; ++k)
+            if (state_[k] == state_[j]) repeat = true;
+        if (repeat) continue;
+        each(j);
+    }
+}
+
+QList<ClaimFileLine> ClaimWalk::listFiles() {
+    core::Session& s = ctx_.session;
+    const framework::QueryState& q = ctx_.query;
+    const QString year = q.comboY.text();
+    const QString yy = year.mid(2, 2);
+    QList<ClaimFileLine> lines;
+    walkDepartments([&](int j) {
+        const QString stem = s.Setup(33);
+        const QString folder = stem.left(stem.size() - 3);
+        const QString pattern = QStringLiteral("ASK") + kind_.infix + yy + QStringLiteral("??.MDB");
+        for (const QString& file : s.paths().list(folder, pattern)) {
+            // The month: the two digits after the two year digits of the name.
+            const QString month = file.mid(3 + kind_.infix.size() + 2, 2);
+            QString text = bareName(s.SetupMatrix(12, j)).leftJustified(10, u' ', true) + year.leftJustified(5, u' ', true) +
+                           month + QStringLiteral("월 ");
+            if (showKind_) text += kind_.name;
+            text = text.leftJustified(60, u' ');
+            text += folder + file;
+            lines.append({text, j});
+        }
+    });
+    return lines;
+}
+
+void ClaimWalk::run(const std::function<void(db::Database&, const QString&, const QString&)>& read) {
+    core::Session& s = ctx_.session;
+    const framework::QueryState& q = ctx_.query;
+    auto readFile = [&](const QString& path, const QString& month) {
+        state_[0] = path;
+        if (!s.FileExists(path)) return;
+        auto database = s.openReadOnly(path);
+        read(*database, month, path);
+    };
+    if (q.comboM.index > 0) {
+        const QString yy = q.comboY.text().mid(2, 2), mm = q.comboM.text().left(2);
+        walkDepartments([&](int) { readFile(s.Setup(33) + kind_.infix + yy + mm + QStringLiteral(".mdb"), mm); });
+        return;
+    }
+    const QList<ClaimFileLine> lines = listFiles();
+    QList<int> chosen;
+    if (ctx_.headlessInputs) {
+        const QStringList wanted =
+            ctx_.headlessInputs->value(QStringLiteral("claim-files")).toString().split(u',', Qt::SkipEmptyParts);
+        for (const QString& w : wanted) {
+            int found = -1;
+            for (int i = 0; i < lines.size(); ++i) {
+                const QString p = lines[i].path();
+                if (p.compare(w.trimmed(), Qt::CaseInsensitive) == 0 ||
+                    QFileInfo(s.paths().resolve(p)).canonicalFilePath() == QFileInfo(w.trimmed()).canonicalFilePath() ||
+                    QFileInfo(p).fileName().compare(QFileInfo(w.trimmed()).fileName(), Qt::CaseInsensitive) == 0) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found < 0)
+                throw core::ConfigError(QStringLiteral("청구 파일 '%1' 이(가) 목록에 없습니다.").arg(w.trimmed()));
+            chosen << found;
+        }
+    } else if (host()) {
+        chosen = host()(ctx_, lines);
+    }
+    for (int i : chosen) {
+        const ClaimFileLine& line = lines[i];
+        // The file's own department is the selected one while it is read.
+        s.SelectDepartment(s.SetupMatrix(12, line.department));
+        const QString month = line.text.mid(15, 2);
+        readFile(line.path(), month);
+    }
+}
+
+} // namespace reports

@@ -1,0 +1,105 @@
+// Report 51 "종별진료비": the claim statements of one month (or of picked claim files) by claim
+// category, outpatient and inpatient of each payer group side by side, with its chart.
+
+#include "reports/claims/claimwalk.h"
+#include "reports/common.h"
+#include "reports/reports.h"
+
+namespace reports {
+
+// The grid row of a claim category; 0 for a category the table has no row for.
+int report51Row(int category) {
+    if (category >= 11 && category <= 17) return 1;
+    if (category == 10) return 2;
+    if (category >= 22 && category <= 27) return 3;
+    if (category == 20 || category == 21) return 4;
+    // Psychiatric medical-aid claims are medical-aid claims: 38 with the outpatient, 39 with
+    // the inpatient row.
+    if ((category >= 32 && category <= 37) || category == 38) return 5;
+    if (category == 30 || category == 31 || category == 39) return 6;
+    if (category == 77) return 7;
+    if (category == 70) return 8;
+    if (category == 87) return 9;
+    if (category == 80) return 10;
+    return 0;
+}
+
+void ReadReport51(framework::RunContext& ctx) {
+    const framework::QueryState& q = ctx.query;
+    grid::Grid& g = ctx.doc.grid(0);
+    ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 종별 진료비 현황"));
+    g.Clear({3, 1, 10, 14});
+    ClaimWalk walk(ctx, claimKind(q.sel[0].index), true);
+    walk.run([&](db::Database& file, const QString&, const QString&) {
+        auto rs = file.OpenRecordset(QStringLiteral("select [johap_bun], [yulyek], count(key) as [cnt], sum(tot) as [totp],") +
+                                     QStringLiteral(" sum(cho) as [cp], sum(bu) as [bp], sum(jang) as [jp], sum(tn5) as [totn] from ask_head") +
+                                     QStringLiteral(" where johap_bun > 9") +
+                                     QStringLiteral(" group by [johap_bun], [yulyek] order by [johap_bun] asc"));
+        const int cat = field(*rs, "johap_bun"), yulyek = field(*rs, "yulyek"), cnt = field(*rs, "cnt"),
+                  totp = field(*rs, "totp"), cp = field(*rs, "cp"), bp = field(*rs, "bp"), jp = field(*rs, "jp"),
+                  totn = field(*rs, "totn");
+        framework::Progress progress(ctx, rs->RecordCount());
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int row = report51Row(int(number(*rs, cat)));
+            if (row) {
+                auto add = [&](int col, int f) {
+                    if (!rs->Value(f).isNull()) g.AddValue(row, col, number(*rs, f));
+                };
+                add(3, cnt);
+                add(5, totp);
+                add(6, cp);
+                add(7, bp);
+                add(8, jp);
+                add(10, totn);
+                if (int(number(*rs, yulyek)) != 22) add(9, cnt);
+            }
+            progress.step();
+        }
+    });
+    // The formulas, also when nothing was read.
+    g.SetFormula({4, 1, 4, 12}, QStringLiteral("e#/c#"));
+    g.SetFormula({11, 1, 11, 12}, QStringLiteral("j#/i#"));
+    g.SetFormula({12, 1, 12, 12}, QStringLiteral("j#/c#"));
+    g.SetFormula({13, 1, 13, 12}, QStringLiteral("g#/c#"));
+    g.SetFormula({14, 1, 14, 12}, QStringLiteral("f#/c#"));
+    g.SetFormula({15, 1, 15, 12}, QStringLiteral("e#/j#"));
+    for (int r : {13, 14}) {
+        const QString odd = r == 13 ? QStringLiteral("1") : QStringLiteral("2");
+        g.SetFormula({5, r, 10, r}, r == 13 ? QStringLiteral("#1+#3+#5+#7+#9+#11") : QStringLiteral("#2+#4+#6+#8+#10+#12"));
+        g.SetFormula({3, r, 3, r}, r == 13 ? QStringLiteral("c1+c3+c5+c7+c9+c11") : QStringLiteral("c2+c4+c6+c8+c10+c12"));
+        const QString n = QString::number(r);
+        g.SetFormula({4, r, 4, r}, QStringLiteral("e%1/c%1").arg(n));
+        g.SetFormula({11, r, 11, r}, QStringLiteral("j%1/i%1").arg(n));
+        g.SetFormula({12, r, 12, r}, QStringLiteral("j%1/c%1").arg(n));
+        g.SetFormula({13, r, 13, r}, QStringLiteral("g%1/c%1").arg(n));
+        g.SetFormula({14, r, 14, r}, QStringLiteral("f%1/c%1").arg(n));
+        g.SetFormula({15, r, 15, r}, QStringLiteral("e%1/j%1").arg(n));
+        (void)odd;
+    }
+    g.SetFormula({16, 1, 16, 14}, QStringLiteral("e#/(e13+e14)*100"));
+}
+
+void ChartReport51(framework::ReportDocument& doc, int column) {
+    const grid::Grid& g = doc.grid(0);
+    framework::ChartControl c(doc.chart());
+    c.OpenDataEx(1, 2, 6);
+    for (int p = 0; p <= 5; ++p) {
+        c.Legend(p, g.Text(2 * p + 1, 1));
+        c.ValueEx(0, p, g.Value(2 * p + 1, column));
+        c.ValueEx(1, p, g.Value(2 * p + 2, column));
+    }
+    c.CloseData(1);
+    c.OpenDataEx(3, 2, 0);
+    c.SeriesColor(0, 0x6000A0);
+    c.SeriesColor(1, 0xF08080);
+    c.CloseData(3);
+    c.SeriesLegend(0, QStringLiteral("외래"));
+    c.SeriesLegend(1, QStringLiteral("입원"));
+    c.SerLegBox(true);
+    c.RecalcScale();
+    c.Title(g.Text(0, column));
+    c.Fonts(256);
+    doc.setChartVisible(true);
+}
+
+} // namespace reports
