@@ -1,0 +1,228 @@
+// Claim reports: the claim-file walk, report 51 with its chart and claim forms, report 42.
+
+#include "fixture.h"
+#include "printing/gridprint.h"
+#include "reports/claims/claimforms.h"
+#include "reports/claims/claimwalk.h"
+#include "reports/registry.h"
+#include "reports/reports.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString claimFile(std::initializer_list<std::tuple<int, int, int, int>> rows) {
+    // johap_bun, yulyek, tot, number of statements
+    QString sql = u"CREATE TABLE ask_head (key INTEGER, code TEXT, johap TEXT, johap_bun INTEGER, jong INTEGER, yulyek INTEGER,"
+                  " tot INTEGER, bu INTEGER, cho INTEGER, jang INTEGER, tn5 INTEGER, tn4 INTEGER, tt1 TEXT);"_qs;
+    int key = 1;
+    for (const auto& [cat, yulyek, tot, n] : rows)
+        for (int i = 0; i < n; ++i)
+            sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P%1', '11110', %2, 1, %3, %4, %5, %6, 0, 2, 3, 'J00');")
+                       .arg(key++)
+                       .arg(cat)
+                       .arg(yulyek)
+                       .arg(tot)
+                       .arg(tot / 5)
+                       .arg(tot - tot / 5);
+    return sql;
+}
+
+struct ClaimClinic : ::testing::Test {
+    FixtureClinic c;
+    void SetUp() override {
+        reports::registerAll();
+        const QMap<int, QString> shared = {{2, u"12345678"_qs}, {6, u"마르반의원"_qs}, {7, u"06236"_qs}, {8, u"서울 강남구"_qs},
+                                           {10, u"02-555-1234"_qs}, {11, u"김원장"_qs}, {13, u"01"_qs}, {33, u"claims\\ASK"_qs},
+                                           {28, u"visits\\list"_qs}};
+        c.department(1, u"01.내과"_qs, shared);
+        c.department(2, u"02.소아과"_qs, shared);
+        QMap<int, QString> own = shared;
+        own[33] = u"other\\ASK"_qs;
+        own[28] = u"other\\list"_qs;
+        c.department(3, u"03.외과"_qs, own);
+        c.data(u"claims/ASK2603.mdb"_qs, claimFile({{11, 1, 1000, 2}, {11, 22, 500, 1}, {10, 1, 7000, 1}, {38, 1, 100, 1}, {71, 1, 9, 1}}));
+        c.data(u"claims/ask2604.mdb"_qs, claimFile({{11, 1, 2000, 1}}));
+        c.data(u"claims/ASKRE2603.mdb"_qs, claimFile({{22, 1, 300, 1}}));
+        c.data(u"other/ASK2603.mdb"_qs, claimFile({{32, 1, 50, 4}}));
+    }
+    std::unique_ptr<ReportRun> report(int id, int month) {
+        auto r = std::make_unique<ReportRun>(c.dir.path(), id);
+        r->query.comboY.index = r->query.comboY.items.indexOf(u"2026년"_qs);
+        r->query.comboM.index = month;
+        r->query.combo[3].index = 0; // every department
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {
+    auto r = report(51, 3);
+    ASSERT_EQ(r->run(), QString());
+    grid::Grid& g = r->grid(0);
+    EXPECT_EQ(r->doc->title(), u"2026년 03월 종별 진료비 현황"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(1, 3), 3);     // not 6: departments 1 and 2 share the file
+    EXPECT_DOUBLE_EQ(g.Value(1, 9), 2);     // yulyek 22 is not counted in column 9 ...
+    EXPECT_DOUBLE_EQ(g.Value(1, 5), 2500);  // ... but everywhere else
+    EXPECT_DOUBLE_EQ(g.Value(1, 10), 6);
+    EXPECT_DOUBLE_EQ(g.Value(2, 3), 1);
+    EXPECT_DOUBLE_EQ(g.Value(5, 3), 1 + 4); // 38 counts with the medical-aid outpatients; department 3's file too
+    EXPECT_DOUBLE_EQ(g.Value(13, 3), 3 + 5);
+    EXPECT_DOUBLE_EQ(g.Value(1, 4), 2500.0 / 3);
+    EXPECT_EQ(g.Text(11, 4), QString()); // formulas over empty rows stay empty
+    EXPECT_DOUBLE_EQ(g.Value(13, 16) + g.Value(14, 16), 100);
+    // A second run starts from cleared cells.
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 3), 3);
+}
+
+TEST_F(ClaimClinic, FileSelectionListsAndAddsUpPickedMonths) {
+    auto r = report(51, 0); // the empty month: the user picks files
+    framework::RunContext ctx{r->session, r->query, *r->doc};
+    reports::ClaimWalk walk(ctx, reports::claimKind(0), true);
+    const QList<reports::ClaimFileLine> lines = walk.listFiles();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].text.left(19), u"내과        2026년03월 "_qs); // name in 10, year in 5, month in 4
+    EXPECT_EQ(lines[0].text.mid(19, 4), u"일반청구"_qs);
+    EXPECT_TRUE(lines[0].path().endsWith(u"ASK2603.mdb"_qs));
+    EXPECT_TRUE(lines[1].path().endsWith(u"ask2604.mdb"_qs)); // names match regardless of case
+    EXPECT_EQ(lines[2].text.left(2), u"외과"_qs);
+    EXPECT_EQ(lines[0].text.mid(60), lines[0].path());
+
+    framework::DialogInputs pick{{u"claim-files"_qs, lines[0].path() + u","_qs + lines[1].path()}};
+    ASSERT_EQ(r->run(&pick), QString());
+    EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 3), 4); // two months of one category add up
+    EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 5), 4500);
+
+    reports::setFrmQ51Host([](framework::RunContext&, const QList<reports::ClaimFileLine>&) { return QList<int>(); });
+    ASSERT_EQ(r->run(), QString()); // "취소": nothing is read
+    EXPECT_TRUE(r->grid(0).IsEmpty(1, 3));
+    reports::setFrmQ51Host({});
+
+    framework::DialogInputs bad{{u"claim-files"_qs, u"nowhere/ASK9901.mdb"_qs}};
+    EXPECT_TRUE(r->run(&bad).contains(u"ASK9901"_qs));
+
+    reports::ClaimWalk supplementary(ctx, reports::claimKind(1), true);
+    const auto re = supplementary.listFiles();
+    ASSERT_EQ(re.size(), 1);
+    EXPECT_EQ(re[0].text.mid(15, 4), u"03월 "_qs); // the month digits of the file name
+    EXPECT_TRUE(re[0].text.contains(u"보완청구"_qs));
+}
+
+TEST_F(ClaimClinic, ChartOfTheFirstColumnsChartsTheCount) {
+    auto r = report(51, 3);
+    ASSERT_EQ(r->run(), QString());
+    for (int col : {1, 2}) {
+        ASSERT_TRUE(reports::drawChart(*r->doc, 0, col));
+        const framework::ChartData& d = r->doc->chart();
+        EXPECT_EQ(d.title, r->grid(0).Text(0, 3));
+        EXPECT_EQ(d.series, 2);
+        EXPECT_EQ(d.points, 6);
+        EXPECT_DOUBLE_EQ(d.values[0][0], 3);
+        EXPECT_DOUBLE_EQ(d.values[1][0], 1);
+        EXPECT_EQ(d.pointLabels[0], u"연합 외래"_qs);
+        EXPECT_EQ(d.seriesColors[0], 0xA00060); // &H6000A0 as red 160, blue 96
+        EXPECT_TRUE(r->doc->chartVisible());
+    }
+    EXPECT_FALSE(reports::drawChart(*std::make_unique<ReportRun>(c.dir.path(), 31)->doc, 0, 3));
+}
+
+TEST(ClaimForms, DigitPlacement) {
+    EXPECT_EQ(reports::placeDigits(u"123456"_qs, 5), u"23456"_qs);
+    EXPECT_EQ(reports::placeDigits(u"7"_qs, 5), u"    7"_qs);
+    EXPECT_EQ(reports::placeDigits(u" 42 "_qs, 3), u" 42"_qs);
+    grid::Grid g;
+    g.SetMaxCols(12);
+    g.SetMaxRows(1);
+    reports::placeValue(g, 1, 7, 5, 7);
+    EXPECT_EQ(g.Text(1, 11), u"7"_qs);
+    EXPECT_TRUE(g.IsEmpty(1, 7));
+}
+
+TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
+    auto r = report(51, 3);
+    r->query.combo[3].index = 1;
+    ASSERT_EQ(r->run(), QString());
+    r->query.sel[1].index = 1; // "청구서"
+    grid::Grid sp511, sp512;
+    std::vector<std::pair<const grid::Grid*, printing::PrintProps>> printed;
+    std::vector<std::unique_ptr<grid::Grid>> copies;
+    const auto form = reports::PrintReport51(r->session, r->query, r->grid(0), sp511, sp512, -1, QDate(2026, 12, 12),
+                                             [&](grid::Grid& f) {
+                                                 copies.push_back(std::make_unique<grid::Grid>(f));
+                                                 printed.push_back({copies.back().get(), printing::PrintProps()});
+                                             });
+    EXPECT_EQ(form, reports::ClaimForm::MedicalAid);
+    ASSERT_EQ(printed.size(), 3u); // federation, corporation, medical aid
+    const grid::Grid& fed = *copies[0];
+    EXPECT_EQ(fed.Text(2, 17), u"진료비청구서"_qs);
+    EXPECT_EQ(fed.Text(2, 10), u"(2026년03월분)"_qs);
+    EXPECT_EQ(fed.Text(3, 15), u"마르반의원"_qs);
+    EXPECT_EQ(fed.Text(29, 6), u"■"_qs);
+    EXPECT_EQ(fed.Text(30, 6), u"□"_qs);
+    EXPECT_EQ(fed.Text(9, 11), u"3"_qs);   // outpatient count 3, in the last place
+    EXPECT_EQ(fed.Text(8, 11), u"1"_qs);   // inpatient count 1
+    EXPECT_EQ(fed.Text(7, 11), u"4"_qs);   // their sum
+    EXPECT_EQ(fed.Text(9, 17), u"2"_qs);   // total fee 2,500: 2 in the thousands place
+    EXPECT_EQ(fed.Text(22, 16), u"4"_qs);
+    EXPECT_EQ(fed.Text(25, 28), u"2026년 12월 12일"_qs);
+    EXPECT_EQ(fed.Text(26, 28), u"김원장"_qs); // code 79 empty: the director
+    EXPECT_EQ(copies[1]->Text(30, 6), u"■"_qs);
+    const grid::Grid& aid = *copies[2];
+    EXPECT_EQ(aid.Text(4, 25), u"◎ 2,3차(특수)"_qs);
+    EXPECT_EQ(aid.Text(10, 11), u"1"_qs); // outpatient medical aid of this department's file only
+    EXPECT_TRUE(aid.Text(28, 6).startsWith(u"■"_qs));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"forms.pdf"_qs);
+    ASSERT_EQ(printing::exportPdf(printed, pdf, u"진료비청구서"_qs), QString());
+    QProcess t;
+    t.start(u"pdftotext"_qs, {pdf, u"-"_qs});
+    t.waitForFinished(30000);
+    const QString text = QString::fromUtf8(t.readAllStandardOutput());
+    EXPECT_EQ(text.count(u"진료비청구서"_qs), 3);
+    EXPECT_TRUE(text.contains(u"(2026년03월분)"_qs));
+    EXPECT_TRUE(text.contains(u"의료보험연합회회장 귀하"_qs));
+    EXPECT_TRUE(text.contains(u"2026년 12월 12일"_qs));
+
+    r->query.combo[3].index = 0; // no department: nothing
+    EXPECT_EQ(reports::PrintReport51(r->session, r->query, r->grid(0), sp511, sp512, 0, QDate(2026, 12, 12), {}),
+              reports::ClaimForm::None);
+}
+
+TEST_F(ClaimClinic, Report42DaysMonthsAndChart) {
+    c.data(u"visits/list2026.mdb"_qs,
+           u"CREATE TABLE list (key INTEGER, ymd TEXT, gb1 INTEGER, gb5 INTEGER, tn4 INTEGER, totprice INTEGER, cprice INTEGER,"
+           " bprice INTEGER, sprice INTEGER);"
+           "INSERT INTO list VALUES (1, '20260315', 4, 1, 0, 1000, 700, 300, 0), (2, '20260315', 6, 1, 1, 2000, 1400, 600, 0),"
+           " (3, '20260402', 1, 1, 0, 500, 350, 150, 0), (4, '20260316', 99, 1, 0, 10, 7, 3, 0);"_qs);
+    auto r = report(42, 0); // the whole year
+    r->query.combo[3].index = 1;
+    ASSERT_EQ(r->run(), QString());
+    grid::Grid& all = r->grid(0);
+    ASSERT_EQ(all.MaxRows(), 13);
+    EXPECT_DOUBLE_EQ(all.Value(3, 6), 1 + 1);    // March, outpatient visits: class 4 and the class outside the table
+    EXPECT_DOUBLE_EQ(all.Value(3, 1), 1);        // March, inpatient (class 6, marked tn4 but counted)
+    EXPECT_DOUBLE_EQ(r->grid(3).Value(3, 7), 1000); // class 4: payer grid 3, columns 6..10
+    EXPECT_DOUBLE_EQ(r->grid(1).Value(3, 2), 2000);
+    EXPECT_EQ(all.Text(13, 0), u"계"_qs);
+    EXPECT_DOUBLE_EQ(all.Value(13, 2), 2000);
+    EXPECT_DOUBLE_EQ(all.Value(13, 7), 1000 + 500 + 10);
+
+    r->query.comboM.index = 3;
+    ASSERT_EQ(r->run(), QString());
+    ASSERT_EQ(r->grid(0).MaxRows(), 32);
+    EXPECT_DOUBLE_EQ(r->grid(0).Value(15, 6), 1);
+    ASSERT_TRUE(reports::drawChart(*r->doc, 0, 2));
+    EXPECT_EQ(r->doc->chart().points, 31); // days 1..31, not the total row
+    EXPECT_TRUE(r->doc->chart().multipleColors);
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
