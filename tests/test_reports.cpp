@@ -259,6 +259,10 @@ TEST(Golden, DemoClinicExportsMatchTheCheckedInFiles) {
         {"report32-1", {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2025-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs, u"--option0"_qs, u"1"_qs}},
         {"report41", {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2025-12-30"_qs, u"--to"_qs, u"2026-01-02"_qs, u"--option0"_qs, u"1"_qs, u"--room"_qs, u"3"_qs}},
         {"report41-1", {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-03"_qs, u"--option1"_qs, u"1"_qs}},
+        {"report42", {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u""_qs, u"--department"_qs, u""_qs}},
+        {"report42-3", {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"02"_qs, u"--option0"_qs, u"3"_qs}},
+        {"report51", {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--department"_qs, u""_qs}},
+        {"report51-re", {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u"09"_qs, u"--option0"_qs, u"1"_qs}},
     };
     QTemporaryDir out;
     for (const Case& c : cases) {
