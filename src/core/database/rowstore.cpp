@@ -127,6 +127,37 @@ void RowStore::locate(qint64 row) const {
     cachedRow_ = row;
 }
 
+namespace {
+
+// One stored field: its tag and payload.
+struct Raw {
+    unsigned char tag;
+    const char* p;
+    qint64 integer() const {
+        if (tag == 1) { // TInt32
+            qint32 v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        qint64 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    double real() const {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    quint32 size() const {
+        quint32 n;
+        std::memcpy(&n, p, sizeof n);
+        return n;
+    }
+    const char* bytes() const { return p + 4; }
+};
+
+} // namespace
+
 QVariant RowStore::value(qint64 row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
     if (!replaced_.isEmpty()) {
@@ -134,35 +165,20 @@ QVariant RowStore::value(qint64 row, int column) const {
         if (it != replaced_.constEnd()) return it->value(column);
     }
     locate(row);
-    const char* p = rowData(row) + cachedOffsets_[size_t(column)];
-    switch (Tag(*p++)) {
+    const char* at = rowData(row) + cachedOffsets_[size_t(column)];
+    const Raw f{static_cast<unsigned char>(*at), at + 1};
+    switch (Tag(f.tag)) {
     case TNull:
         return {};
-    case TInt32: {
-        qint32 v;
-        std::memcpy(&v, p, sizeof v);
-        return QVariant(qlonglong(v));
-    }
-    case TInt64: {
-        qint64 v;
-        std::memcpy(&v, p, sizeof v);
-        return QVariant(qlonglong(v));
-    }
-    case TDouble: {
-        double v;
-        std::memcpy(&v, p, sizeof v);
-        return QVariant(v);
-    }
-    case TText: {
-        quint32 n;
-        std::memcpy(&n, p, sizeof n);
-        return QVariant(QString::fromUtf8(p + 4, qsizetype(n)));
-    }
-    case TBlob: {
-        quint32 n;
-        std::memcpy(&n, p, sizeof n);
-        return QVariant(QByteArray(p + 4, qsizetype(n)));
-    }
+    case TInt32:
+    case TInt64:
+        return QVariant(qlonglong(f.integer()));
+    case TDouble:
+        return QVariant(f.real());
+    case TText:
+        return QVariant(QString::fromUtf8(f.bytes(), qsizetype(f.size())));
+    case TBlob:
+        return QVariant(QByteArray(f.bytes(), qsizetype(f.size())));
     }
     return {};
 }
@@ -174,13 +190,13 @@ QString RowStore::trimmedText(qint64 row, int column) const {
         return v.isNull() ? QString() : v.toString().trimmed();
     }
     locate(row);
-    const char* p = rowData(row) + cachedOffsets_[size_t(column)];
-    switch (Tag(*p++)) {
+    const char* at = rowData(row) + cachedOffsets_[size_t(column)];
+    const Raw f{static_cast<unsigned char>(*at), at + 1};
+    switch (Tag(f.tag)) {
     case TText: {
-        quint32 n;
-        std::memcpy(&n, p, sizeof n);
-        const char* b = p + 4;
         // Trim blanks in the UTF-8 bytes before converting.
+        const char* b = f.bytes();
+        quint32 n = f.size();
         while (n > 0 && (*b == ' ' || *b == '\t')) {
             ++b;
             --n;
@@ -190,10 +206,10 @@ QString RowStore::trimmedText(qint64 row, int column) const {
     }
     case TNull:
         return {};
-    default: {
-        const QVariant v = value(row, column);
-        return v.typeId() == QMetaType::Double ? jetNumberText(v.toDouble()) : v.toString();
-    }
+    case TDouble:
+        return jetNumberText(f.real());
+    default:
+        return value(row, column).toString();
     }
 }
 
@@ -204,28 +220,16 @@ double RowStore::number(qint64 row, int column) const {
         return v.isNull() ? 0 : (v.typeId() == QMetaType::QString ? jetVal(v.toString()) : v.toDouble());
     }
     locate(row);
-    const char* p = rowData(row) + cachedOffsets_[size_t(column)];
-    switch (Tag(*p++)) {
-    case TInt32: {
-        qint32 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case TInt64: {
-        qint64 v;
-        std::memcpy(&v, p, sizeof v);
-        return double(v);
-    }
-    case TDouble: {
-        double v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    case TText: {
-        quint32 n;
-        std::memcpy(&n, p, sizeof n);
-        return jetVal(QString::fromUtf8(p + 4, qsizetype(n)));
-    }
+    const char* at = rowData(row) + cachedOffsets_[size_t(column)];
+    const Raw f{static_cast<unsigned char>(*at), at + 1};
+    switch (Tag(f.tag)) {
+    case TInt32:
+    case TInt64:
+        return double(f.integer());
+    case TDouble:
+        return f.real();
+    case TText:
+        return jetVal(QString::fromUtf8(f.bytes(), qsizetype(f.size())));
     default:
         return 0;
     }
