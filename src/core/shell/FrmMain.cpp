@@ -362,6 +362,14 @@ static printing::PrintProps formProps(const PrintSettings& ps) {
     return p;
 }
 
+// The print properties the generic print and preview give a report grid.
+static printing::PrintProps gridPrintProps(const PrintSettings& ps, const grid::Grid& g, const QString& title,
+                                           const QString& footer) {
+    printing::PrintProps p = printing::propsFromSettings(ps, title, footer);
+    p.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+    return p;
+}
+
 void FrmMain::printCommand() {
     if (s_.ReportWindowCount <= 0) return;
     ReportDocument* doc = activeDocument();
@@ -400,9 +408,8 @@ void FrmMain::printCommand() {
     const PrintSettings& ps = s_.printSettings;
     printing::PrintProps& props = gridProps_[&g];
     const QString keptFooter = props.footer;
-    props = printing::propsFromSettings(ps, doc->title(), QStringLiteral("/c/p"));
+    props = gridPrintProps(ps, g, doc->title(), QStringLiteral("/c/p"));
     if (ps.PageNumbers.trimmed() != QLatin1String("1")) props.footer = keptFooter; // left as it was
-    props.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
     printGrid(g, props, doc->title());
 }
 
@@ -424,9 +431,7 @@ void FrmMain::mPreview_Click() {
         const int shown = doc->firstVisibleGrid();
         if (shown < 0) return;
         grid::Grid& g = doc->grid(shown);
-        const PrintSettings& ps = s_.printSettings;
-        props = printing::propsFromSettings(ps, doc->title(), QStringLiteral("/n/c/p"));
-        props.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+        props = gridPrintProps(s_.printSettings, g, doc->title(), QStringLiteral("/n/c/p"));
         gridProps_[&g] = props;
         source = &g;
     }
@@ -441,9 +446,10 @@ void FrmMain::mPreview_Click() {
             printing::FrmPSet dialog(s_, &f);
             dialog.applied = [this, &f] {
                 if (!f.SourceSpread()) return;
-                const PrintSettings& now = s_.printSettings;
-                printing::PrintProps p = printing::propsFromSettings(now, f.SpTitle, QStringLiteral("/n/c/p"));
-                p.block = {1, now.RowFrom, f.SourceSpread()->MaxCols(), now.RowTo};
+                const bool form = f.SourceSpread() == &Sp511 || f.SourceSpread() == &Sp512;
+                const printing::PrintProps p =
+                    form ? formProps(s_.printSettings)
+                         : gridPrintProps(s_.printSettings, *f.SourceSpread(), f.SpTitle, QStringLiteral("/n/c/p"));
                 gridProps_[f.SourceSpread()] = p;
                 f.setSource(f.SourceSpread(), p, f.SpTitle);
             };

@@ -64,7 +64,6 @@ void ReadReport51(framework::RunContext& ctx) {
     g.SetFormula({14, 1, 14, 12}, QStringLiteral("f#/c#"));
     g.SetFormula({15, 1, 15, 12}, QStringLiteral("e#/j#"));
     for (int r : {13, 14}) {
-        const QString odd = r == 13 ? QStringLiteral("1") : QStringLiteral("2");
         g.SetFormula({5, r, 10, r}, r == 13 ? QStringLiteral("#1+#3+#5+#7+#9+#11") : QStringLiteral("#2+#4+#6+#8+#10+#12"));
         g.SetFormula({3, r, 3, r}, r == 13 ? QStringLiteral("c1+c3+c5+c7+c9+c11") : QStringLiteral("c2+c4+c6+c8+c10+c12"));
         const QString n = QString::number(r);
@@ -74,7 +73,6 @@ void ReadReport51(framework::RunContext& ctx) {
         g.SetFormula({13, r, 13, r}, QStringLiteral("g%1/c%1").arg(n));
         g.SetFormula({14, r, 14, r}, QStringLiteral("f%1/c%1").arg(n));
         g.SetFormula({15, r, 15, r}, QStringLiteral("e%1/j%1").arg(n));
-        (void)odd;
     }
     g.SetFormula({16, 1, 16, 14}, QStringLiteral("e#/(e13+e14)*100"));
 }
