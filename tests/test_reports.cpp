@@ -297,3 +297,23 @@ TEST(Headless, PdfExportIsTheReportsPrint) {
     EXPECT_TRUE(text.contains(u"총계"_qs));
     EXPECT_TRUE(text.contains(u"정율/정액"_qs)); // the exported view's columns
 }
+
+TEST(Headless, ChartsAsImages) {
+    QTemporaryDir out;
+    const QString png = out.filePath(u"c.png"_qs);
+    QProcess p;
+    p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs,
+                                           u"--month"_qs, u"03"_qs, u"--graph"_qs, u"5"_qs, u"--export"_qs, png});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
+
+    QProcess none;
+    none.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"11"_qs, u"--graph"_qs, u"3"_qs,
+                                              u"--export"_qs, out.filePath(u"n.png"_qs)});
+    ASSERT_TRUE(none.waitForFinished(60000));
+    EXPECT_NE(none.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(none.readAllStandardError()).contains(u"그래프가 없습니다"_qs));
+}
