@@ -17,6 +17,7 @@
 #include "reports/fees/ui/FrmQ22.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QChartView>
 #include <QChart>
 #include <QFileDialog>
@@ -126,6 +127,16 @@ FrmMain::~FrmMain() {
     destroying_ = true;
     const auto windows = mdi_->subWindowList();
     for (QMdiSubWindow* w : windows) delete w;
+}
+
+void FrmMain::closeEvent(QCloseEvent* e) {
+    // The program ends at once, but not in the middle of a report: it finishes or is waited for.
+    if (running_) {
+        e->ignore();
+        statusBar()->showMessage(QStringLiteral("보고서를 만드는 중입니다. 끝난 뒤에 닫아 주십시오."), 5000);
+        return;
+    }
+    e->accept();
 }
 
 void FrmMain::buildToolbar() {

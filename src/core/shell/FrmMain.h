@@ -65,6 +65,9 @@ public:
     void RibMain_Click(bool down);
     void closeAll();
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     Session& s_;
     framework::QueryState q_;
