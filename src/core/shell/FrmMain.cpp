@@ -321,11 +321,14 @@ void FrmMain::CmdMain_Click(int index) {
         if (form && !running_) {
             running_ = true;
             if (runAction_) runAction_->setEnabled(false);
-            framework::RunContext ctx{s_, q_, *form->document()};
+            // The run reads the conditions as they stand now, whatever is clicked meanwhile.
+            framework::QueryState conditions = q_;
+            framework::RunContext ctx{s_, conditions, *form->document()};
             ctx.progress = [this](int p) { progress_->setValue(p); };
             ctx.processEvents = [] { QCoreApplication::processEvents(); };
             const QString failure = framework::runReport(ctx);
             running_ = false;
+            q_.maskAge = conditions.maskAge; // a report may correct the age box
             if (runAction_) runAction_->setEnabled(true);
             if (!failure.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), failure);
             // Whatever became active meanwhile sets the toolbar now.
