@@ -179,10 +179,7 @@ TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"forms.pdf"_qs);
     ASSERT_EQ(printing::exportPdf(printed, pdf, u"진료비청구서"_qs), QString());
-    QProcess t;
-    t.start(u"pdftotext"_qs, {pdf, u"-"_qs});
-    t.waitForFinished(30000);
-    const QString text = QString::fromUtf8(t.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     EXPECT_EQ(text.count(u"진료비청구서"_qs), 3);
     EXPECT_TRUE(text.contains(u"(2026년03월분)"_qs));
     EXPECT_TRUE(text.contains(u"의료보험연합회회장 귀하"_qs));

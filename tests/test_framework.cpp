@@ -175,16 +175,7 @@ TEST(Export, CsvShowsWhatTheGridShows) {
 }
 
 namespace {
-struct RunResult {
-    int code;
-    QString err;
-};
-RunResult stats(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(STATS_BINARY), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
+ProcessResult stats(const QStringList& args) { return runProgram(QStringLiteral(STATS_BINARY), args); }
 } // namespace
 
 TEST(Headless, ReportsProblemsAndExitsNonZero) {
@@ -205,7 +196,7 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
         {{u"--app-dir"_qs, dir.path(), u"--run"_qs, u"11"_qs, u"--export"_qs, out}, "setup.mdb"},
     };
     for (const Case& c : cases) {
-        const RunResult r = stats(c.args);
+        const ProcessResult r = stats(c.args);
         EXPECT_NE(r.code, 0) << c.args.join(u' ');
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err;
     }

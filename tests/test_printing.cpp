@@ -13,14 +13,8 @@ using namespace printing;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString run(const QString& program, const QStringList& args) { return runProgram(program, args).out; }
 
-QString pdfText(const QString& pdf) { return run(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs}); }
 int pdfPages(const QString& pdf) {
     const QString info = run(u"pdfinfo"_qs, {pdf});
     for (const QString& line : info.split(u'\n'))
@@ -72,7 +66,7 @@ TEST(GridPrint, PdfCarriesTitlePagesNumbersAndKoreanText) {
     ASSERT_EQ(exportPdf(g, props, pdf, u"예방접종 현황"_qs), QString());
     const int pages = pdfPages(pdf);
     EXPECT_GT(pages, 1);
-    const QString text = pdfText(pdf);
+    const QString text = pdfText(pdf, true);
     EXPECT_EQ(text.count(u"예방접종 현황"_qs), pages); // the title on every page
     EXPECT_EQ(text.count(u"챠트번호"_qs), pages);      // column headers repeated
     EXPECT_TRUE(text.contains(u"홍길동 님"_qs));        // Korean as text, with its space
@@ -86,7 +80,7 @@ TEST(GridPrint, PdfCarriesTitlePagesNumbersAndKoreanText) {
     const QString pdf2 = dir.filePath(u"b.pdf"_qs);
     ASSERT_EQ(exportPdf(g, propsFromSettings(wide, u"t"_qs, u"/n/c/p"_qs), pdf2, u"t"_qs), QString());
     EXPECT_EQ(pdfPageSize(pdf2).left(10), u"842 x 595 "_qs);
-    EXPECT_FALSE(pdfText(pdf2).contains(QRegularExpression(u"\\n\\s+1\\s*\\n"_qs)));
+    EXPECT_FALSE(pdfText(pdf2, true).contains(QRegularExpression(u"\\n\\s+1\\s*\\n"_qs)));
 }
 
 TEST(GridPrint, PrintRangeAndWideGrids) {
@@ -99,7 +93,7 @@ TEST(GridPrint, PrintRangeAndWideGrids) {
     PrintProps props = propsFromSettings(s, u"범위"_qs, u"/n/c/p"_qs);
     const QString pdf = dir.filePath(u"range.pdf"_qs);
     ASSERT_EQ(exportPdf(g, props, pdf, u"범위"_qs), QString());
-    const QString text = pdfText(pdf);
+    const QString text = pdfText(pdf, true);
     for (int r = 1; r <= 40; ++r)
         EXPECT_EQ(text.contains(QStringLiteral("C%1").arg(r, 5, 10, QChar(u'0'))), r >= 5 && r <= 9) << r;
     EXPECT_EQ(pdfPages(pdf), 1);

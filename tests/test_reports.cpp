@@ -268,10 +268,9 @@ TEST(Golden, DemoClinicExportsMatchTheCheckedInFiles) {
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
         const QString file = out.filePath(name + u".csv"_qs);
-        QProcess p;
-        p.start(QStringLiteral(STATS_BINARY), QStringList{u"--app-dir"_qs, testClinic(), u"--export"_qs, file} + c.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().toStdString();
+        const ProcessResult r =
+            runProgram(QStringLiteral(STATS_BINARY), QStringList{u"--app-dir"_qs, testClinic(), u"--export"_qs, file} + c.args);
+        ASSERT_EQ(r.code, 0) << name << r.err.toStdString();
         const QString golden = QStringLiteral(GOLDEN_DIR "/") + name + u".csv"_qs;
         if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
             QFile::remove(golden);
@@ -284,15 +283,11 @@ TEST(Golden, DemoClinicExportsMatchTheCheckedInFiles) {
 TEST(Headless, PdfExportIsTheReportsPrint) {
     QTemporaryDir out;
     const QString pdf = out.filePath(u"r41.pdf"_qs);
-    QProcess p;
-    p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
-                                           u"--to"_qs, u"2026-03-02"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QProcess t;
-    t.start(u"pdftotext"_qs, {pdf, u"-"_qs});
-    t.waitForFinished(30000);
-    const QString text = QString::fromUtf8(t.readAllStandardOutput());
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
+                                        u"--to"_qs, u"2026-03-02"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(u"진료비수입 보고"_qs)) << text.left(300).toStdString(); // the view's title
     EXPECT_TRUE(text.contains(u"총계"_qs));
     EXPECT_TRUE(text.contains(u"정율/정액"_qs)); // the exported view's columns
@@ -301,19 +296,17 @@ TEST(Headless, PdfExportIsTheReportsPrint) {
 TEST(Headless, ChartsAsImages) {
     QTemporaryDir out;
     const QString png = out.filePath(u"c.png"_qs);
-    QProcess p;
-    p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs,
-                                           u"--month"_qs, u"03"_qs, u"--graph"_qs, u"5"_qs, u"--export"_qs, png});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs,
+                                        u"--month"_qs, u"03"_qs, u"--graph"_qs, u"5"_qs, u"--export"_qs, png});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
     QFile f(png);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
 
-    QProcess none;
-    none.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"11"_qs, u"--graph"_qs, u"3"_qs,
-                                              u"--export"_qs, out.filePath(u"n.png"_qs)});
-    ASSERT_TRUE(none.waitForFinished(60000));
-    EXPECT_NE(none.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(none.readAllStandardError()).contains(u"그래프가 없습니다"_qs));
+    const ProcessResult none = runProgram(QStringLiteral(STATS_BINARY),
+                                          {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"11"_qs, u"--graph"_qs, u"3"_qs,
+                                           u"--export"_qs, out.filePath(u"n.png"_qs)});
+    EXPECT_NE(none.code, 0);
+    EXPECT_TRUE(none.err.contains(u"그래프가 없습니다"_qs));
 }

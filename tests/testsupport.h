@@ -1,6 +1,7 @@
 #pragma once
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
@@ -22,4 +23,24 @@ inline void sqliteExec(const QString& path, const char* sql) {
         throw std::runtime_error(m);
     }
     sqlite3_close(h);
+}
+
+// Runs a program to its end: its exit code, standard output and standard error.
+struct ProcessResult {
+    int code = -1;
+    QString out, err;
+};
+inline ProcessResult runProgram(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The text of a PDF file, as pdftotext reads it.
+inline QString pdfText(const QString& pdf, bool layout = false) {
+    QStringList args;
+    if (layout) args << QStringLiteral("-layout");
+    return runProgram(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")).out;
 }

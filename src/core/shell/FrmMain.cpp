@@ -349,19 +349,22 @@ void FrmMain::showPsetProblem(const QString& message) {
     QMessageBox::warning(this, QStringLiteral("확인"), message);
 }
 
+bool FrmMain::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) return false;
+    QMessageBox::information(this, QStringLiteral("확인"),
+                             QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
+                                                      QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
+                                                      QStringLiteral("PDF 파일 (*.pdf)"));
+    if (file.isEmpty()) return true;
+    const QString m = write(file);
+    if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+    else statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+    return true;
+}
+
 void FrmMain::printGrid(const grid::Grid& g, const printing::PrintProps& props, const QString& title) {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("확인"),
-                                 QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
-                                                          QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
-                                                          QStringLiteral("PDF 파일 (*.pdf)"));
-        if (file.isEmpty()) return;
-        const QString m = printing::exportPdf(g, props, file, title);
-        if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
-        else statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
-        return;
-    }
+    if (noPrinterSaveAsPdf(title, [&](const QString& file) { return printing::exportPdf(g, props, file, title); })) return;
     printer_->setDocName(title);
     printing::GridPrinter printer(g, props);
     printer.print(*printer_);
@@ -394,17 +397,10 @@ void FrmMain::printCommand() {
         const QString header = g.Text(0, g.ActiveCol());
         doc->chart().title = doc->title() + QStringLiteral(" [") + header + u']';
         printer_->setPageOrientation(QPageLayout::Landscape);
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            QMessageBox::information(this, QStringLiteral("확인"),
-                                     QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 그래프를 PDF 파일로 저장합니다."));
-            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
-                                                              QDir(s_.AppPath()).filePath(doc->title() + QStringLiteral(".pdf")),
-                                                              QStringLiteral("PDF 파일 (*.pdf)"));
-            if (!file.isEmpty()) {
-                const QString m = reports::ChartRenderer::save(doc->chart(), file);
-                if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
-            }
-        } else {
+        const bool saved = noPrinterSaveAsPdf(doc->title(), [&](const QString& file) {
+            return reports::ChartRenderer::save(doc->chart(), file);
+        });
+        if (!saved) {
             QPainter painter(printer_.get());
             reports::ChartRenderer::render(doc->chart(), painter, QRectF(painter.viewport()));
         }

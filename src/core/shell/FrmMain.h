@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -88,6 +89,8 @@ private:
     std::map<const grid::Grid*, printing::PrintProps> gridProps_;
     void printCommand();
     void showPsetProblem(const QString& message);
+    // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
+    bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write);
 
     void buildMenus();
     void buildToolbar();
