@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <QFile>
@@ -254,7 +255,7 @@ QString residentNumber(Rng& r, int* birthYear) {
         .arg(r.range(0, 999999), 6, 10, QChar(u'0'));
 }
 
-void writeSetup(const Params& p, int k, const QString& name, const QHash<int, QString>& values) {
+void writeSetup(const Params& p, int k, const QString& name, const QMap<int, QString>& values) {
     Db db(p.out + (k == 1 ? QStringLiteral("/setup.mdb") : QStringLiteral("/setup%1.mdb").arg(k)));
     Table t(db, QStringLiteral("setup"), {QStringLiteral("code:i"), QStringLiteral("nm:t")});
     t.insert({qint64(12), name});
@@ -825,7 +826,7 @@ int main(int argc, char** argv) {
     }
 
     auto common = [](const QString& master) {
-        QHash<int, QString> v;
+        QMap<int, QString> v;
         v.insert(2, QStringLiteral("12345678"));
         v.insert(6, QStringLiteral("마르반의원"));
         v.insert(7, QStringLiteral("06236"));
@@ -847,7 +848,7 @@ int main(int argc, char** argv) {
         }
         return v;
     };
-    auto dataPaths = [](QHash<int, QString>& v, const QString& d) {
+    auto dataPaths = [](QMap<int, QString>& v, const QString& d) {
         v.insert(26, d + QStringLiteral("\\person"));
         v.insert(27, d + QStringLiteral("\\Reserve"));
         v.insert(28, d + QStringLiteral("\\year\\LIST"));
@@ -861,15 +862,15 @@ int main(int argc, char** argv) {
         v.insert(271, d + QStringLiteral("\\obstet"));
         v.insert(351, d + QStringLiteral("\\askmonth\\ask"));
     };
-    QHash<int, QString> d1 = common(QStringLiteral("c:\\clinic\\master"));
+    QMap<int, QString> d1 = common(QStringLiteral("c:\\clinic\\master"));
     dataPaths(d1, QStringLiteral("c:\\clinic\\data"));
     d1.insert(77, QStringLiteral("이작성"));
-    QHash<int, QString> d2 = common(QStringLiteral("C:\\CLINIC\\MASTER"));
+    QMap<int, QString> d2 = common(QStringLiteral("C:\\CLINIC\\MASTER"));
     dataPaths(d2, QStringLiteral("C:\\Clinic\\Data"));
     d2.insert(26, QStringLiteral("  c:\\clinic\\data\\person  "));
     d2.insert(44, QStringLiteral("c:\\clinic\\ped\\vaccine"));
     d2.insert(11, QStringLiteral("박소아"));
-    QHash<int, QString> d3 = common(QStringLiteral("c:\\clinic\\master"));
+    QMap<int, QString> d3 = common(QStringLiteral("c:\\clinic\\master"));
     dataPaths(d3, QStringLiteral("data\\dept3"));
     d3.insert(11, QStringLiteral("최산부"));
     d3.insert(13, QStringLiteral("04"));
