@@ -36,6 +36,8 @@ struct ReportRun {
     framework::QueryState query;
     framework::QueryToolbar toolbar{session, query};
     std::unique_ptr<framework::ReportDocument> doc;
+    // Answers the report's condition dialog as the user would; unset: cancelled.
+    std::function<bool(framework::ConditionDialog&)> dialog;
 
     ReportRun(const QString& appDir, int reportId) {
         session.setAppPath(appDir);
@@ -49,6 +51,7 @@ struct ReportRun {
     QString run(const framework::DialogInputs* inputs = nullptr) {
         framework::RunContext ctx{session, query, *doc};
         ctx.headlessInputs = inputs;
+        if (dialog) ctx.showDialog = dialog;
         return framework::runReport(ctx);
     }
     grid::Grid& grid(int i = 0) { return doc->grid(i); }

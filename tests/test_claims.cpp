@@ -4,7 +4,8 @@
 #include "printing/gridprint.h"
 #include "reports/claims/claimforms.h"
 #include "reports/claims/claimwalk.h"
-#include "reports/registry.h"
+#include "framework/reportunit.h"
+#include "units/units.h"
 #include "reports/reports.h"
 
 #include <QGuiApplication>
@@ -33,7 +34,7 @@ QString claimFile(std::initializer_list<std::tuple<int, int, int, int>> rows) {
 struct ClaimClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
-        reports::registerAll();
+        units::registerAll();
         const QMap<int, QString> shared = {{2, u"12345678"_qs}, {6, u"마르반의원"_qs}, {7, u"06236"_qs}, {8, u"서울 강남구"_qs},
                                            {10, u"02-555-1234"_qs}, {11, u"김원장"_qs}, {13, u"01"_qs}, {33, u"claims\\ASK"_qs},
                                            {28, u"visits\\list"_qs}};
@@ -97,10 +98,15 @@ TEST_F(ClaimClinic, FileSelectionListsAndAddsUpPickedMonths) {
     EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 3), 4); // two months of one category add up
     EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 5), 4500);
 
-    reports::setFrmQ51Host([](framework::RunContext&, const QList<reports::ClaimFileLine>&) { return QList<int>(); });
+    bool asked = false;
+    r->dialog = [&](framework::ConditionDialog& d) {
+        asked = dynamic_cast<reports::ClaimFilesDialog*>(&d) != nullptr;
+        return false;
+    };
     ASSERT_EQ(r->run(), QString()); // "취소": nothing is read
+    EXPECT_TRUE(asked);
     EXPECT_TRUE(r->grid(0).IsEmpty(1, 3));
-    reports::setFrmQ51Host({});
+    r->dialog = {};
 
     framework::DialogInputs bad{{u"claim-files"_qs, u"nowhere/ASK9901.mdb"_qs}};
     EXPECT_TRUE(r->run(&bad).contains(u"ASK9901"_qs));
@@ -116,7 +122,7 @@ TEST_F(ClaimClinic, ChartOfTheFirstColumnsChartsTheCount) {
     auto r = report(51, 3);
     ASSERT_EQ(r->run(), QString());
     for (int col : {1, 2}) {
-        ASSERT_TRUE(reports::drawChart(*r->doc, 0, col));
+        ASSERT_TRUE(framework::drawChart(*r->doc, 0, col));
         const framework::ChartData& d = r->doc->chart();
         EXPECT_EQ(d.title, r->grid(0).Text(0, 3));
         EXPECT_EQ(d.series, 2);
@@ -127,7 +133,7 @@ TEST_F(ClaimClinic, ChartOfTheFirstColumnsChartsTheCount) {
         EXPECT_EQ(d.seriesColors[0], 0xA00060); // &H6000A0 as red 160, blue 96
         EXPECT_TRUE(r->doc->chartVisible());
     }
-    EXPECT_FALSE(reports::drawChart(*std::make_unique<ReportRun>(c.dir.path(), 31)->doc, 0, 3));
+    EXPECT_FALSE(framework::drawChart(*std::make_unique<ReportRun>(c.dir.path(), 31)->doc, 0, 3));
 }
 
 TEST(ClaimForms, DigitPlacement) {
@@ -213,7 +219,7 @@ TEST_F(ClaimClinic, Report42DaysMonthsAndChart) {
     ASSERT_EQ(r->run(), QString());
     ASSERT_EQ(r->grid(0).MaxRows(), 32);
     EXPECT_DOUBLE_EQ(r->grid(0).Value(15, 6), 1);
-    ASSERT_TRUE(reports::drawChart(*r->doc, 0, 2));
+    ASSERT_TRUE(framework::drawChart(*r->doc, 0, 2));
     EXPECT_EQ(r->doc->chart().points, 31); // days 1..31, not the total row
     EXPECT_TRUE(r->doc->chart().multipleColors);
 }

@@ -6,7 +6,9 @@
 #include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
+#include "framework/reportunit.h"
 #include "testsupport.h"
+#include "units/units.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -14,6 +16,12 @@
 using namespace framework;
 
 namespace {
+
+// Every test here sees the registered report units.
+struct UnitsEnvironment : ::testing::Environment {
+    void SetUp() override { units::registerAll(); }
+};
+[[maybe_unused]] const auto* const registered = ::testing::AddGlobalTestEnvironment(new UnitsEnvironment);
 
 struct Toolbar : ::testing::Test {
     core::Session s;
@@ -104,8 +112,9 @@ TEST(Templates, EveryReportAndViewLoads) {
         std::unique_ptr<ReportDocument> d(createReportDocument(s, r.id));
         EXPECT_TRUE(d->setupProblems().isEmpty()) << r.id << d->setupProblems().join(u'\n');
         EXPECT_GT(d->grid(0).MaxCols(), 0) << r.id;
-        for (int g = 1; g < ReportDocument::GridCount; ++g)
-            if (!extraViewTemplate(r.id, g).isEmpty()) EXPECT_GT(d->grid(g).MaxCols(), 0) << r.id << " " << g;
+        const ReportUnit* unit = unitFor(r.id);
+        ASSERT_NE(unit, nullptr) << r.id;
+        for (const auto& [g, name] : unit->viewTemplates) EXPECT_GT(d->grid(g).MaxCols(), 0) << r.id << " " << g;
     }
     std::unique_ptr<ReportDocument> d11(createReportDocument(s, 11)), d12(createReportDocument(s, 12));
     EXPECT_EQ(d11->grid(0).Text(0, 1), u"챠트번호"_qs);

@@ -2,7 +2,7 @@
 // against checked-in expected exports.
 
 #include "fixture.h"
-#include "reports/registry.h"
+#include "units/units.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ QString visit(const char* code, const char* nm, const char* ymd, int gb1, qint64
 struct VisitClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
-        reports::registerAll();
+        units::registerAll();
         c.department(1, u"01.내과"_qs, {{28, u"shared\\list"_qs}, {23, u"master\\medi"_qs}});
         c.department(2, u"02.소아과"_qs, {{28, u"SHARED\\LIST"_qs}, {23, u"master\\medi"_qs}});
         c.department(3, u"03.외과"_qs, {{28, u"own\\list"_qs}, {23, u"master\\medi"_qs}});
@@ -114,7 +114,7 @@ namespace {
 struct VaccineClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
-        reports::registerAll();
+        units::registerAll();
         c.department(1, u"01.소아과"_qs, {{44, u"v\\vac"_qs}, {26, u"v\\person"_qs}});
         c.department(2, u"02.내과"_qs, {{44, u"V\\VAC"_qs}, {26, u"v\\person"_qs}});
         QString sql = u"CREATE TABLE vac_list (code TEXT, vcode TEXT, vnm TEXT"_qs;
@@ -179,7 +179,7 @@ namespace {
 struct ClaimDetailClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
-        reports::registerAll();
+        units::registerAll();
         const QMap<int, QString> codes = {{351, u"ask\\ask"_qs}, {23, u"m\\medi"_qs}, {26, u"m\\person"_qs}, {353, u"m\\medi2"_qs}};
         c.department(1, u"01.내과"_qs, codes);
         c.department(2, u"02.외과"_qs, codes);

@@ -2,7 +2,8 @@
 // following the active window, closing windows.
 
 #include "core/session.h"
-#include "core/shell/FrmMain.h"
+#include "shell/FrmMain.h"
+#include "units/units.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
@@ -31,7 +32,7 @@ namespace {
 
 struct Shell : ::testing::Test {
     core::Session s;
-    std::unique_ptr<core::FrmMain> w;
+    std::unique_ptr<shell::FrmMain> w;
     QTemporaryDir own;
     void SetUp() override {
         // A clinic folder of its own for the settings files the windows write.
@@ -43,7 +44,7 @@ struct Shell : ::testing::Test {
         QFile::link(src.filePath(u"data"_qs), own.filePath(u"data"_qs));
         s.setAppPath(own.path());
         s.LoadSetupMatrix();
-        w = std::make_unique<core::FrmMain>(s);
+        w = std::make_unique<shell::FrmMain>(s);
         w->show();
         QApplication::processEvents();
     }
@@ -221,6 +222,7 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    units::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

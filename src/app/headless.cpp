@@ -6,11 +6,11 @@
 #include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
+#include "framework/reportunit.h"
+#include "framework/ui/ChartRenderer.h"
 #include "printing/gridprint.h"
+#include "printing/printjobs.h"
 #include "printing/psetstore.h"
-#include "reports/claims/claimforms.h"
-#include "reports/claims/ui/FrmQ51.h"
-#include "reports/reports.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +30,11 @@ const QStringList& conditionOptions() {
 }
 
 // Options of the reports' own dialogs (read by their generators through DialogInputs).
-const QStringList& dialogOptions() {
-    static const QStringList o = {QStringLiteral("--fee-items"), QStringLiteral("--own-fees"),
-                                  QStringLiteral("--claim-files")};
+QStringList dialogOptions() {
+    QStringList o;
+    for (const ReportUnit* u : registeredUnits())
+        for (const QString& d : u->dialogOptions)
+            if (!o.contains(d)) o << d;
     return o;
 }
 
@@ -120,6 +122,17 @@ CommandLine parseCommandLine(const QStringList& args) {
     if (cl.runId && cl.exportFile.isEmpty()) cl.error = QStringLiteral("--run 에는 --export 파일이 필요합니다.");
     if (!cl.runId && !cl.exportFile.isEmpty()) cl.error = QStringLiteral("--export 에는 --run 번호가 필요합니다.");
     if (!cl.runId && !cl.conditions.isEmpty()) cl.error = QStringLiteral("조건 옵션에는 --run 번호가 필요합니다.");
+    if (cl.runId && cl.error.isEmpty()) {
+        // A dialog's option only for a report whose dialog takes it.
+        const ReportUnit* unit = unitFor(cl.runId);
+        for (int i = 0; i < cl.conditions.size(); i += 2) {
+            const QString& o = cl.conditions[i];
+            if (dialogOptions().contains(o) && !(unit && unit->dialogOptions.contains(o))) {
+                cl.error = QStringLiteral("%1 보고서에는 %2 옵션이 없습니다.").arg(reportById(cl.runId)->text, o);
+                break;
+            }
+        }
+    }
     return cl;
 }
 
@@ -253,38 +266,30 @@ int runHeadless(const CommandLine& cl) {
             err(QStringLiteral("그래프 열 %1 은(는) 표에 없습니다.").arg(cl.graphColumn));
             return 2;
         }
-        if (!reports::drawChart(*doc, view, cl.graphColumn)) {
+        if (!drawChart(*doc, view, cl.graphColumn)) {
             err(QStringLiteral("%1 보고서에는 그래프가 없습니다.").arg(doc->caption()));
             return 2;
         }
-        m = reports::ChartRenderer::save(doc->chart(), cl.exportFile);
-    } else if (suffix == QLatin1String("pdf") && cl.runId == 51 && q.sel[1].index == 1) {
-        // The claim forms.
-        grid::Grid sp511, sp512;
-        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> forms;
-        std::vector<std::unique_ptr<grid::Grid>> copies;
-        reports::PrintReport51(session, q, doc->grid(0), sp511, sp512, -1, session.today(), [&](grid::Grid& form) {
-            copies.push_back(std::make_unique<grid::Grid>(form));
-            printing::PrintProps p = printing::propsFromSettings(session.printSettings, QString(), QString());
-            p.header.clear();
-            p.footer.clear();
-            forms.push_back({copies.back().get(), p});
-        });
-        if (forms.empty()) {
-            err(QStringLiteral("청구서를 만들 진료과가 없습니다 (--department)."));
-            return 2;
-        }
-        m = printing::exportPdf(forms, cl.exportFile, QStringLiteral("진료비청구서"));
+        m = ChartRenderer::save(doc->chart(), cl.exportFile);
     } else if (suffix == QLatin1String("pdf")) {
-        // The report's print, under the settings of the report and the exported view.
-        if (view != session.CurrentView) {
+        // What the print command prints, under the settings of the report and the view asked for.
+        if (cl.view >= 0 && view != session.CurrentView) {
             session.CurrentView = qint16(view);
             const QString p = printing::ReadPset(session, doc->grid(view).MaxRows());
             if (!p.isEmpty()) err(p);
         }
-        const printing::PrintProps props =
-            printing::propsFromSettings(session.printSettings, doc->title(), QStringLiteral("/n/c/p"));
-        m = printing::exportPdf(doc->grid(view), props, cl.exportFile, doc->title());
+        const printing::PrintPlan plan = printing::planPrint(session, q, *doc, false, view);
+        if (plan.kind == Printout::Window) {
+            err(QStringLiteral("이 인쇄물은 창에서만 인쇄할 수 있습니다."));
+            return 2;
+        }
+        if (plan.jobs.empty()) {
+            err(plan.problem.isEmpty() ? QStringLiteral("인쇄할 내용이 없습니다.") : plan.problem);
+            return 2;
+        }
+        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
+        for (const printing::PrintJob& j : plan.jobs) pages.push_back({j.grid.get(), j.props});
+        m = printing::exportPdf(pages, cl.exportFile, plan.jobs.front().title);
     } else {
         m = exportCsv(doc->grid(view), cl.exportFile);
     }

@@ -1,9 +1,9 @@
 // marvane-stats: the desktop program, or a headless run of one report (--run).
 
 #include "core/session.h"
-#include "core/shell/FrmMain.h"
 #include "app/headless.h"
-#include "reports/registry.h"
+#include "shell/FrmMain.h"
+#include "units/units.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +34,7 @@ static void useKoreanFonts() {
 }
 
 int main(int argc, char** argv) {
+    units::registerAll();
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const framework::CommandLine cl = framework::parseCommandLine(args);
@@ -45,7 +46,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", cl.error.toUtf8().constData());
         return 2;
     }
-    reports::registerAll();
     if (cl.runId) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                               e.message() + QStringLiteral("\n\n프로그램을 끝냅니다."));
         return 1;
     }
-    core::FrmMain w(session);
+    shell::FrmMain w(session);
     w.show();
     return app.exec();
 }

@@ -116,8 +116,7 @@ std::unique_ptr<db::Database> Session::openExclusive(const QString& suitePath) c
 QString Session::yearlyDatabase(int year) const {
     return Prefix(28) + QString::number(year) + QStringLiteral(".mdb");
 }
-QString Session::monthlyDatabase(int m) const { return Prefix(30) + yymmText(m) + QStringLiteral(".mdb"); }
-QString Session::claimMonthDatabase(int m) const { return Prefix(351) + yymmText(m) + QStringLiteral(".mdb"); }
+QString Session::monthDatabase(int code, int m) const { return Prefix(code) + yymmText(m) + QStringLiteral(".mdb"); }
 
 void Session::beginCommand() { ++commandDepth_; }
 

@@ -71,8 +71,9 @@ public:
     std::unique_ptr<db::Database> openExclusive(const QString& suitePath) const;
     // Date-named databases of the selected department.
     QString yearlyDatabase(int year) const; // Setup code 28 & yyyy & ".mdb"
-    QString monthlyDatabase(int yyyymm) const; // Setup code 30 & yymm & ".mdb"
-    QString claimMonthDatabase(int yyyymm) const; // Setup code 351 & yymm & ".mdb"
+    QString monthDatabase(int setupCode, int yyyymm) const; // Setup code & yymm & ".mdb"
+    QString monthlyDatabase(int yyyymm) const { return monthDatabase(30, yyyymm); }
+    QString claimMonthDatabase(int yyyymm) const { return monthDatabase(351, yyyymm); }
 
     // ---- lookups and prices (see Table)
     LookupResults lookup;

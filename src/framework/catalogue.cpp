@@ -1,5 +1,7 @@
 #include "framework/catalogue.h"
 
+#include "framework/reportunit.h"
+
 namespace framework {
 
 const std::vector<ReportInfo>& catalogue() {
@@ -48,34 +50,9 @@ std::vector<ReportInfo> groupItems(int group) {
 QString initialTitle(int id) {
     const ReportInfo* r = reportById(id);
     if (!r) return {};
-    if (id == 26) return r->text;
+    const ReportUnit* unit = unitFor(id);
+    if (unit && !unit->initialTitle.isEmpty()) return unit->initialTitle;
     return r->text + u' ' + groupCaptions().value(id / 10 - 1).right(2);
-}
-
-QString extraViewTemplate(int reportId, int grid) {
-    switch (reportId) {
-    case 22:
-        if (grid == 1) return QStringLiteral("report22-1");
-        if (grid == 2) return QStringLiteral("report22-2");
-        return {};
-    case 32:
-        return grid == 1 ? QStringLiteral("report32-1") : QString();
-    case 41:
-        return grid == 1 ? QStringLiteral("report41-1") : QString();
-    case 42:
-        return grid >= 1 && grid <= 6 ? QStringLiteral("report42") : QString();
-    default:
-        return {};
-    }
-}
-
-bool sortsByHeader(int id) {
-    switch (id) {
-    case 32: case 34: case 41: case 42: case 51: case 52: case 54:
-        return false;
-    default:
-        return true;
-    }
 }
 
 } // namespace framework

@@ -20,14 +20,7 @@ const ReportInfo* reportByCaption(const QString& caption);
 const QStringList& groupCaptions();
 // Items of group g (1..5).
 std::vector<ReportInfo> groupItems(int group);
-// The title panel text a new window shows ("진료비수입 현황", "DM 출력", "사용수가변환").
+// The title panel text a new window shows ("진료비수입 현황", "DM 출력"), or the one its unit gives.
 QString initialTitle(int id);
-
-// Extra view templates of a report: grid i (1..6) -> template name ("report22-1"); empty when
-// the grid is not used.
-QString extraViewTemplate(int reportId, int grid);
-
-// Reports whose grids are not sorted by a right-click on a column header.
-bool sortsByHeader(int reportId);
 
 } // namespace framework

@@ -1,25 +1,14 @@
 #include "framework/generators.h"
 
 #include "framework/catalogue.h"
+#include "framework/reportunit.h"
 
 namespace framework {
 
-static QHash<int, Generator>& registry() {
-    static QHash<int, Generator> r;
-    return r;
-}
-
-void registerGenerator(int id, Generator g) { registry().insert(id, std::move(g)); }
-
-const Generator* generatorFor(int id) {
-    auto it = registry().constFind(id);
-    return it == registry().constEnd() ? nullptr : &*it;
-}
-
 QString runReport(RunContext& ctx) {
     const int id = ctx.doc.reportId();
-    const Generator* g = generatorFor(id);
-    if (!g) {
+    const ReportUnit* unit = unitFor(id);
+    if (!unit || !unit->built()) {
         const ReportInfo* info = reportById(id);
         return QStringLiteral("%1 보고서(%2)는 아직 실행할 수 없습니다.")
             .arg(info ? info->text : QStringLiteral("알 수 없는"))
@@ -30,13 +19,16 @@ QString runReport(RunContext& ctx) {
     {
         core::CommandScope scope(ctx.session);
         try {
-            (*g)(ctx);
+            unit->run(ctx);
         } catch (const db::DbError& e) {
             error = e.message();
         } catch (const grid::GridError& e) {
             error = e.message();
         } catch (const core::ConfigError& e) {
             error = e.message();
+        } catch (const std::exception& e) {
+            // Whatever else goes wrong ends the command with a message, never the program.
+            error = QStringLiteral("보고서를 만드는 중에 오류가 났습니다: %1").arg(QString::fromLocal8Bit(e.what()));
         }
     }
     ctx.doc.setRunning(false);

@@ -15,6 +15,12 @@ namespace framework {
 // (headless runs set them from command-line options). Empty when the dialog is to be shown.
 using DialogInputs = QHash<QString, QVariant>;
 
+// The data a report's condition dialog works on (each report derives its own), shown by the
+// window layer during a run.
+struct ConditionDialog {
+    virtual ~ConditionDialog() = default;
+};
+
 struct RunContext {
     core::Session& session;
     QueryState& query;
@@ -23,14 +29,14 @@ struct RunContext {
     std::function<void(int percent)> progress = [](int) {};
     // Lets pending window events run (repaints, the progress bar).
     std::function<void()> processEvents = [] {};
+    // Shows the report's condition dialog over the window the report runs in; false when the
+    // user cancelled (or there is no window to show it in).
+    std::function<bool(ConditionDialog&)> showDialog = [](ConditionDialog&) { return false; };
     // Set for runs without a window.
     const DialogInputs* headlessInputs = nullptr;
 };
 
 using Generator = std::function<void(RunContext&)>;
-
-void registerGenerator(int reportId, Generator g);
-const Generator* generatorFor(int reportId);
 
 // Progress as generators report it: counter / total x 100, calling the panel only when the
 // whole percentage changes.
@@ -54,7 +60,7 @@ private:
     int last_ = -1;
 };
 
-// Runs the generator of the document's report with the session in a command scope. Returns
+// Runs the generator of the document's report unit with the session in a command scope. Returns
 // an empty text when it ran, else a Korean message (no generator, a database error).
 QString runReport(RunContext& ctx);
 

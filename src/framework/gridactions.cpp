@@ -3,6 +3,7 @@
 #include "core/grid/formula.h"
 #include "core/session.h"
 #include "framework/reportdocument.h"
+#include "framework/reportunit.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -36,26 +37,15 @@ static constexpr int kHiddenKeyBase = 5;
 int hiddenColumnKey(int month) { return Qt::Key_F1 + (month + kHiddenKeyBase) % 12; }
 
 bool revealHiddenColumns(ReportDocument& doc, int view) {
-    auto show = [](grid::Grid& g, int col, double width) {
-        if (col <= g.MaxCols()) {
-            g.SetColHidden(col, false);
-            g.SetColWidth(col, width);
+    const ReportUnit* unit = unitFor(doc.reportId());
+    if (!unit || unit->hiddenColumns.empty()) return false;
+    for (const HiddenColumn& h : unit->hiddenColumns) {
+        if (h.view >= 0 && h.view != view) continue;
+        grid::Grid& g = doc.grid(h.grid);
+        if (h.col <= g.MaxCols()) {
+            g.SetColHidden(h.col, false);
+            g.SetColWidth(h.col, h.width);
         }
-    };
-    switch (doc.reportId()) {
-    case 31:
-        show(doc.grid(0), 10, 10);
-        break;
-    case 41:
-        if (view == 0) show(doc.grid(0), 14, 10);
-        else if (view == 1) show(doc.grid(1), 13, 10);
-        break;
-    case 42:
-        for (int i = 0; i <= 6; ++i)
-            for (int c : {5, 10, 15}) show(doc.grid(i), c, 14);
-        break;
-    default:
-        return false;
     }
     doc.notifyChanged();
     return true;

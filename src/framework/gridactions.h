@@ -21,7 +21,7 @@ int sortByHeader(const core::Session& s, grid::Grid& g, int col);
 
 // The key (with Shift alone) that shows the hidden columns this month.
 int hiddenColumnKey(int month);
-// Shows the hidden columns of reports 31, 41 and 42; false when the report has none.
+// Shows the hidden columns of the report (in the view); false when the report has none.
 bool revealHiddenColumns(ReportDocument& doc, int currentView);
 
 // Header texts as the grid shows them: a column header with no text shows its letter, a row

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "framework/catalogue.h"
 #include "framework/reportdocument.h"
+#include "framework/reportunit.h"
 
 namespace framework {
 
@@ -78,81 +79,6 @@ void QueryToolbar::reloadPrintSettings() {
     if (s_.ReportWindowCount > 0 && readPset) readPset();
 }
 
-namespace {
-
-using C = QueryControl;
-
-struct Layout {
-    std::vector<C> first;
-    std::vector<QStringList> options; // QComboSel(0..2): items
-    std::vector<int> presets;
-};
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList l;
-    for (const char* i : items) l << QString::fromUtf8(i);
-    return l;
-}
-
-Layout layoutOf(int id) {
-    const std::vector<C> datesMaskAll = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4};
-    const std::vector<C> claims = {C::ComboY, C::ComboM, C::Combo3};
-    switch (id) {
-    case 11:
-        return {datesMaskAll, {L({"", "기초검사"}), L({"", "좌우검사"}), L({"", "일반검사"})}, {1, 1, 1}};
-    case 12:
-        return {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {}, {}};
-    case 13:
-        return {{C::Combo3}, {L({"일반형식", "DM형식"}), L({"주소", "주소,메모"})}, {0, 0}};
-    case 21:
-    case 24:
-        return {{C::Combo3}, {}, {}};
-    case 22:
-        return {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3},
-                {L({"일자별", "수가별", "개인별"}), L({"", "+", "-", "v", "+ -", "+ v", "- v", "+ - v", "All"})},
-                {0, 0}};
-    case 23:
-        return {{C::ComboY, C::ComboM, C::Mask, C::Combo0, C::Combo3}, {}, {}};
-    case 25:
-        return {{C::Combo3}, {L({"History", "Present", "Disease", "Medi", "Routine"})}, {0}};
-    case 26:
-        return {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3}, {}, {}};
-    case 31:
-        return {datesMaskAll, {}, {}};
-    case 32:
-        return {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {L({"개인별", "접종별"})}, {0}};
-    case 33:
-        return {{C::DateS, C::DateE, C::MaskAge, C::Combo3}, {L({"", "남자", "여자"}), L({"", "진료", "초진"})}, {0, 0}};
-    case 34:
-        return {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3}, {}, {}};
-    case 35:
-    case 36:
-    case 43:
-        return {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
-    case 41:
-        return {datesMaskAll, {L({"", "일자소계"}), L({"수입현황", "수입보고"})}, {0, 0}};
-    case 42:
-        return {{C::ComboY, C::ComboM, C::Combo3, C::Combo4}, {L({"합계", "일반", "보험", "보호", "자보", "산재", "공상"})}, {0}};
-    case 51:
-        return {claims,
-                {L({"일반청구", "보완청구", "추가청구"}), L({"일반양식", "청구서"}), L({"", "연합", "공단", "보호"})},
-                {0, 0, 0}};
-    case 52:
-    case 54:
-        return {claims, {}, {}};
-    case 53:
-        return {claims, {L({"", "연합", "공단", "보호"})}, {0}};
-    case 55:
-        return {{C::ComboY, C::ComboM, C::Combo3, C::DateS}, {L({"외래", "입원"}), L({"일반양식", "정액명세서", "청구서"})}, {0, 0}};
-    case 56:
-        return {claims, {L({"", "부위구분"})}, {0}};
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* active) {
     for (ControlPlace& p : q_.place) p.visible = false;
     s_.ReportId = 0;
@@ -160,9 +86,10 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
     const ReportInfo* info = reportByCaption(caption);
     if (info) {
         s_.ReportId = qint16(info->id);
-        const Layout l = layoutOf(info->id);
+        const ReportUnit* unit = unitFor(info->id);
+        const ToolbarLayout l = unit ? unit->toolbar : ToolbarLayout();
         int left = 2580;
-        for (C c : l.first) {
+        for (QueryControl c : l.controls) {
             ControlPlace& p = q_.at(c);
             p.visible = true;
             p.left = left;
@@ -170,9 +97,9 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
             p.width = widthOf(c);
             left += p.width + 30;
         }
-        if (info->id >= 51 && info->id <= 56 && q_.combo[3].items.size() > 1) q_.combo[3].index = 1;
+        if (l.firstDepartment && q_.combo[3].items.size() > 1) q_.combo[3].index = 1;
         for (size_t i = 0; i < 3; ++i) {
-            ControlPlace& p = q_.place[size_t(int(C::Sel0) + int(i))];
+            ControlPlace& p = q_.place[size_t(int(QueryControl::Sel0) + int(i))];
             if (i < l.options.size()) {
                 q_.sel[i].items = l.options[i];
                 q_.sel[i].index = -1;
@@ -186,7 +113,7 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
             }
         }
         // Selecting the preset entry counts as a click, as a user's choice would.
-        for (size_t i = 0; i < l.options.size(); ++i) selectOption(int(i), l.presets[i], active);
+        for (size_t i = 0; i < l.options.size(); ++i) selectOption(int(i), i < l.presets.size() ? l.presets[i] : 0, active);
     }
     reloadPrintSettings();
 }
@@ -198,54 +125,15 @@ void QueryToolbar::selectOption(int index, int entry, ReportDocument* active) {
 
 void QueryToolbar::QComboSel_Click(int index, ReportDocument* doc) {
     const int v = q_.sel[size_t(index)].index;
-    switch (s_.ReportId) {
-    case 13:
-        if (index == 0) s_.CurrentView = qint16(v);
-        break;
-    case 22:
-        if (index == 0) {
-            s_.CurrentView = qint16(v);
-            static const char* titles[] = {"일자별 수가사용 현황", "수가별 수가사용 현황", "개인별 수가사용 현황"};
-            if (doc && v >= 0 && v <= 2) {
-                doc->setTitle(QString::fromUtf8(titles[v]));
-                doc->showOnlyGrid(v, 2);
-            }
+    const ReportUnit* unit = unitFor(s_.ReportId);
+    if (unit && unit->views.option == index) {
+        const ViewSwitch& views = unit->views;
+        s_.CurrentView = qint16(v);
+        if (doc && views.lastGrid >= 0 && v >= 0 && v <= views.lastGrid) {
+            if (views.title) doc->setTitle(views.title(q_));
+            else if (v < views.titles.size()) doc->setTitle(views.titles[v]);
+            doc->showOnlyGrid(v, views.lastGrid);
         }
-        break;
-    case 32:
-        if (index == 0) {
-            s_.CurrentView = qint16(v);
-            if (doc && (v == 0 || v == 1)) {
-                doc->setTitle(v == 0 ? QStringLiteral("개인별 예방접종 현황") : QStringLiteral("접종별 예방접종 현황"));
-                doc->showOnlyGrid(v, 1);
-            }
-        }
-        break;
-    case 41:
-        if (index == 1) {
-            s_.CurrentView = qint16(v);
-            if (doc && (v == 0 || v == 1)) {
-                doc->setTitle(v == 0 ? QStringLiteral("진료비수입 현황") : QStringLiteral("진료비수입 보고"));
-                doc->showOnlyGrid(v, 1);
-            }
-        }
-        break;
-    case 42:
-        if (index == 0) {
-            s_.CurrentView = qint16(v);
-            if (doc && v >= 0) {
-                doc->setTitle(q_.comboY.text() + u' ' + q_.comboM.text() + QStringLiteral(" 진료비수입 현황") +
-                              QStringLiteral(" [") + q_.sel[0].text() + u']');
-                doc->showOnlyGrid(v, 6);
-            }
-        }
-        break;
-    case 51:
-    case 55:
-        if (index == 1) s_.CurrentView = qint16(v);
-        break;
-    default:
-        break;
     }
     reloadPrintSettings();
 }

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "framework/catalogue.h"
+#include "framework/reportunit.h"
 
 namespace framework {
 
@@ -62,11 +63,11 @@ ReportDocument* createReportDocument(const core::Session& s, int id, QObject* pa
     const ReportInfo* info = reportById(id);
     auto* doc = new ReportDocument(id, info ? info->text : QString(), parent);
     loadTemplate(s, *doc, 0, QStringLiteral("report%1").arg(id));
-    for (int g = 1; g < ReportDocument::GridCount; ++g) {
-        const QString t = extraViewTemplate(id, g);
-        if (!t.isEmpty()) loadTemplate(s, *doc, g, t);
+    if (const ReportUnit* unit = unitFor(id)) {
+        for (const auto& [g, name] : unit->viewTemplates)
+            if (g > 0 && g < ReportDocument::GridCount) loadTemplate(s, *doc, g, name);
+        if (unit->initialRows >= 0) doc->grid(0).SetMaxRows(unit->initialRows);
     }
-    if (id == 26) doc->grid(0).SetMaxRows(500);
     doc->setTitle(initialTitle(id));
     return doc;
 }

@@ -46,6 +46,10 @@ public:
     ChartData& chart() { return chart_; }
     const ChartData& chart() const { return chart_; }
 
+    // The page-number footer last set on a grid's print; a print that leaves the footer alone
+    // (page numbers off) keeps the one a preview set before.
+    QString& printFooter(int i) { return footers_[size_t(i)]; }
+
     bool running() const { return running_; }
     void setRunning(bool on) { running_ = on; }
 
@@ -67,6 +71,7 @@ private:
     QString title_;
     std::array<grid::Grid, GridCount> grids_;
     std::array<bool, GridCount> visible_{};
+    std::array<QString, GridCount> footers_;
     bool chartVisible_ = false;
     ChartData chart_;
     bool running_ = false;

@@ -22,6 +22,12 @@ void appendVisitConditions(const framework::QueryState& q, QString& sql, QVarian
     if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
 }
 
+QStringList entries(std::initializer_list<const char*> items) {
+    QStringList l;
+    for (const char* i : items) l << QString::fromUtf8(i);
+    return l;
+}
+
 void colorRow(grid::Grid& g, int row) {
     if (g.MaxCols() > 0) g.SetBackColor({1, row, g.MaxCols(), row}, TotalRowColor);
 }

@@ -40,6 +40,9 @@ void appendVisitConditions(const framework::QueryState& q, QString& sql, QVarian
 constexpr qint64 TotalRowColor = grid::fromBgr(0xFFF0F0);
 void colorRow(grid::Grid& g, int row);
 
+// The entries of an option list.
+QStringList entries(std::initializer_list<const char*> items);
+
 // "01.내과" -> "내과": the department name from its fourth character on.
 inline QString bareName(const QString& department) { return department.mid(3); }
 

@@ -12,14 +12,11 @@ void ReadReport22_2(framework::RunContext& ctx);
 void ReadReport32(framework::RunContext& ctx);
 void ReadReport41(framework::RunContext& ctx, bool excludeHidden);
 void ReadReport42(framework::RunContext& ctx, bool excludeHidden);
+// The chart of `column` of the view's grid (column <= 0: its active column).
 void ChartReport42(framework::ReportDocument& doc, int view, int column);
 std::pair<int, int> report42Place(int gb1);
 void ReadReport51(framework::RunContext& ctx);
 void ChartReport51(framework::ReportDocument& doc, int column);
 int report51Row(int category);
-
-// Draws the chart of report `doc` for the grid column the graph button gives (the active
-// column; at least 3, or 4 for reports 53 and 54). False for a report without a chart.
-bool drawChart(framework::ReportDocument& doc, int view, int activeColumn);
 
 } // namespace reports

@@ -4,7 +4,8 @@
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/ui/GridModel.h"
-#include "reports/claims/ui/FrmQ51.h"
+#include "framework/reportunit.h"
+#include "framework/ui/ChartRenderer.h"
 
 #include <QChart>
 #include <QChartView>
@@ -117,7 +118,7 @@ void FrmReport::refresh() {
 void FrmReport::syncVisibility() {
     if (doc_->chartVisible()) {
         QChart* old = chart_->chart();
-        chart_->setChart(reports::ChartRenderer::build(doc_->chart()));
+        chart_->setChart(ChartRenderer::build(doc_->chart()));
         delete old;
         stack_->setCurrentWidget(chart_);
         return;
@@ -135,7 +136,8 @@ void FrmReport::setActiveCell(int gridIndex, int row, int col) {
 }
 
 void FrmReport::headerMenu(int i, const QPoint& pos) {
-    if (!sortsByHeader(doc_->reportId()) || doc_->running()) return;
+    const ReportUnit* unit = unitFor(doc_->reportId());
+    if ((unit && !unit->sortsByHeader) || doc_->running()) return;
     QTableView* v = views_[size_t(i)];
     const int col = v->horizontalHeader()->logicalIndexAt(pos);
     if (col < 0) return;

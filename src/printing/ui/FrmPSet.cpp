@@ -1,6 +1,7 @@
 #include "printing/ui/FrmPSet.h"
 
 #include "core/session.h"
+#include "framework/reportunit.h"
 #include "printing/psetstore.h"
 
 #include <QCheckBox>
@@ -155,10 +156,10 @@ bool FrmPSet::take() {
     if (!ok) return refuse(TextRange[1], QStringLiteral("끝 행"));
 
     core::PrintSettings& p = s_.printSettings;
-    const int id = s_.ReportId;
-    // The charts, lab sheets and claim forms have fixed layouts: only margins, border and
-    // title settings come from the dialog for them.
-    const bool fixed = id == 11 || id == 12 || id == 51 || (id == 55 && s_.CurrentView == 1);
+    // Printouts with a fixed layout take only margins, border and title settings from the dialog.
+    const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
+    const framework::PrintRule rule = unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule();
+    const bool fixed = rule.fixed;
     p.MarginLeft = margins[0];
     p.MarginRight = margins[1];
     p.MarginTop = margins[2];
@@ -172,7 +173,7 @@ bool FrmPSet::take() {
     p.TitleStrike = ChkTitle[3]->isChecked();
     p.PageNumbers = ChkTitle[4]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (fixed) {
-        p.Orientation = id == 55 ? 2 : 0;
+        p.Orientation = rule.orientation;
         p.ColHeaders = p.RowHeaders = p.GridLines = p.DataCellsOnly = p.Color = p.Shadows = 0;
         p.PrintRange = 0;
     } else {

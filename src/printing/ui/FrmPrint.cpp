@@ -28,8 +28,11 @@ FrmPrint::FrmPrint(QWidget* parent) : QWidget(parent, Qt::Window), printer_(std:
     SpPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
     layout->addWidget(SpPreview, 1);
     connect(SpPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (!source_) return;
-        GridPrinter gp(*source_, props_);
+        if (!job_.grid) {
+            pages_ = 0;
+            return;
+        }
+        GridPrinter gp(*job_.grid, job_.props);
         pages_ = gp.print(*printer, 1, MaxPreviewPages);
     });
     connect(SpPreview, &QPrintPreviewWidget::previewChanged, this, &FrmPrint::UpdatePage);
@@ -37,10 +40,26 @@ FrmPrint::FrmPrint(QWidget* parent) : QWidget(parent, Qt::Window), printer_(std:
 
 FrmPrint::~FrmPrint() = default;
 
-void FrmPrint::setSource(const grid::Grid* grid, const PrintProps& props, const QString& title) {
-    source_ = grid;
-    props_ = props;
-    SpTitle = title;
+void FrmPrint::setSource(const PrintJob& job, QObject* owner) {
+    job_ = job;
+    SpTitle = job.title;
+    if (owner_ != owner) {
+        disconnect(ownerGone_);
+        owner_ = owner;
+        if (owner)
+            ownerGone_ = connect(owner, &QObject::destroyed, this, [this] {
+                // The grid shown belonged to the closed window: nothing of it may be read again.
+                job_ = PrintJob();
+                owner_ = nullptr;
+                close();
+            });
+    }
+    SpPreview->updatePreview();
+    UpdatePage();
+}
+
+void FrmPrint::setProps(const PrintProps& props) {
+    job_.props = props;
     SpPreview->updatePreview();
     UpdatePage();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // "인쇄 미리보기": the pages of a grid's print, as the printer will print them.
 
-#include "printing/gridprint.h"
+#include "printing/printjobs.h"
+
+#include <QPointer>
 
 #include <QWidget>
 #include <array>
@@ -24,10 +26,14 @@ public:
     explicit FrmPrint(QWidget* parent = nullptr);
     ~FrmPrint() override;
 
-    // The grid to preview and print, with its print properties and title.
-    void setSource(const grid::Grid* grid, const PrintProps& props, const QString& title);
-    const grid::Grid* SourceSpread() const { return source_; }
-    PrintProps& props() { return props_; }
+    // The job to preview and print. The preview follows `owner` (the report window's document):
+    // when it goes, the preview closes.
+    void setSource(const PrintJob& job, QObject* owner);
+    const grid::Grid* SourceSpread() const { return job_.grid.get(); }
+    const PrintJob& job() const { return job_; }
+    QObject* owner() const { return owner_; }
+    // Shows the job again with new print properties.
+    void setProps(const PrintProps& props);
     QString SpTitle;
 
     QLabel* PanelPreview;
@@ -45,8 +51,9 @@ public:
 
 private:
     std::unique_ptr<QPrinter> printer_;
-    const grid::Grid* source_ = nullptr;
-    PrintProps props_;
+    PrintJob job_;
+    QPointer<QObject> owner_;
+    QMetaObject::Connection ownerGone_;
     int pages_ = 0;
 };
 

@@ -6,15 +6,6 @@
 
 namespace reports {
 
-namespace {
-FrmQ51Host& host() {
-    static FrmQ51Host h;
-    return h;
-}
-} // namespace
-
-void setFrmQ51Host(FrmQ51Host h) { host() = std::move(h); }
-
 ClaimKind claimKind(int index) {
     switch (index) {
     case 1:
@@ -30,22 +21,8 @@ ClaimWalk::ClaimWalk(framework::RunContext& ctx, const ClaimKind& kind, bool sho
     : ctx_(ctx), kind_(kind), showKind_(showKind) {}
 
 void ClaimWalk::walkDepartments(const std::function<void(int)>& each) {
-    core::Session& s = ctx_.session;
-    const int n = s.DepartmentCount();
-    state_ = QStringList();
-    for (int i = 0; i <= n; ++i) state_ << QString();
-    const QString filter = departmentFilter(ctx_.query);
-    for (int j = 1; j <= n; ++j) {
-        const QString name = s.SetupMatrix(12, j);
-        if (!filter.isEmpty() && name != filter) continue;
-        s.SelectDepartment(name);
-        state_[j] = s.Setup(33);
-        bool repeat = false;
-        for (int k = 1; k < j; ++k)
-            if (state_[k] == state_[j]) repeat = true;
-        if (repeat) continue;
-        each(j);
-    }
+    core::DepartmentIteration(ctx_.session, departmentFilter(ctx_.query), [](const core::Session& x) { return x.Setup(33); },
+                              each);
 }
 
 QList<ClaimFileLine> ClaimWalk::listFiles() {
@@ -76,7 +53,7 @@ void ClaimWalk::run(const std::function<void(db::Database&, const QString&, cons
     core::Session& s = ctx_.session;
     const framework::QueryState& q = ctx_.query;
     auto readFile = [&](const QString& path, const QString& month) {
-        state_[0] = path;
+        current_ = path;
         if (!s.FileExists(path)) return;
         auto database = s.openReadOnly(path);
         read(*database, month, path);
@@ -106,8 +83,9 @@ void ClaimWalk::run(const std::function<void(db::Database&, const QString&, cons
                 throw core::ConfigError(QStringLiteral("청구 파일 '%1' 이(가) 목록에 없습니다.").arg(w.trimmed()));
             chosen << found;
         }
-    } else if (host()) {
-        chosen = host()(ctx_, lines);
+    } else {
+        ClaimFilesDialog dialog(lines);
+        if (ctx_.showDialog(dialog)) chosen = dialog.chosen;
     }
     for (int i : chosen) {
         const ClaimFileLine& line = lines[i];

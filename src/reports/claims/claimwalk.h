@@ -17,10 +17,13 @@ struct ClaimFileLine {
     QString path() const { return text.mid(60).trimmed(); }
 };
 
-// Shows the claim file dialog over the lines; returns the indexes of the chosen lines (none when
-// cancelled).
-using FrmQ51Host = std::function<QList<int>(framework::RunContext&, const QList<ClaimFileLine>&)>;
-void setFrmQ51Host(FrmQ51Host host);
+// What the claim file dialog (FrmQ51) works on: the lines to offer, and the indexes of the lines
+// the user chose.
+struct ClaimFilesDialog : framework::ConditionDialog {
+    explicit ClaimFilesDialog(const QList<ClaimFileLine>& l) : lines(l) {}
+    const QList<ClaimFileLine>& lines;
+    QList<int> chosen;
+};
 
 // Claim kind of report 51 by the toolbar's first option list: infix and name.
 struct ClaimKind {
@@ -41,15 +44,15 @@ public:
     // selected one meanwhile. Throws ConfigError for a headless pick that names no listed file.
     void run(const std::function<void(db::Database& file, const QString& month, const QString& path)>& read);
 
-    // The path of the file being read (entry 0 of the department walk state).
-    const QString& current() const { return state_.isEmpty() ? empty_ : state_[0]; }
+    // The path of the file being read.
+    const QString& current() const { return current_; }
 
 private:
     framework::RunContext& ctx_;
     ClaimKind kind_;
     bool showKind_;
-    QStringList state_; // 0: the file being read; j: department j's claim-file stem
-    QString empty_;
+    QString current_;
+    // The departments chosen on the toolbar, those sharing claim files read once.
     void walkDepartments(const std::function<void(int department)>& each);
 };
 

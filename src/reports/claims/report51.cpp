@@ -1,9 +1,11 @@
 // Report 51 "종별진료비": the claim statements of one month (or of picked claim files) by claim
 // category, outpatient and inpatient of each payer group side by side, with its chart.
 
+#include "reports/claims/claimforms.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/common.h"
 #include "reports/reports.h"
+#include "reports/units.h"
 
 namespace reports {
 
@@ -98,6 +100,44 @@ void ChartReport51(framework::ReportDocument& doc, int column) {
     c.Title(g.Text(0, column));
     c.Fonts(256);
     doc.setChartVisible(true);
+}
+
+// The claim forms, when "청구서" is chosen: all of them for the print, the first for the preview.
+static framework::Printout claimForms(const framework::PrintoutRequest& r) {
+    framework::Printout out;
+    if (r.query.sel[1].index != 1) return out;
+    out.kind = framework::Printout::Forms;
+    out.title = QStringLiteral("진료비청구서");
+    grid::Grid sp511, sp512;
+    const int mode = r.previewOnly ? 0 : -1;
+    const ClaimForm shown = PrintReport51(r.session, r.query, r.doc.grid(0), sp511, sp512, mode, r.today, [&](grid::Grid& form) {
+        out.documents.push_back(std::make_shared<grid::Grid>(form));
+    });
+    if (r.previewOnly && shown != ClaimForm::None)
+        out.documents.push_back(std::make_shared<grid::Grid>(shown == ClaimForm::MedicalAid ? sp512 : sp511));
+    if (out.documents.empty()) out.problem = QStringLiteral("청구서를 만들 진료과를 도구 모음에서 고르십시오.");
+    return out;
+}
+
+framework::ReportUnit unit51() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 51;
+    u.run = ReadReport51;
+    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3},
+                 {entries({"일반청구", "보완청구", "추가청구"}), entries({"일반양식", "청구서"}), entries({"", "연합", "공단", "보호"})},
+                 {0, 0, 0},
+                 true};
+    u.views.option = 1;
+    u.sortsByHeader = false;
+    u.chart = [](framework::ReportDocument& doc, int, int column) {
+        ChartReport51(doc, std::max(3, column > 0 ? column : doc.grid(0).ActiveCol()));
+    };
+    u.printout = claimForms;
+    u.dialogOptions = {QStringLiteral("--claim-files")};
+    // The claim forms have a fixed layout.
+    u.printRule = [](int) { return framework::PrintRule{true, 0}; };
+    return u;
 }
 
 } // namespace reports

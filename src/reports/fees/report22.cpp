@@ -6,19 +6,12 @@
 #include "core/table.h"
 #include "reports/common.h"
 #include "reports/reports.h"
+#include "reports/units.h"
+#include "reports/walks.h"
 
 #include <cmath>
 
 namespace reports {
-
-namespace {
-FrmQ22Host& host() {
-    static FrmQ22Host h;
-    return h;
-}
-} // namespace
-
-void setFrmQ22Host(FrmQ22Host h) { host() = std::move(h); }
 
 QString pickFromOptions(framework::RunContext& ctx, FeePicker& picker) {
     const framework::DialogInputs& in = *ctx.headlessInputs;
@@ -47,8 +40,9 @@ void ReadReport22(framework::RunContext& ctx) {
     if (ctx.headlessInputs) {
         const QString m = pickFromOptions(ctx, picker);
         if (!m.isEmpty()) throw core::ConfigError(m);
-    } else if (host()) {
-        if (!host()(ctx, picker)) return;
+    } else {
+        FeeItemsDialog dialog(picker);
+        if (!ctx.showDialog(dialog)) return;
     }
     if (picker.picked.isEmpty()) return; // the grids keep what they showed
 
@@ -72,61 +66,52 @@ void ReadReport22(framework::RunContext& ctx) {
     const int mark = std::clamp(q.sel[1].index, 0, 8);
     core::Table table(s);
 
-    core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(351); },
-                              [&](int dept) {
-        const QString departmentName = s.SetupMatrix(12, dept);
-        for (int month : core::monthWalk(core::yyyymm(q.dateS), core::yyyymm(q.dateE))) {
-            const QString path = s.claimMonthDatabase(month);
-            if (!s.FileExists(path)) continue;
-            QString sql;
-            QVariantList params{from, to};
-            if (!kindFilter)
-                sql = QStringLiteral("select * from ask_nae where ymd >= ?") + QStringLiteral(" and ymd <= ?");
-            else
-                sql = QStringLiteral("select ask_nae.* from ask_nae, ask_head where ask_nae.ymd >= ?") +
-                      QStringLiteral(" and ask_nae.ymd <= ?");
-            if (!chart.isEmpty()) {
-                sql += kindFilter ? QStringLiteral(" and ask_nae.code = ?") : QStringLiteral(" and code = ?");
-                params << chart;
-            }
-            sql += QString::fromUtf8(marks[mark]);
-            if (kindFilter)
-                sql += QStringLiteral(" and ask_nae.code = ask_head.code") + QStringLiteral(" and ask_nae.ymd = ask_head.ymd") +
-                       QStringLiteral(" and nae_bun = %1").arg(int(core::Val(q.combo[0].text().left(2))));
-            sql += QStringLiteral(" order by ask_nae.ymd");
-
-            auto database = s.openReadOnly(path);
-            auto rs = database->OpenRecordset(sql, db::dbOpenDynaset, params);
-            const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), mcode = field(*rs, "mcode"),
-                      dos = field(*rs, "dos"), day = field(*rs, "day"), tt1 = field(*rs, "tt1");
-            framework::Progress progress(ctx, rs->RecordCount());
-            for (; !rs->Eof(); rs->MoveNext()) {
-                QString fee = text(*rs, mcode);
-                if (fee.endsWith(u'+') || fee.endsWith(u'-')) fee.chop(1);
-                fee = fee.toUpper();
-                if (!fee.isEmpty()) {
-                    for (const QString& key : keys) {
-                        if (key != fee) continue;
-                        const int r = appendRow(g);
-                        const QString chartNo = rs->Value(code).toString();
-                        g.SetText(r, 1, core::formatDateText(rs->Value(ymd).toString()));
-                        g.SetText(r, 2, chartNo);
-                        table.LookupPatient(chartNo.trimmed());
-                        g.SetText(r, 3, s.lookup.LookupName);
-                        g.SetText(r, 4, departmentName);
-                        g.SetText(r, 5, fee);
-                        table.LookupFeeItem(fee);
-                        g.SetText(r, 6, s.lookup.LookupName);
-                        const double d = number(*rs, dos), n = number(*rs, day);
-                        g.SetValue(r, 7, d);
-                        g.SetValue(r, 8, n);
-                        g.SetValue(r, 9, n * d);
-                        g.SetText(r, 10, text(*rs, tt1));
-                    }
-                }
-                progress.step();
-            }
+    walkMonthlyDatabases(ctx, 351, core::yyyymm(q.dateS), core::yyyymm(q.dateE), [&](DataFile& file) {
+        const QString departmentName = s.SetupMatrix(12, file.department);
+        QString sql;
+        QVariantList params{from, to};
+        if (!kindFilter)
+            sql = QStringLiteral("select * from ask_nae where ymd >= ?") + QStringLiteral(" and ymd <= ?");
+        else
+            sql = QStringLiteral("select ask_nae.* from ask_nae, ask_head where ask_nae.ymd >= ?") +
+                  QStringLiteral(" and ask_nae.ymd <= ?");
+        if (!chart.isEmpty()) {
+            sql += kindFilter ? QStringLiteral(" and ask_nae.code = ?") : QStringLiteral(" and code = ?");
+            params << chart;
         }
+        sql += QString::fromUtf8(marks[mark]);
+        if (kindFilter)
+            sql += QStringLiteral(" and ask_nae.code = ask_head.code") + QStringLiteral(" and ask_nae.ymd = ask_head.ymd") +
+                   QStringLiteral(" and nae_bun = %1").arg(int(core::Val(q.combo[0].text().left(2))));
+        sql += QStringLiteral(" order by ask_nae.ymd");
+
+        auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
+        const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), mcode = field(*rs, "mcode"),
+                  dos = field(*rs, "dos"), day = field(*rs, "day"), tt1 = field(*rs, "tt1");
+        forEachRecord(ctx, *rs, [&] {
+            QString fee = text(*rs, mcode);
+            if (fee.endsWith(u'+') || fee.endsWith(u'-')) fee.chop(1);
+            fee = fee.toUpper();
+            if (fee.isEmpty()) return;
+            for (const QString& key : keys) {
+                if (key != fee) continue;
+                const int r = appendRow(g);
+                const QString chartNo = rs->Value(code).toString();
+                g.SetText(r, 1, core::formatDateText(rs->Value(ymd).toString()));
+                g.SetText(r, 2, chartNo);
+                table.LookupPatient(chartNo.trimmed());
+                g.SetText(r, 3, s.lookup.LookupName);
+                g.SetText(r, 4, departmentName);
+                g.SetText(r, 5, fee);
+                table.LookupFeeItem(fee);
+                g.SetText(r, 6, s.lookup.LookupName);
+                const double d = number(*rs, dos), n = number(*rs, day);
+                g.SetValue(r, 7, d);
+                g.SetValue(r, 8, n);
+                g.SetValue(r, 9, n * d);
+                g.SetText(r, 10, text(*rs, tt1));
+            }
+        });
     });
     ctx.doc.setGridVisible(0, true);
     ReadReport22_1(ctx);
@@ -175,6 +160,22 @@ void ReadReport22_2(framework::RunContext& ctx) {
         sum.SetText(t, 4, detail.RawText(r, 6));
         sum.AddValue(t, 5, detail.Value(r, 9));
     }
+}
+
+framework::ReportUnit unit22() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 22;
+    u.run = ReadReport22;
+    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3},
+                 {entries({"일자별", "수가별", "개인별"}), entries({"", "+", "-", "v", "+ -", "+ v", "- v", "+ - v", "All"})},
+                 {0, 0}};
+    u.views.option = 0;
+    u.views.lastGrid = 2;
+    u.views.titles = entries({"일자별 수가사용 현황", "수가별 수가사용 현황", "개인별 수가사용 현황"});
+    u.viewTemplates = {{1, QStringLiteral("report22-1")}, {2, QStringLiteral("report22-2")}};
+    u.dialogOptions = {QStringLiteral("--fee-items"), QStringLiteral("--own-fees")};
+    return u;
 }
 
 } // namespace reports

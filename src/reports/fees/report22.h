@@ -1,19 +1,16 @@
 #pragma once
-// Report 22's condition dialog, as the window layer provides it.
+// Report 22's condition dialog: the fee items to count, picked in FrmQ22.
 
+#include "framework/generators.h"
 #include "reports/fees/feepicker.h"
-
-#include <functional>
-
-namespace framework {
-struct RunContext;
-}
 
 namespace reports {
 
-// Shows FrmQ22 modally over the picker; returns false when the user cancelled.
-using FrmQ22Host = std::function<bool(framework::RunContext&, FeePicker&)>;
-void setFrmQ22Host(FrmQ22Host host);
+// What FrmQ22 works on during a run.
+struct FeeItemsDialog : framework::ConditionDialog {
+    explicit FeeItemsDialog(FeePicker& p) : picker(p) {}
+    FeePicker& picker;
+};
 
 // Fills the picker from the options of a headless run (--fee-items, --own-fees), exactly as the
 // dialog would add typed codes. Returns a Korean message for a code the fee master lacks.

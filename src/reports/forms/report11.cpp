@@ -3,6 +3,8 @@
 
 #include "reports/common.h"
 #include "reports/reports.h"
+#include "reports/units.h"
+#include "reports/walks.h"
 
 namespace reports {
 
@@ -13,39 +15,43 @@ void ReadReport11(framework::RunContext& ctx) {
     g.SetMaxRows(0);
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
 
-    core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(28); },
-                              [&](int department) {
-        const QString departmentName = s.SetupMatrix(12, department);
-        for (int year : core::yearWalk(q.dateS, q.dateE)) {
-            const QString path = s.yearlyDatabase(year);
-            if (!s.FileExists(path)) continue;
-            QString sql = QStringLiteral("select code, nm, min(ymd) as [minymd], max(ymd) as [maxymd], count(code) as cntcode"
-                                         " from list where ymd >= ?"
-                                         " and ymd <= ?"
-                                         " and sw1 = 9");
-            QVariantList params{from, to};
-            appendVisitConditions(q, sql, params);
-            sql += QStringLiteral(" group by [code], [nm] order by [code] asc");
-
-            auto database = s.openReadOnly(path);
-            auto rs = database->OpenRecordset(sql, db::dbOpenDynaset, params);
-            const int code = field(*rs, "code"), nm = field(*rs, "nm"), minymd = field(*rs, "minymd"),
-                      maxymd = field(*rs, "maxymd"), count = field(*rs, "cntcode");
-            framework::Progress progress(ctx, rs->RecordCount());
-            for (; !rs->Eof(); rs->MoveNext()) {
-                const int r = appendRow(g);
-                g.SetText(r, 1, text(*rs, code));
-                g.SetText(r, 2, text(*rs, nm));
-                g.SetText(r, 3, departmentName);
-                g.SetValue(r, 4, number(*rs, count));
-                g.SetText(r, 5, rs->Value(minymd).toString());
-                g.SetText(r, 6, rs->Value(maxymd).toString());
-                progress.step();
-            }
-        }
+    walkYearlyDatabases(ctx, q.dateS.year(), q.dateE.year(), [&](DataFile& file) {
+        const QString departmentName = s.SetupMatrix(12, file.department);
+        QString sql = QStringLiteral("select code, nm, min(ymd) as [minymd], max(ymd) as [maxymd], count(code) as cntcode"
+                                     " from list where ymd >= ?"
+                                     " and ymd <= ?"
+                                     " and sw1 = 9");
+        QVariantList params{from, to};
+        appendVisitConditions(q, sql, params);
+        sql += QStringLiteral(" group by [code], [nm] order by [code] asc");
+        auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
+        const int code = field(*rs, "code"), nm = field(*rs, "nm"), minymd = field(*rs, "minymd"),
+                  maxymd = field(*rs, "maxymd"), count = field(*rs, "cntcode");
+        forEachRecord(ctx, *rs, [&] {
+            const int r = appendRow(g);
+            g.SetText(r, 1, text(*rs, code));
+            g.SetText(r, 2, text(*rs, nm));
+            g.SetText(r, 3, departmentName);
+            g.SetValue(r, 4, number(*rs, count));
+            g.SetText(r, 5, rs->Value(minymd).toString());
+            g.SetText(r, 6, rs->Value(maxymd).toString());
+        });
     });
     s.printSettings.RowFrom = 1;
     s.printSettings.RowTo = g.MaxRows();
+}
+
+framework::ReportUnit unit11() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 11;
+    u.run = ReadReport11;
+    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},
+                 {entries({"", "기초검사"}), entries({"", "좌우검사"}), entries({"", "일반검사"})},
+                 {1, 1, 1}};
+    // The patient charts have a fixed layout.
+    u.printRule = [](int) { return framework::PrintRule{true, 0}; };
+    return u;
 }
 
 } // namespace reports

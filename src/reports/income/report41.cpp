@@ -5,6 +5,8 @@
 #include "core/values.h"
 #include "reports/common.h"
 #include "reports/reports.h"
+#include "reports/units.h"
+#include "reports/walks.h"
 
 #include <array>
 
@@ -52,13 +54,10 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
     const bool daily = q.sel[0].index == 1;
 
-    core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(28); },
-                              [&](int dept) {
-        const QString departmentName = s.SetupMatrix(12, dept);
-        const QString bare = bareName(departmentName);
-        for (int year : core::yearWalk(q.dateS, q.dateE)) {
-            const QString path = s.yearlyDatabase(year);
-            if (!s.FileExists(path)) continue;
+    walkYearlyDatabases(
+        ctx, q.dateS.year(), q.dateE.year(),
+        [&](DataFile& file) {
+            const QString departmentName = s.SetupMatrix(12, file.department);
             QString sql = QStringLiteral("select * from list where ymd >= ?"
                                          " and ymd <= ?");
             QVariantList params{from, to};
@@ -67,78 +66,89 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
             sql += QStringLiteral(" and (totprice > 0  or mprice > 0 or hprice <> 0 or iprice > 0 or sprice > 0)");
             sql += QStringLiteral(" order by ymd");
 
-            bool hadRecords = false;
-            QString current;
-            {
-                auto database = s.openReadOnly(path);
-                auto rs = database->OpenRecordset(sql, db::dbOpenDynaset, params);
-                const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), nm = field(*rs, "nm"),
-                          gb5 = field(*rs, "gb5"), gb1 = field(*rs, "gb1"), tn1 = field(*rs, "tn1"),
-                          gb3 = field(*rs, "gb3"), ascode = field(*rs, "ascode"), sw4 = field(*rs, "sw4");
-                const int amount[AmountCount] = {field(*rs, "totprice"), field(*rs, "bprice"), field(*rs, "cprice"),
-                                                 field(*rs, "mprice"),   field(*rs, "hprice"), field(*rs, "iprice"),
-                                                 field(*rs, "sprice")};
-                framework::Progress progress(ctx, rs->RecordCount());
-                // Rows, and a few subtotals, for every record.
-                r.g0.ReserveRows(r.g0.MaxRows() + int(rs->RecordCount()) + 400);
-                r.g1.ReserveRows(r.g1.MaxRows() + int(rs->RecordCount()) + 400);
-                if (!rs->Eof()) {
-                    hadRecords = true;
-                    current = text(*rs, ymd);
+            auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
+            const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), nm = field(*rs, "nm"), gb5 = field(*rs, "gb5"),
+                      gb1 = field(*rs, "gb1"), tn1 = field(*rs, "tn1"), gb3 = field(*rs, "gb3"),
+                      ascode = field(*rs, "ascode"), sw4 = field(*rs, "sw4");
+            const int amount[AmountCount] = {field(*rs, "totprice"), field(*rs, "bprice"), field(*rs, "cprice"),
+                                             field(*rs, "mprice"),   field(*rs, "hprice"), field(*rs, "iprice"),
+                                             field(*rs, "sprice")};
+            // Rows, and a few subtotals, for every record.
+            r.g0.ReserveRows(r.g0.MaxRows() + int(rs->RecordCount()) + 400);
+            r.g1.ReserveRows(r.g1.MaxRows() + int(rs->RecordCount()) + 400);
+            const bool hadRecords = !rs->Eof();
+            QString current = hadRecords ? text(*rs, ymd) : QString();
+            const QString subtotal = bareName(departmentName) + QStringLiteral(" 소계");
+            forEachRecord(ctx, *rs, [&] {
+                const QString date = text(*rs, ymd);
+                if (daily && date != current) {
+                    r.summaryRows(core::formatDateText(current), subtotal, r.day);
+                    r.day.fill(0);
+                    current = date;
                 }
-                for (; !rs->Eof(); rs->MoveNext()) {
-                    const QString date = text(*rs, ymd);
-                    if (daily && date != current) {
-                        r.summaryRows(core::formatDateText(current), bare + QStringLiteral(" 소계"), r.day);
-                        r.day.fill(0);
-                        current = date;
-                    }
-                    qint64 a[AmountCount];
-                    for (int k = 0; k < AmountCount; ++k) a[k] = qint64(number(*rs, amount[k]));
-                    const QString dateText = core::formatDateText(date);
-                    const int r0 = appendRow(r.g0);
-                    r.g0.SetText(r0, 1, dateText);
-                    r.g0.SetText(r0, 2, text(*rs, code));
-                    r.g0.SetText(r0, 3, text(*rs, nm));
-                    r.g0.SetText(r0, 4, departmentName);
-                    r.g0.SetText(r0, 5, entry(q.combo[4], int(number(*rs, gb5))));
-                    r.g0.SetText(r0, 6, entry(q.combo[0], int(number(*rs, gb1)) + 1));
-                    r.g0.SetText(r0, 7, entry(q.combo[1], int(number(*rs, tn1))));
-                    r.g0.SetText(r0, 8, entry(q.combo[2], int(number(*rs, gb3))));
-                    r.g0.SetText(r0, 9, text(*rs, ascode));
-                    const Amount order0[] = {M, I, H, B, S};
-                    for (int k = 0; k < 5; ++k) r.g0.SetValue(r0, 10 + k, double(a[order0[k]]));
+                qint64 a[AmountCount];
+                for (int k = 0; k < AmountCount; ++k) a[k] = qint64(number(*rs, amount[k]));
+                const QString dateText = core::formatDateText(date);
+                const int r0 = appendRow(r.g0);
+                r.g0.SetText(r0, 1, dateText);
+                r.g0.SetText(r0, 2, text(*rs, code));
+                r.g0.SetText(r0, 3, text(*rs, nm));
+                r.g0.SetText(r0, 4, departmentName);
+                r.g0.SetText(r0, 5, entry(q.combo[4], int(number(*rs, gb5))));
+                r.g0.SetText(r0, 6, entry(q.combo[0], int(number(*rs, gb1)) + 1));
+                r.g0.SetText(r0, 7, entry(q.combo[1], int(number(*rs, tn1))));
+                r.g0.SetText(r0, 8, entry(q.combo[2], int(number(*rs, gb3))));
+                r.g0.SetText(r0, 9, text(*rs, ascode));
+                const Amount order0[] = {M, I, H, B, S};
+                for (int k = 0; k < 5; ++k) r.g0.SetValue(r0, 10 + k, double(a[order0[k]]));
 
-                    const int r1 = appendRow(r.g1);
-                    r.g1.SetText(r1, 1, dateText);
-                    r.g1.SetText(r1, 2, text(*rs, code));
-                    r.g1.SetText(r1, 3, text(*rs, nm));
-                    const int body = int(number(*rs, sw4));
-                    r.g1.SetText(r1, 4, body == 1 ? QStringLiteral("연합") : body == 2 ? QStringLiteral("보호")
-                                                     : body == 3 ? QStringLiteral("공단") : QString());
-                    r.g1.SetText(r1, 5, text(*rs, ascode));
-                    r.g1.SetText(r1, 6, double(a[Tot]) > double(s.prices.PriceAt(41, date, 0)) ? QStringLiteral("정율")
-                                                                                              : QStringLiteral("정액"));
-                    for (int k = 0; k < AmountCount; ++k) r.g1.SetValue(r1, 7 + k, double(a[k]));
-                    for (int k = 0; k < AmountCount; ++k) {
-                        r.day[k] += a[k];
-                        r.department[k] += a[k];
-                        r.grand[k] += a[k];
-                    }
-                    progress.step();
+                const int r1 = appendRow(r.g1);
+                r.g1.SetText(r1, 1, dateText);
+                r.g1.SetText(r1, 2, text(*rs, code));
+                r.g1.SetText(r1, 3, text(*rs, nm));
+                const int body = int(number(*rs, sw4));
+                r.g1.SetText(r1, 4, body == 1 ? QStringLiteral("연합") : body == 2 ? QStringLiteral("보호")
+                                                 : body == 3 ? QStringLiteral("공단") : QString());
+                r.g1.SetText(r1, 5, text(*rs, ascode));
+                r.g1.SetText(r1, 6, double(a[Tot]) > double(s.prices.PriceAt(41, date, 0)) ? QStringLiteral("정율")
+                                                                                          : QStringLiteral("정액"));
+                for (int k = 0; k < AmountCount; ++k) r.g1.SetValue(r1, 7 + k, double(a[k]));
+                for (int k = 0; k < AmountCount; ++k) {
+                    r.day[k] += a[k];
+                    r.department[k] += a[k];
+                    r.grand[k] += a[k];
                 }
-            }
+            });
             if (daily && hadRecords) {
-                r.summaryRows(core::formatDateText(current), bare + QStringLiteral(" 소계"), r.day);
+                r.summaryRows(core::formatDateText(current), subtotal, r.day);
                 r.day.fill(0);
             }
-        }
-        r.summaryRows(QString(), bare + QStringLiteral(" 합계"), r.department);
-        r.department.fill(0);
-    });
+        },
+        [&](int department) {
+            r.summaryRows(QString(), bareName(s.SetupMatrix(12, department)) + QStringLiteral(" 합계"), r.department);
+            r.department.fill(0);
+        });
     r.summaryRows(QString(), QStringLiteral("총계"), r.grand);
     const int shown = q.sel[1].index == 1 ? 1 : 0;
     ctx.doc.showOnlyGrid(shown, 1);
+}
+
+framework::ReportUnit unit41() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 41;
+    // The run command leaves out the records marked tn4 = 1.
+    u.run = [](framework::RunContext& ctx) { ReadReport41(ctx, true); };
+    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},
+                 {entries({"", "일자소계"}), entries({"수입현황", "수입보고"})},
+                 {0, 0}};
+    u.views.option = 1;
+    u.views.lastGrid = 1;
+    u.views.titles = entries({"진료비수입 현황", "진료비수입 보고"});
+    u.viewTemplates = {{1, QStringLiteral("report41-1")}};
+    u.sortsByHeader = false;
+    u.hiddenColumns = {{0, 14, 10, 0}, {1, 13, 10, 1}};
+    return u;
 }
 
 } // namespace reports

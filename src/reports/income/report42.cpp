@@ -3,6 +3,8 @@
 
 #include "reports/common.h"
 #include "reports/reports.h"
+#include "reports/units.h"
+#include "reports/walks.h"
 
 namespace reports {
 
@@ -27,7 +29,6 @@ std::pair<int, int> report42Place(int gb1) {
 }
 
 void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
-    core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     const bool byDay = q.comboM.index > 0;
     const int rows = byDay ? 32 : 13;
@@ -38,10 +39,8 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
     }
     const QString year = q.comboY.text().left(4);
     const QString month = byDay ? q.comboM.text().left(2) : QString();
-    core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Prefix(28); },
-                              [&](int) {
-        const QString path = s.Prefix(28) + year + QStringLiteral(".mdb");
-        if (!s.FileExists(path)) return;
+    const int y = year.toInt();
+    walkYearlyDatabases(ctx, y, y, [&](DataFile& file) {
         QString sql = QStringLiteral("select ymd, gb1, count(key) as cnt, sum(totprice) as totp, ") +
                       QStringLiteral(" sum(cprice) as cp, sum(bprice) as bp, sum(sprice) as sp ") + QStringLiteral(" from list where ") +
                       QStringLiteral(" ymd >= ?") + QStringLiteral(" and ymd <= ?") +
@@ -50,25 +49,21 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
         if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
         if (excludeHidden) sql += QStringLiteral(" and tn4 <> 1");
         sql += QStringLiteral(" group by ymd, gb1");
-        auto database = s.openReadOnly(path);
-        auto rs = database->OpenRecordset(sql, db::dbOpenDynaset, params);
+        auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int ymd = field(*rs, "ymd"), gb1 = field(*rs, "gb1");
         const int amounts[5] = {field(*rs, "cnt"), field(*rs, "totp"), field(*rs, "cp"), field(*rs, "bp"), field(*rs, "sp")};
-        framework::Progress progress(ctx, rs->RecordCount());
-        for (; !rs->Eof(); rs->MoveNext()) {
+        forEachRecord(ctx, *rs, [&] {
             const QString date = text(*rs, ymd);
             const int row = int(core::Val(byDay ? date.right(2) : date.mid(4, 2)));
             const auto [payer, side] = report42Place(int(number(*rs, gb1)));
-            if (row >= 1 && row < rows) {
-                for (int k = 0; k < 5; ++k) {
-                    const double v = number(*rs, amounts[k]);
-                    ctx.doc.grid(0).AddValue(row, side + 1 + k, v);
-                    // A class outside 0..17 counts in the total grid only.
-                    if (payer) ctx.doc.grid(payer).AddValue(row, side + 1 + k, v);
-                }
+            if (row < 1 || row >= rows) return;
+            for (int k = 0; k < 5; ++k) {
+                const double v = number(*rs, amounts[k]);
+                ctx.doc.grid(0).AddValue(row, side + 1 + k, v);
+                // A class outside 0..17 counts in the total grid only.
+                if (payer) ctx.doc.grid(payer).AddValue(row, side + 1 + k, v);
             }
-            progress.step();
-        }
+        });
     });
     for (int i = 0; i <= 6; ++i) {
         grid::Grid& g = ctx.doc.grid(i);
@@ -81,6 +76,7 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
 
 void ChartReport42(framework::ReportDocument& doc, int view, int column) {
     const grid::Grid& g = doc.grid(view);
+    if (column <= 0) column = g.ActiveCol();
     framework::ChartControl c(doc.chart());
     const int points = std::max(0, g.MaxRows() - 1);
     c.OpenDataEx(1, 1, points);
@@ -94,6 +90,29 @@ void ChartReport42(framework::ReportDocument& doc, int view, int column) {
     c.Title(g.Text(0, column));
     c.Fonts(256);
     doc.setChartVisible(true);
+}
+
+framework::ReportUnit unit42() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 42;
+    // Report 42 counts the records marked tn4 = 1.
+    u.run = [](framework::RunContext& ctx) { ReadReport42(ctx, false); };
+    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3, C::Combo4},
+                 {entries({"합계", "일반", "보험", "보호", "자보", "산재", "공상"})},
+                 {0}};
+    u.views.option = 0;
+    u.views.lastGrid = 6;
+    u.views.title = [](const framework::QueryState& q) {
+        return q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 진료비수입 현황") + QStringLiteral(" [") +
+               q.sel[0].text() + u']';
+    };
+    for (int g = 1; g <= 6; ++g) u.viewTemplates[g] = QStringLiteral("report42");
+    u.sortsByHeader = false;
+    for (int g = 0; g <= 6; ++g)
+        for (int c : {5, 10, 15}) u.hiddenColumns.push_back({g, c, 14});
+    u.chart = ChartReport42;
+    return u;
 }
 
 } // namespace reports

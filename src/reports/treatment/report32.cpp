@@ -4,6 +4,8 @@
 #include "core/table.h"
 #include "reports/common.h"
 #include "reports/reports.h"
+#include "reports/units.h"
+#include "reports/walks.h"
 
 namespace reports {
 
@@ -20,10 +22,7 @@ void ReadReport32(framework::RunContext& ctx) {
     QString lastCode, lastVaccine; // carried from one department to the next
     QHash<QString, int> vaccineRow; // trimmed vaccine code -> its row, first appearance
 
-    core::DepartmentIteration(s, departmentFilter(q), [](const core::Session& x) { return x.Database(44); },
-                              [&](int) {
-        const QString path = s.Database(44);
-        if (!s.FileExists(path)) return;
+    walkDepartmentDatabases(ctx, 44, [&](DataFile& file) {
         QString sql = QStringLiteral("select * from vac_list where");
         QVariantList params;
         for (int j = 1; j <= 15; ++j) {
@@ -36,16 +35,14 @@ void ReadReport32(framework::RunContext& ctx) {
             params << chart;
         }
         sql += QStringLiteral(" order by [code] asc, [vcode] asc");
-        auto database = s.openReadOnly(path);
-        auto rs = database->OpenRecordset(sql, db::dbOpenDynaset, params);
+        auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int code = field(*rs, "code"), vcode = field(*rs, "vcode"), vnm = field(*rs, "vnm");
         int ymd[16], chk[16];
         for (int j = 1; j <= 15; ++j) {
             ymd[j] = field(*rs, QStringLiteral("ymd%1").arg(j).toLatin1().constData());
             chk[j] = field(*rs, QStringLiteral("chk%1").arg(j).toLatin1().constData());
         }
-        framework::Progress progress(ctx, rs->RecordCount());
-        for (; !rs->Eof(); rs->MoveNext()) {
+        forEachRecord(ctx, *rs, [&] {
             for (int j = 1; j <= 15; ++j) {
                 const QString date = text(*rs, ymd[j]);
                 if (number(*rs, chk[j]) == 0 || date < from || date > to) continue;
@@ -78,8 +75,7 @@ void ReadReport32(framework::RunContext& ctx) {
                 }
                 vaccine.AddValue(vr, j <= 3 ? 2 + j : 6, 1);
             }
-            progress.step();
-        }
+        });
     });
 
     if (person.MaxRows() > 0) {
@@ -104,6 +100,20 @@ void ReadReport32(framework::RunContext& ctx) {
         colorRow(vaccine, t);
     }
     ctx.doc.setGridVisible(0, true);
+}
+
+framework::ReportUnit unit32() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 32;
+    u.run = ReadReport32;
+    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {entries({"개인별", "접종별"})}, {0}};
+    u.views.option = 0;
+    u.views.lastGrid = 1;
+    u.views.titles = entries({"개인별 예방접종 현황", "접종별 예방접종 현황"});
+    u.viewTemplates = {{1, QStringLiteral("report32-1")}};
+    u.sortsByHeader = false;
+    return u;
 }
 
 } // namespace reports

@@ -6,9 +6,6 @@
 #include <QDialog>
 #include <array>
 
-class QChart;
-class QPainter;
-class QRectF;
 class QListWidget;
 class QPushButton;
 
@@ -24,15 +21,8 @@ public:
     QList<int> chosen() const;
 };
 
-// Draws report charts with Qt Charts.
-class ChartRenderer {
-public:
-    // A chart scene for the data (the caller owns it).
-    static QChart* build(const framework::ChartData& d);
-    // Paints the chart into the rectangle.
-    static void render(const framework::ChartData& d, QPainter& painter, const QRectF& target);
-    // Writes the chart to a PNG or PDF file. Returns "" or a Korean message.
-    static QString save(const framework::ChartData& d, const QString& path);
-};
+// The claim reports' condition dialog: FrmQ51 over the run's claim file lines, modal over
+// `window`. False when cancelled (Esc, "취소" or the close box).
+bool showFrmQ51(framework::RunContext& ctx, framework::ConditionDialog& dialog, QObject* window);
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "reports/fees/ui/FrmQ22.h"
 
+#include "reports/fees/report22.h"
+
 #include "core/session.h"
 #include "core/values.h"
 
@@ -205,6 +207,14 @@ bool FrmQ22::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+bool showFrmQ22(framework::RunContext& ctx, framework::ConditionDialog& dialog, QObject* window) {
+    auto* request = dynamic_cast<FeeItemsDialog*>(&dialog);
+    if (!request) return false;
+    FrmQ22 d(ctx.session, request->picker, qobject_cast<QWidget*>(window));
+    d.progress = ctx.progress;
+    return d.exec() == QDialog::Accepted;
 }
 
 } // namespace reports

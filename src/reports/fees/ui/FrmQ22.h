@@ -1,6 +1,7 @@
 #pragma once
 // "수가 사용 검색 조건": the dialog in which the user picks the fee items report 22 looks for.
 
+#include "framework/generators.h"
 #include "reports/fees/feepicker.h"
 
 #include <QDialog>
@@ -51,5 +52,8 @@ private:
     void showPicked();
     void addFound(const QStringList& lines);
 };
+
+// Report 22's condition dialog: FrmQ22 over the run's fee picker, modal over `window`.
+bool showFrmQ22(framework::RunContext& ctx, framework::ConditionDialog& dialog, QObject* window);
 
 } // namespace reports

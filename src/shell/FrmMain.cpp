@@ -1,20 +1,17 @@
-#include "core/shell/FrmMain.h"
+#include "shell/FrmMain.h"
 
 #include "framework/catalogue.h"
 #include "framework/generators.h"
 #include "framework/reportdocument.h"
+#include "framework/reportunit.h"
+#include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
 #include "printing/gridprint.h"
+#include "printing/printjobs.h"
 #include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
-#include "reports/claims/claimforms.h"
-#include "reports/claims/claimwalk.h"
-#include "reports/claims/ui/FrmQ51.h"
-#include "reports/fees/report22.h"
-#include "reports/reports.h"
-#include "reports/fees/ui/FrmQ22.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,7 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace core {
+namespace shell {
 
 using framework::FrmReport;
 using framework::ReportDocument;
@@ -101,24 +98,6 @@ FrmMain::FrmMain(Session& s, QWidget* parent)
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
 
-    reports::setFrmQ51Host([this](framework::RunContext&, const QList<reports::ClaimFileLine>& lines) {
-        reports::FrmQ51 dialog(lines, this);
-        dialog.exec();
-        return dialog.chosen();
-    });
-    reports::setFrmQ22Host([this](framework::RunContext& ctx, reports::FeePicker& picker) {
-        reports::FrmQ22 dialog(s_, picker, this);
-        dialog.progress = ctx.progress;
-        return dialog.exec() == QDialog::Accepted;
-    });
-
-    // Statement layouts of the psychiatric claims; a missing layout leaves its grid empty.
-    for (auto [grid, name] : {std::pair{&Sp551, "print551"}, std::pair{&Sp552, "print552"}}) {
-        try {
-            grid->LoadFromFile(s_.programFile(QStringLiteral("ss_tab/%1.ss3").arg(QLatin1String(name))));
-        } catch (const grid::GridError&) {
-        }
-    }
 }
 
 FrmMain::~FrmMain() {
@@ -326,6 +305,10 @@ void FrmMain::CmdMain_Click(int index) {
             framework::RunContext ctx{s_, conditions, *form->document()};
             ctx.progress = [this](int p) { progress_->setValue(p); };
             ctx.processEvents = [] { QCoreApplication::processEvents(); };
+            const framework::ReportUnit* unit = framework::unitFor(form->document()->reportId());
+            ctx.showDialog = [this, unit, &ctx](framework::ConditionDialog& d) {
+                return unit && unit->dialog ? unit->dialog(ctx, d, this) : false;
+            };
             const QString failure = framework::runReport(ctx);
             running_ = false;
             q_.maskAge = conditions.maskAge; // a report may correct the age box
@@ -363,28 +346,35 @@ bool FrmMain::noPrinterSaveAsPdf(const QString& title, const std::function<QStri
     return true;
 }
 
-void FrmMain::printGrid(const grid::Grid& g, const printing::PrintProps& props, const QString& title) {
-    if (noPrinterSaveAsPdf(title, [&](const QString& file) { return printing::exportPdf(g, props, file, title); })) return;
-    printer_->setDocName(title);
-    printing::GridPrinter printer(g, props);
-    printer.print(*printer_);
+void FrmMain::printJobs(const std::vector<printing::PrintJob>& jobs) {
+    if (jobs.empty()) return;
+    const bool saved = noPrinterSaveAsPdf(jobs.front().title, [&](const QString& file) {
+        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
+        for (const printing::PrintJob& j : jobs) pages.push_back({j.grid.get(), j.props});
+        return printing::exportPdf(pages, file, jobs.front().title);
+    });
+    if (saved) return;
+    for (const printing::PrintJob& j : jobs) {
+        printer_->setDocName(j.title);
+        printing::GridPrinter printer(*j.grid, j.props);
+        printer.print(*printer_);
+    }
 }
 
-static printing::PrintProps formProps(const PrintSettings& ps) {
-    // The claim forms: fitted to the page, no headers, grid lines or titles.
-    printing::PrintProps p = printing::propsFromSettings(ps, QString(), QString());
-    p.header.clear();
-    p.footer.clear();
-    p.fitToPage = ps.Orientation == 0;
-    return p;
-}
-
-// The print properties the generic print and preview give a report grid.
-static printing::PrintProps gridPrintProps(const PrintSettings& ps, const grid::Grid& g, const QString& title,
-                                           const QString& footer) {
-    printing::PrintProps p = printing::propsFromSettings(ps, title, footer);
-    p.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
-    return p;
+void FrmMain::printChart(ReportDocument& doc) {
+    // The chart, titled with the window title and the charted column, then titled back.
+    const grid::Grid& g = doc.grid(0);
+    const QString header = g.Text(0, g.ActiveCol());
+    doc.chart().title = doc.title() + QStringLiteral(" [") + header + u']';
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    const bool saved = noPrinterSaveAsPdf(doc.title(), [&](const QString& file) {
+        return framework::ChartRenderer::save(doc.chart(), file);
+    });
+    if (!saved) {
+        QPainter painter(printer_.get());
+        framework::ChartRenderer::render(doc.chart(), painter, QRectF(painter.viewport()));
+    }
+    doc.chart().title = header;
 }
 
 void FrmMain::printCommand() {
@@ -392,81 +382,50 @@ void FrmMain::printCommand() {
     ReportDocument* doc = activeDocument();
     if (!doc) return;
     if (doc->chartVisible()) {
-        // The chart, titled with the window title and the charted column, then titled back.
-        const grid::Grid& g = doc->grid(0);
-        const QString header = g.Text(0, g.ActiveCol());
-        doc->chart().title = doc->title() + QStringLiteral(" [") + header + u']';
-        printer_->setPageOrientation(QPageLayout::Landscape);
-        const bool saved = noPrinterSaveAsPdf(doc->title(), [&](const QString& file) {
-            return reports::ChartRenderer::save(doc->chart(), file);
-        });
-        if (!saved) {
-            QPainter painter(printer_.get());
-            reports::ChartRenderer::render(doc->chart(), painter, QRectF(painter.viewport()));
-        }
-        doc->chart().title = header;
+        printChart(*doc);
         return;
     }
-    if (doc->reportId() == 51 && q_.sel[1].index == 1) {
-        reports::PrintReport51(s_, q_, doc->grid(0), Sp511, Sp512, -1, s_.today(),
-                               [this](grid::Grid& form) { printGrid(form, formProps(s_.printSettings), QStringLiteral("진료비청구서")); });
+    const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, false);
+    if (plan.jobs.empty()) {
+        if (!plan.problem.isEmpty()) QMessageBox::information(this, QStringLiteral("확인"), plan.problem);
         return;
     }
-    const int shown = doc->firstVisibleGrid();
-    if (shown < 0) return;
-    grid::Grid& g = doc->grid(shown);
-    const PrintSettings& ps = s_.printSettings;
-    printing::PrintProps& props = gridProps_[&g];
-    const QString keptFooter = props.footer;
-    props = gridPrintProps(ps, g, doc->title(), QStringLiteral("/c/p"));
-    if (ps.PageNumbers.trimmed() != QLatin1String("1")) props.footer = keptFooter; // left as it was
-    printGrid(g, props, doc->title());
+    printJobs(plan.jobs);
 }
 
 void FrmMain::mPreview_Click() {
     if (s_.ReportWindowCount < 1) return;
     ReportDocument* doc = activeDocument();
     if (!doc) return;
-    const grid::Grid* source = nullptr;
-    printing::PrintProps props;
-    QString title = doc->title();
-    if (doc->reportId() == 51 && q_.sel[1].index == 1) {
-        const reports::ClaimForm f = reports::PrintReport51(s_, q_, doc->grid(0), Sp511, Sp512, 0, s_.today(), {});
-        if (f == reports::ClaimForm::None) return;
-        source = f == reports::ClaimForm::MedicalAid ? &Sp512 : &Sp511;
-        props = formProps(s_.printSettings);
-        props.fitToPage = true;
-        title = QStringLiteral("진료비청구서");
-    } else {
-        const int shown = doc->firstVisibleGrid();
-        if (shown < 0) return;
-        grid::Grid& g = doc->grid(shown);
-        props = gridPrintProps(s_.printSettings, g, doc->title(), QStringLiteral("/n/c/p"));
-        gridProps_[&g] = props;
-        source = &g;
+    const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, true);
+    if (plan.jobs.empty()) {
+        if (!plan.problem.isEmpty()) QMessageBox::information(this, QStringLiteral("확인"), plan.problem);
+        return;
     }
     if (!preview_) {
         preview_ = new printing::FrmPrint(this);
         preview_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(preview_, &QObject::destroyed, this, [this] { preview_ = nullptr; });
         preview_->print = [this](printing::FrmPrint& f) {
-            if (f.SourceSpread()) printGrid(*f.SourceSpread(), f.props(), f.SpTitle);
+            if (f.SourceSpread()) printJobs({f.job()});
         };
         preview_->settings = [this](printing::FrmPrint& f) {
             printing::FrmPSet dialog(s_, &f);
             dialog.applied = [this, &f] {
                 if (!f.SourceSpread()) return;
-                const bool form = f.SourceSpread() == &Sp511 || f.SourceSpread() == &Sp512;
+                const printing::PrintJob& job = f.job();
+                if (job.view < 0) {
+                    f.setProps(printing::formProps(s_.printSettings));
+                    return;
+                }
                 const printing::PrintProps p =
-                    form ? formProps(s_.printSettings)
-                         : gridPrintProps(s_.printSettings, *f.SourceSpread(), f.SpTitle, QStringLiteral("/n/c/p"));
-                gridProps_[f.SourceSpread()] = p;
-                f.setSource(f.SourceSpread(), p, f.SpTitle);
+                    printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
+                if (auto* owner = qobject_cast<ReportDocument*>(f.owner())) owner->printFooter(job.view) = p.footer;
+                f.setProps(p);
             };
             dialog.exec();
         };
     }
-    preview_->setSource(source, props, title);
+    preview_->setSource(plan.jobs.front(), doc);
     preview_->showMaximized();
     preview_->raise();
 }
@@ -488,8 +447,8 @@ void FrmMain::RibMain_Click(bool down) {
         doc->setChartVisible(false);
         return;
     }
-    const int view = doc->reportId() == 42 ? s_.CurrentView : 0;
-    if (!reports::drawChart(*doc, view, doc->grid(view).ActiveCol())) rib_->setChecked(false); // no chart: springs back
+    // A report without a chart: the button springs back.
+    if (!framework::drawChart(*doc, s_.CurrentView, 0)) rib_->setChecked(false);
 }
 
-} // namespace core
+} // namespace shell

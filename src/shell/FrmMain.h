@@ -3,13 +3,14 @@
 // query conditions, the list bar of reports, the report windows and the progress panel.
 
 #include "core/session.h"
-#include "core/grid/grid.h"
 #include "framework/querytoolbar.h"
+#include "printing/ui/FrmPrint.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
-#include <map>
+#include <vector>
 #include <memory>
 
 class QAction;
@@ -19,10 +20,6 @@ class QProgressBar;
 class QToolBox;
 class QToolButton;
 
-namespace printing {
-class FrmPrint;
-struct PrintProps;
-} // namespace printing
 class QPrinter;
 
 namespace framework {
@@ -31,7 +28,9 @@ class QueryBar;
 class ReportDocument;
 } // namespace framework
 
-namespace core {
+namespace shell {
+
+using core::Session;
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
@@ -48,8 +47,6 @@ public:
     QToolButton* graphButton() const { return rib_; }
     QToolBox* listBar() const { return list_; }
 
-    // Hidden page layouts of the special printouts.
-    grid::Grid Sp11, Sp12, Sp511, Sp512, Sp54, Sp551, Sp552;
     QMdiArea* mdiArea() const { return mdi_; }
 
     // A click on a list-bar item: focus its window or open one.
@@ -61,8 +58,9 @@ public:
     void mPreview_Click();
     void printerSetup();
     printing::FrmPrint* previewWindow() const { return preview_; }
-    // Prints a grid on the chosen printer; without a printer, offers a PDF file instead.
-    void printGrid(const grid::Grid& g, const printing::PrintProps& props, const QString& title);
+    // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
+    // PDF file for them instead.
+    void printJobs(const std::vector<printing::PrintJob>& jobs);
     void RibMain_Click(bool down);
     void closeAll();
 
@@ -84,10 +82,9 @@ private:
     bool destroying_ = false;
     bool psetProblemShown_ = false;
     std::unique_ptr<QPrinter> printer_;
-    printing::FrmPrint* preview_ = nullptr;
-    // Print properties set on a grid stay on it for the next print or preview.
-    std::map<const grid::Grid*, printing::PrintProps> gridProps_;
+    QPointer<printing::FrmPrint> preview_;
     void printCommand();
+    void printChart(framework::ReportDocument& doc);
     void showPsetProblem(const QString& message);
     // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
     bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write);
@@ -100,4 +97,4 @@ private:
     void setQueryControl(const QString& caption);
 };
 
-} // namespace core
+} // namespace shell

@@ -1,0 +1,35 @@
+#include "framework/reportunit.h"
+
+#include "framework/reportdocument.h"
+
+namespace framework {
+
+static std::map<int, ReportUnit>& units() {
+    static std::map<int, ReportUnit> u;
+    return u;
+}
+
+void registerUnit(ReportUnit unit) {
+    const int id = unit.id;
+    units()[id] = std::move(unit);
+}
+
+const ReportUnit* unitFor(int id) {
+    auto it = units().find(id);
+    return it == units().end() ? nullptr : &it->second;
+}
+
+bool drawChart(ReportDocument& doc, int view, int column) {
+    const ReportUnit* unit = unitFor(doc.reportId());
+    if (!unit || !unit->chart) return false;
+    unit->chart(doc, view, column);
+    return true;
+}
+
+std::vector<const ReportUnit*> registeredUnits() {
+    std::vector<const ReportUnit*> out;
+    for (const auto& [id, u] : units()) out.push_back(&u);
+    return out;
+}
+
+} // namespace framework

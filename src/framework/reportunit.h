@@ -1,0 +1,124 @@
+#pragma once
+// A report unit: everything one report brings. Its generator, the toolbar controls and option
+// lists it shows, how its option lists switch views and titles, the templates of its extra views,
+// its hidden columns, its chart, its composed printouts and the fixed layout they print in.
+// Each report builds its unit in its own folder; the units are registered once at start-up, and
+// the shell, the toolbar, the print settings and headless runs ask the unit of the report in front.
+
+#include "core/grid/grid.h"
+#include "framework/generators.h"
+#include "framework/querytoolbar.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace framework {
+
+class ReportDocument;
+
+// The controls a report shows on the toolbar.
+struct ToolbarLayout {
+    std::vector<QueryControl> controls; // first row, left to right
+    std::vector<QStringList> options;   // entries of the option lists QComboSel(0..2)
+    std::vector<int> presets;           // the entry each option list starts on
+    // The department combo starts on the first department (the claim reports read one
+    // department's claim files).
+    bool firstDepartment = false;
+};
+
+// How an option list chooses the report's view.
+struct ViewSwitch {
+    int option = -1;   // the option list whose entry is the view (CurrentView); -1: none
+    int lastGrid = -1; // grids 0..lastGrid are the views, shown one at a time; -1: no grid changes
+    QStringList titles; // the window title of each view; empty: the title stays
+    // A title made from the conditions instead of `titles`.
+    std::function<QString(const QueryState&)> title;
+};
+
+// A column the report hides, shown by the hidden-column key.
+struct HiddenColumn {
+    int grid;
+    int col;
+    double width;
+    int view = -1; // only in this view; -1: in every view
+};
+
+// How the print settings apply to a report's printout in one view.
+struct PrintRule {
+    // The printout has a fixed layout: only margins, border, title and page-number settings apply.
+    bool fixed = false;
+    qint16 orientation = 0; // the orientation a fixed layout prints in
+};
+
+// What a composed printout is asked for.
+struct PrintoutRequest {
+    core::Session& session;
+    const QueryState& query;
+    ReportDocument& doc;
+    bool previewOnly = false; // compose the first document only, for the preview
+    QDate today;
+};
+
+// A report's composed printout (patient charts, lab sheets, claim forms, statements), or the
+// news that the grid prints as usual this time.
+struct Printout {
+    enum Kind {
+        Grid,   // no composed printout: the grid shown prints under the print settings
+        Forms,  // the documents below, each printed as a job of its own
+        Window, // the report's own print window takes over (the window layer opens it)
+    };
+    Kind kind = Grid;
+    QString title; // document name of the print jobs and title of the preview
+    std::vector<std::shared_ptr<grid::Grid>> documents;
+    // Why nothing could be composed (no department chosen, no rows), for the user.
+    QString problem;
+};
+
+struct ReportUnit {
+    int id = 0;
+    // Runs the report into the document; unset for a report not built yet.
+    Generator run;
+    ToolbarLayout toolbar;
+    ViewSwitch views;
+    // Templates of the extra views: grid (1..6) -> template name ("report22-1").
+    std::map<int, QString> viewTemplates;
+    // Rows grid 0 starts with (-1: as its template has them).
+    int initialRows = -1;
+    // The title a new window starts with; empty: the caption and its group's word ("DM 출력").
+    QString initialTitle;
+    bool sortsByHeader = true;
+    std::vector<HiddenColumn> hiddenColumns;
+    // Draws the chart of `column` of the view's grid into the document (column <= 0: the grid's
+    // active column); unset for a report without a chart.
+    std::function<void(ReportDocument& doc, int view, int column)> chart;
+    // Composes the printout for the conditions; unset: the grid always prints.
+    std::function<Printout(const PrintoutRequest&)> printout;
+    // How the print settings apply in a view; unset: the generic grid print.
+    std::function<PrintRule(int view)> printRule;
+    // Shows the report's condition dialog over `window` (a widget of the window layer) during a
+    // run; false when the user cancelled. The window layer sets it where the units are registered.
+    std::function<bool(RunContext& ctx, ConditionDialog& dialog, QObject* window)> dialog;
+    // Command-line options that stand for the report's condition dialog ("--fee-items").
+    QStringList dialogOptions;
+
+    bool built() const { return bool(run); }
+    PrintRule printRuleFor(int view) const { return printRule ? printRule(view) : PrintRule(); }
+};
+
+// Registers a unit (a second unit of one id replaces the first).
+void registerUnit(ReportUnit unit);
+// Draws the chart of the document's report for a column of the view (column <= 0: the grid's
+// active column); false when the report has no chart.
+bool drawChart(ReportDocument& doc, int view, int column);
+// The unit of a report; nullptr when none is registered.
+const ReportUnit* unitFor(int reportId);
+// Every registered unit, by id.
+std::vector<const ReportUnit*> registeredUnits();
+
+} // namespace framework

@@ -1,0 +1,54 @@
+#include "printing/printjobs.h"
+
+#include "core/printsettings.h"
+#include "core/session.h"
+#include "framework/reportdocument.h"
+
+namespace printing {
+
+PrintProps formProps(const core::PrintSettings& ps) {
+    PrintProps p = propsFromSettings(ps, QString(), QString());
+    p.header.clear();
+    p.footer.clear();
+    p.fitToPage = ps.Orientation == 0;
+    return p;
+}
+
+PrintProps gridProps(const core::PrintSettings& ps, const grid::Grid& g, const QString& title, const QString& footer) {
+    PrintProps p = propsFromSettings(ps, title, footer);
+    p.block = {1, ps.RowFrom, g.MaxCols(), ps.RowTo};
+    return p;
+}
+
+PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
+                    int view) {
+    PrintPlan plan;
+    const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
+    if (unit && unit->printout) {
+        const framework::Printout out = unit->printout({s, q, doc, preview, s.today()});
+        plan.kind = out.kind;
+        if (out.kind == framework::Printout::Window) return plan;
+        if (out.kind == framework::Printout::Forms) {
+            plan.problem = out.problem;
+            // The printout may have changed the settings in memory: the properties follow them.
+            for (const auto& d : out.documents) plan.jobs.push_back({d, formProps(s.printSettings), out.title, -1});
+            return plan;
+        }
+    }
+    const int shown = view >= 0 ? view : doc.firstVisibleGrid();
+    if (shown < 0) {
+        plan.problem = QStringLiteral("인쇄할 표가 없습니다.");
+        return plan;
+    }
+    grid::Grid& g = doc.grid(shown);
+    // The report grid stays the document's: the job shares it without owning it.
+    std::shared_ptr<const grid::Grid> shared(std::shared_ptr<const grid::Grid>(), &g);
+    PrintProps props = gridProps(s.printSettings, g, doc.title(), preview ? QStringLiteral("/n/c/p") : QStringLiteral("/c/p"));
+    // The print leaves the footer alone when page numbers are off: the one set before stays.
+    if (!preview && props.footer.isEmpty()) props.footer = doc.printFooter(shown);
+    doc.printFooter(shown) = props.footer;
+    plan.jobs.push_back({shared, props, doc.title(), shown});
+    return plan;
+}
+
+} // namespace printing

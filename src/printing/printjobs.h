@@ -1,0 +1,42 @@
+#pragma once
+// What the print command, the preview and a headless PDF export print for a report window: the
+// report's composed printout (charts of patients, claim forms, ...) when its unit has one for the
+// chosen options, else the grid of the view under the print settings of the report and view.
+// All three take their pages from here, so they always agree.
+
+#include "framework/reportunit.h"
+#include "printing/gridprint.h"
+
+#include <memory>
+#include <vector>
+
+namespace printing {
+
+// One print job: a grid with its print properties.
+struct PrintJob {
+    std::shared_ptr<const grid::Grid> grid;
+    PrintProps props;
+    QString title;
+    int view = -1; // the report grid printed; -1 for a composed document
+};
+
+struct PrintPlan {
+    framework::Printout::Kind kind = framework::Printout::Grid;
+    std::vector<PrintJob> jobs;
+    QString problem; // a Korean message when there is nothing to print
+};
+
+// Plans the print of the document. `preview`: the first composed document only, and the
+// preview's page-number footer. `view`: the grid to print; -1 the first visible one.
+PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
+                    int view = -1);
+
+// The print properties of a composed printout: no title or footer lines; the settings' margins
+// and border; orientation 0 fits the document to the page width, portrait.
+PrintProps formProps(const core::PrintSettings& ps);
+
+// The print properties of a report grid: the settings, the title header, the page-number footer
+// when page numbers are on, and the rows of the print range.
+PrintProps gridProps(const core::PrintSettings& ps, const grid::Grid& g, const QString& title, const QString& footer);
+
+} // namespace printing

@@ -1,0 +1,17 @@
+// Report 54 "보호청구": its window and toolbar; the report itself is not built yet.
+
+#include "reports/common.h"
+#include "reports/units.h"
+
+namespace reports {
+
+framework::ReportUnit unit54() {
+    using C = framework::QueryControl;
+    framework::ReportUnit u;
+    u.id = 54;
+    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
+    u.sortsByHeader = false;
+    return u;
+}
+
+} // namespace reports

@@ -1,0 +1,49 @@
+#include "units/units.h"
+
+#include "reports/claims/ui/FrmQ51.h"
+#include "reports/fees/ui/FrmQ22.h"
+#include "reports/units.h"
+
+namespace units {
+
+namespace {
+
+using Dialog = decltype(framework::ReportUnit::dialog);
+
+void add(framework::ReportUnit unit, Dialog dialog = {}) {
+    unit.dialog = std::move(dialog);
+    framework::registerUnit(std::move(unit));
+}
+
+} // namespace
+
+// One line per report: its unit and, when it asks for conditions in a dialog, that dialog.
+void registerAll() {
+    using namespace reports;
+    add(unit11());
+    add(unit12());
+    add(unit13());
+    add(unit21());
+    add(unit22(), showFrmQ22);
+    add(unit23());
+    add(unit24());
+    add(unit25());
+    add(unit26());
+    add(unit31());
+    add(unit32());
+    add(unit33());
+    add(unit34());
+    add(unit35());
+    add(unit36());
+    add(unit41());
+    add(unit42());
+    add(unit43());
+    add(unit51(), showFrmQ51);
+    add(unit52());
+    add(unit53());
+    add(unit54());
+    add(unit55());
+    add(unit56());
+}
+
+} // namespace units
