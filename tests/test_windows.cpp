@@ -24,6 +24,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <QStatusBar>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace framework;
@@ -218,6 +220,91 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
     d.OptOrientation[2]->click();
     EXPECT_TRUE(d.take());
     EXPECT_EQ(s.printSettings.Orientation, 0); // report 12 keeps its fixed layout
+}
+
+namespace {
+
+// Chooses an entry of a toolbar combo as a user does: the combo's own activation.
+void choose(QWidget* combo, int entry) {
+    auto* box = static_cast<QComboBox*>(combo);
+    box->setCurrentIndex(entry);
+    Q_EMIT box->activated(entry);
+}
+
+} // namespace
+
+TEST_F(Shell, RunningKeepsTheToolbarAsChosen) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    choose(w->queryBar()->control(QueryControl::Sel0), 1); // "일자소계"
+    choose(w->queryBar()->control(QueryControl::Sel1), 1); // "수입보고"
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->query().sel[0].index, 1);
+    EXPECT_EQ(w->query().sel[1].index, 1);
+    EXPECT_EQ(static_cast<QComboBox*>(w->queryBar()->control(QueryControl::Sel1))->currentIndex(), 1);
+    EXPECT_EQ(s.CurrentView, 1);
+    EXPECT_EQ(w->activeDocument()->shownGrid(), 1);
+    EXPECT_EQ(w->activeDocument()->title(), u"진료비수입 보고"_qs);
+    EXPECT_GT(w->activeDocument()->grid(1).MaxRows(), 0);
+    EXPECT_TRUE(w->statusBar()->currentMessage().contains(u"행"_qs)) << w->statusBar()->currentMessage();
+}
+
+TEST_F(Shell, ClaimFormCarriesTheDepartmentItRanFor) {
+    w->openReport(u"종별진료비"_qs);
+    QApplication::processEvents();
+    const int dept3 = w->query().combo[3].items.indexOf(u"03.산부인과"_qs);
+    ASSERT_GT(dept3, 0);
+    choose(w->queryBar()->control(QueryControl::Combo3), dept3);
+    choose(w->queryBar()->control(QueryControl::ComboY), w->query().comboY.items.indexOf(u"2026년"_qs));
+    choose(w->queryBar()->control(QueryControl::ComboM), 3);
+    choose(w->queryBar()->control(QueryControl::Sel1), 1); // "청구서"
+    choose(w->queryBar()->control(QueryControl::Sel2), 1); // "연합"
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->query().combo[3].index, dept3);
+    EXPECT_EQ(w->query().sel[1].index, 1);
+    EXPECT_EQ(w->query().sel[2].index, 1);
+    EXPECT_EQ(s.CurrentView, 1);
+
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->SpTitle, u"진료비청구서"_qs);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    const grid::Grid& form = *p->SourceSpread();
+    EXPECT_EQ(form.Text(26, 28), u"최산부"_qs); // department 3's claimant, not department 1's
+    EXPECT_EQ(p->pageCount(), 1);
+    p->close();
+}
+
+TEST_F(Shell, EndDateBeforeStartIsRefused) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 10);
+    w->query().dateE = QDate(2026, 3, 1);
+    QTimer::singleShot(0, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    w->CmdMain_Click(0);
+    EXPECT_EQ(w->activeDocument()->grid(0).MaxRows(), 0);
+}
+
+TEST_F(Shell, PreviewClosesWithItsReportWindow) {
+    w->openReport(u"개인별진료"_qs);
+    QApplication::processEvents();
+    w->mPreview_Click();
+    QPointer<printing::FrmPrint> p = w->previewWindow();
+    ASSERT_TRUE(p);
+    w->closeAll();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Nothing of the closed window's grid is left to print or to apply settings to.
+    EXPECT_TRUE(!p || !p->SourceSpread());
+    if (p) p->CmdPreView_Click(3);
 }
 
 int main(int argc, char** argv) {

@@ -3,6 +3,8 @@
 #include "framework/catalogue.h"
 #include "framework/reportunit.h"
 
+#include <algorithm>
+
 namespace framework {
 
 QString runReport(RunContext& ctx) {
@@ -14,6 +16,12 @@ QString runReport(RunContext& ctx) {
             .arg(info ? info->text : QStringLiteral("알 수 없는"))
             .arg(id);
     }
+    const auto& controls = unit->toolbar.controls;
+    const bool dateRange = std::find(controls.begin(), controls.end(), QueryControl::DateS) != controls.end() &&
+                           std::find(controls.begin(), controls.end(), QueryControl::DateE) != controls.end();
+    if (dateRange && ctx.query.dateE < ctx.query.dateS)
+        return QStringLiteral("검색종료일(%1)이 검색시작일(%2)보다 앞섭니다. 날짜를 고쳐 주십시오.")
+            .arg(ctx.query.dateE.toString(QStringLiteral("yyyy-MM-dd")), ctx.query.dateS.toString(QStringLiteral("yyyy-MM-dd")));
     ctx.doc.setRunning(true);
     QString error;
     {

@@ -314,8 +314,12 @@ void FrmMain::CmdMain_Click(int index) {
             q_.maskAge = conditions.maskAge; // a report may correct the age box
             if (runAction_) runAction_->setEnabled(true);
             if (!failure.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), failure);
-            // Whatever became active meanwhile sets the toolbar now.
-            if (QMdiSubWindow* w = mdi_->activeSubWindow()) setQueryControl(w->windowTitle());
+            else showRowCount(*form->document());
+            // The toolbar keeps the conditions the report ran with; only a window that became
+            // active meanwhile sets it up for itself now.
+            FrmReport* now = activeReport();
+            if (now && now != form) setQueryControl(now->windowTitle());
+            else bar_->sync();
         }
     } else if (index == 1) {
         printCommand();
@@ -323,6 +327,13 @@ void FrmMain::CmdMain_Click(int index) {
         statusBar()->showMessage(QStringLiteral("환자 색인은 색인 기능과 함께 준비됩니다."), 4000);
     }
     b->setEnabled(true);
+}
+
+void FrmMain::showRowCount(const ReportDocument& doc) {
+    const int shown = doc.shownGrid();
+    const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
+    statusBar()->showMessage(rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption()).arg(rows)
+                                      : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption()));
 }
 
 void FrmMain::showPsetProblem(const QString& message) {

@@ -86,6 +86,8 @@ private:
     void printCommand();
     void printChart(framework::ReportDocument& doc);
     void showPsetProblem(const QString& message);
+    // After a run: how many rows the shown grid has, or that nothing was found.
+    void showRowCount(const framework::ReportDocument& doc);
     // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
     bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write);
 
