@@ -7,6 +7,8 @@
 #include "framework/reportdocument.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "reports/claims/ui/FrmQ51.h"
+#include "reports/fees/report22.h"
 #include "reports/fees/ui/FrmQ22.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
@@ -24,6 +26,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <QMessageBox>
+#include <QTest>
 #include <QStatusBar>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -305,6 +309,57 @@ TEST_F(Shell, PreviewClosesWithItsReportWindow) {
     // Nothing of the closed window's grid is left to print or to apply settings to.
     EXPECT_TRUE(!p || !p->SourceSpread());
     if (p) p->CmdPreView_Click(3);
+}
+
+TEST_F(Shell, FeeDialogSurvivesAMissingFeeMasterAndEnterOnlyLooksUp) {
+    reports::FeePicker picker(s);
+    reports::FrmQ22 d(s, picker);
+    d.show();
+    QApplication::processEvents();
+    // Enter in the empty code box neither looks up nor confirms the dialog.
+    QTest::keyClick(d.TextFind[0], Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+
+    // The fee master goes missing while the dialog is open.
+    QFile::remove(own.filePath(u"drive_c"_qs));
+    d.TextFind[0]->setText(u"ab12"_qs);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = m->text();
+            m->close();
+        }
+    });
+    QTest::keyClick(d.TextFind[0], Qt::Key_Return);
+    EXPECT_FALSE(shown.isEmpty()); // told, not thrown through the event loop
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+}
+
+TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
+    const QList<reports::ClaimFileLine> lines = {{u"내과      2026 01월 일반청구"_qs.leftJustified(60) + u"x/ASK2601.mdb"_qs, 1}};
+    reports::ClaimFilesDialog request(lines);
+    core::Session& session = s;
+    framework::QueryState q;
+    std::unique_ptr<framework::ReportDocument> doc(framework::createReportDocument(session, 51));
+    framework::RunContext ctx{session, q, *doc};
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<reports::FrmQ51*>(QApplication::activeModalWidget())) {
+            d->ListQuery->selectAll();
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    EXPECT_FALSE(reports::showFrmQ51(ctx, request, w.get()));
+    EXPECT_TRUE(request.chosen.isEmpty());
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<reports::FrmQ51*>(QApplication::activeModalWidget())) {
+            d->ListQuery->selectAll();
+            d->CmdQuery[0]->click();
+        }
+    });
+    EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
+    EXPECT_EQ(request.chosen, QList<int>{0});
 }
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -55,7 +56,7 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
         QFrame* p = i < 2 ? panel0 : panel1;
         OptionQuery[size_t(i)] = new QRadioButton(QString::fromUtf8(opt[i]), p);
         OptionQuery[size_t(i)]->setGeometry(i % 2 == 0 ? px(60) : px(1300), px(40), px(1200), px(360));
-        connect(OptionQuery[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptionQuery_Click(i); });
+        connect(OptionQuery[size_t(i)], &QRadioButton::clicked, this, [this, i] { guarded([&] { OptionQuery_Click(i); }); });
     }
     for (int i = 0; i < 3; ++i) {
         ListQuery[size_t(i)] = new QListWidget(this);
@@ -84,19 +85,21 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
     CheckQuery->setChecked(picker_.ownFees);
     connect(CheckQuery, &QCheckBox::toggled, this, [this](bool on) { picker_.ownFees = on; });
     OptionQuery[0]->setChecked(true);
-    OptionQuery_Click(0);
+    guarded([this] { OptionQuery_Click(0); });
     ComboQuery->addItems(s_.sortedDepartmentNames());
-    connect(ComboQuery, &QComboBox::currentTextChanged, this, [this](const QString& t) { s_.SelectDepartment(t); });
+    connect(ComboQuery, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { guarded([&] { s_.SelectDepartment(t); }); });
     if (ComboQuery->count() > 0) {
         ComboQuery->setCurrentIndex(0);
-        s_.SelectDepartment(ComboQuery->currentText());
+        guarded([&] { s_.SelectDepartment(ComboQuery->currentText()); });
     }
     showPicked();
 
     connect(ListQuery[0], &QListWidget::itemDoubleClicked, this, [this] {
-        if (OptionQuery[2]->isChecked()) FindFromMedi();
+        if (OptionQuery[2]->isChecked()) guarded([this] { FindFromMedi(); });
     });
-    connect(ListQuery[1], &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { addFound({it->text()}); });
+    connect(ListQuery[1], &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* it) { guarded([&] { addFound({it->text()}); }); });
     connect(ListQuery[2], &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
         picker_.picked.removeAt(ListQuery[2]->row(it));
         showPicked();
@@ -105,15 +108,17 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
         QStringList lines;
         for (int i = 0; i < ListQuery[1]->count(); ++i)
             if (ListQuery[1]->item(i)->isSelected()) lines << ListQuery[1]->item(i)->text();
-        addFound(lines);
+        guarded([&] { addFound(lines); });
     });
     connect(CmdFind[1], &QPushButton::clicked, this, [this] {
         QStringList lines;
         for (int i = 0; i < ListQuery[1]->count(); ++i) lines << ListQuery[1]->item(i)->text();
-        addFound(lines);
+        guarded([&] { addFound(lines); });
     });
     connect(CmdFind[2], &QPushButton::clicked, this, [this] {
-        if (picker_.addTyped(TextFind[0]->text(), TextFind[1]->text())) showPicked();
+        guarded([this] {
+            if (picker_.addTyped(TextFind[0]->text(), TextFind[1]->text())) showPicked();
+        });
         if (!TextFind[0]->text().trimmed().isEmpty() && !TextFind[1]->text().trimmed().isEmpty()) TextFind[0]->setFocus();
     });
     connect(CmdFind[3], &QPushButton::clicked, this, [this] {
@@ -126,6 +131,24 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
         reject();
     });
     if (QScreen* sc = QGuiApplication::primaryScreen()) move(sc->availableGeometry().center() - rect().center());
+}
+
+void FrmQ22::guarded(const std::function<void()>& action) {
+    // The fee master or the selection list may be missing or damaged: say so, and stay usable.
+    QString problem;
+    try {
+        action();
+    } catch (const db::DbError& e) {
+        problem = e.message();
+    } catch (const core::ConfigError& e) {
+        problem = e.message();
+    } catch (const std::exception& e) {
+        problem = QString::fromLocal8Bit(e.what());
+    }
+    if (problem.isEmpty()) return;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    progress(0);
+    QMessageBox::warning(this, QStringLiteral("확인"), problem);
 }
 
 void FrmQ22::OptionQuery_Click(int index) {
@@ -200,8 +223,9 @@ bool FrmQ22::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::FocusIn) QTimer::singleShot(0, TextFind[0], [this] { TextFind[0]->selectAll(); });
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !TextFind[0]->text().trimmed().isEmpty()) {
-                FindFromMediSingle();
+            // Enter looks the typed code up; it never confirms the dialog from this box.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (!TextFind[0]->text().trimmed().isEmpty()) guarded([this] { FindFromMediSingle(); });
                 return true;
             }
         }

@@ -49,6 +49,8 @@ private:
     core::Session& s_;
     FeePicker& picker_;
     void OptionQuery_Click(int index);
+    // Runs a handler's work; a database problem is shown, and the dialog stays open.
+    void guarded(const std::function<void()>& action);
     void showPicked();
     void addFound(const QStringList& lines);
 };
