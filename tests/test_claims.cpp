@@ -129,7 +129,8 @@ TEST_F(ClaimClinic, ChartOfTheFirstColumnsChartsTheCount) {
         EXPECT_EQ(d.points, 6);
         EXPECT_DOUBLE_EQ(d.values[0][0], 3);
         EXPECT_DOUBLE_EQ(d.values[1][0], 1);
-        EXPECT_EQ(d.pointLabels[0], u"연합 외래"_qs);
+        EXPECT_EQ(d.pointLabels[0], u"연합"_qs); // a group holds both sides of its payer
+        EXPECT_EQ(d.pointLabels[5], u"기타"_qs);
         EXPECT_EQ(d.seriesColors[0], 0xA00060); // &H6000A0 as red 160, blue 96
         EXPECT_TRUE(r->doc->chartVisible());
     }

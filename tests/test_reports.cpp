@@ -230,10 +230,11 @@ TEST_F(ClaimDetailClinic, Report22MonthWalkMarksAndSummaries) {
 
     framework::DialogInputs bad{{u"fee-items"_qs, u"NOPE"_qs}};
     EXPECT_TRUE(r.run(&bad).contains(u"NOPE"_qs));
-    r.query.dateS = QDate(2000, 3, 1); // start after the end: nothing is read
     ASSERT_EQ(r.run(&in), QString());
-    EXPECT_EQ(r.grid(0).MaxRows(), 0);
-    EXPECT_EQ(r.grid(1).MaxRows(), 0);
+    const int rows = r.grid(0).MaxRows();
+    r.query.dateS = QDate(2000, 3, 1); // start after the end: refused, the grids keep what they show
+    EXPECT_TRUE(r.run(&in).contains(u"검색종료일"_qs));
+    EXPECT_EQ(r.grid(0).MaxRows(), rows);
 }
 
 // ---------------------------------------------------------------- expected exports

@@ -5,6 +5,7 @@
 #include "shell/FrmMain.h"
 #include "units/units.h"
 #include "framework/reportdocument.h"
+#include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
 #include "reports/claims/ui/FrmQ51.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QMessageBox>
 #include <QTest>
+#include <QImage>
 #include <QStatusBar>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -360,6 +362,65 @@ TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
     });
     EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
     EXPECT_EQ(request.chosen, QList<int>{0});
+}
+
+namespace {
+
+// The bars crossing a row of the picture: [first, last] pixel columns of each run of strongly
+// coloured pixels (grid lines and background are grey or white).
+std::vector<std::pair<int, int>> barsAcross(const QImage& img, int y) {
+    std::vector<std::pair<int, int>> bars;
+    int start = -1;
+    for (int x = 0; x <= img.width(); ++x) {
+        const bool coloured = x < img.width() && img.pixelColor(x, y).hsvSaturation() > 80;
+        if (coloured && start < 0) start = x;
+        if (!coloured && start >= 0) {
+            bars.push_back({start, x - 1});
+            start = -1;
+        }
+    }
+    return bars;
+}
+
+} // namespace
+
+TEST(Charts, OneColourPerPointDrawsFullWidthCentredBars) {
+    framework::ChartData d;
+    framework::ChartControl c(d);
+    c.OpenDataEx(1, 1, 31);
+    for (int p = 0; p < 31; ++p) {
+        c.ValueEx(0, p, 86713413.0 * (p % 3 + 1) / 3);
+        c.Legend(p, QString::number(p + 1));
+    }
+    c.MultipleColors(true);
+    QRectF plot;
+    const QImage img = framework::ChartRenderer::image(d, &plot);
+    const auto bars = barsAcross(img, int(plot.bottom()) - 3);
+    ASSERT_EQ(bars.size(), 31u);
+    const double slot = plot.width() / 31;
+    for (int p = 0; p < 31; ++p) {
+        const auto [from, to] = bars[size_t(p)];
+        EXPECT_GT(to - from + 1, slot * 0.6) << "bar " << p; // not a hairline
+        EXPECT_NEAR((from + to) / 2.0, plot.left() + slot * (p + 0.5), slot * 0.1) << "bar " << p; // in its place
+    }
+}
+
+TEST(Charts, GroupedSeriesKeepEveryCategory) {
+    framework::ChartData d;
+    framework::ChartControl c(d);
+    c.OpenDataEx(1, 2, 6);
+    for (int p = 0; p < 6; ++p) {
+        c.ValueEx(0, p, 100 + p);
+        c.ValueEx(1, p, 50 + p);
+    }
+    for (int p = 0; p < 5; ++p) c.Legend(p, QStringLiteral("그룹%1").arg(p));
+    c.Legend(5, QString()); // a category without a name is still drawn
+    QRectF plot;
+    const QImage img = framework::ChartRenderer::image(d, &plot);
+    const auto bars = barsAcross(img, int(plot.bottom()) - 3);
+    ASSERT_EQ(bars.size(), 12u);
+    // The last pair stands in the last sixth of the plot.
+    EXPECT_GT(bars[10].first, plot.left() + plot.width() * 5 / 6);
 }
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QChart;
+class QImage;
 class QPainter;
 class QRectF;
 
@@ -15,8 +16,11 @@ class ChartRenderer {
 public:
     // A chart scene for the data (the caller owns it).
     static QChart* build(const ChartData& d);
-    // Paints the chart into the rectangle.
-    static void render(const ChartData& d, QPainter& painter, const QRectF& target);
+    // Paints the chart into the rectangle; `plotArea`, when given, receives where the bars stand
+    // (in the chart's own 1200 x 800 coordinates).
+    static void render(const ChartData& d, QPainter& painter, const QRectF& target, QRectF* plotArea = nullptr);
+    // The chart as a 1200 x 800 picture on white.
+    static QImage image(const ChartData& d, QRectF* plotArea = nullptr);
     // Writes the chart to a PNG or PDF file. Returns "" or a Korean message.
     static QString save(const ChartData& d, const QString& path);
 };

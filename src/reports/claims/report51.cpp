@@ -84,7 +84,9 @@ void ChartReport51(framework::ReportDocument& doc, int column) {
     framework::ChartControl c(doc.chart());
     c.OpenDataEx(1, 2, 6);
     for (int p = 0; p <= 5; ++p) {
-        c.Legend(p, g.Text(2 * p + 1, 1));
+        // Each group holds the outpatient and inpatient rows of one payer: it is named by the payer.
+        const QString payer = g.Text(2 * p + 1, 1).section(u' ', 0, 0);
+        c.Legend(p, payer.isEmpty() ? QStringLiteral("기타") : payer);
         c.ValueEx(0, p, g.Value(2 * p + 1, column));
         c.ValueEx(1, p, g.Value(2 * p + 2, column));
     }
