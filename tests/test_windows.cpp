@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <QAction>
 #include <QMessageBox>
 #include <QTest>
 #include <QImage>
@@ -362,6 +363,37 @@ TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
     });
     EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
     EXPECT_EQ(request.chosen, QList<int>{0});
+}
+
+TEST_F(Shell, ChartBelongsToItsWindowAndPreviews) {
+    w->openReport(u"년월간진료비수입"_qs);
+    QApplication::processEvents();
+    choose(w->queryBar()->control(QueryControl::ComboY), w->query().comboY.items.indexOf(u"2026년"_qs));
+    choose(w->queryBar()->control(QueryControl::ComboM), 3);
+    w->CmdMain_Click(0);
+    ReportDocument* d42 = w->activeDocument();
+    QAction* graph = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == u"그래프(&G)"_qs) graph = a;
+    ASSERT_NE(graph, nullptr);
+    graph->trigger(); // "보기 → 그래프" as the button does
+    EXPECT_TRUE(d42->chartVisible());
+    EXPECT_TRUE(w->graphButton()->isChecked());
+
+    w->mPreview_Click();
+    ASSERT_NE(w->previewWindow(), nullptr);
+    EXPECT_TRUE(w->previewWindow()->showsChart());
+    EXPECT_EQ(w->previewWindow()->pageCount(), 1);
+    w->previewWindow()->close();
+
+    w->openReport(u"개인별진료"_qs);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->graphButton()->isChecked()); // another window, no chart
+    w->openReport(u"년월간진료비수입"_qs);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->graphButton()->isChecked());
+    graph->trigger();
+    EXPECT_FALSE(d42->chartVisible());
 }
 
 namespace {

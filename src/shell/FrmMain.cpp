@@ -182,11 +182,13 @@ void FrmMain::buildMenus() {
     file->addAction(QStringLiteral("인쇄(&P)"), this, [this] { CmdMain_Click(1); });
     file->addAction(QStringLiteral("미리보기..."), this, &FrmMain::mPreview_Click);
     file->addAction(QStringLiteral("프린터설정"), this, &FrmMain::printerSetup);
+    file->addAction(QStringLiteral("그래프 저장..."), this, &FrmMain::saveChart);
     file->addSeparator();
     file->addAction(QStringLiteral("종료(&X)"), this, &QWidget::close);
     QMenu* view = menuBar()->addMenu(QStringLiteral("보기(&V)"));
     view->addAction(QStringLiteral("이름찾기..."), QKeySequence(Qt::Key_F1), this, [this] { CmdMain_Click(2); });
-    view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->setChecked(rib_->isChecked()); });
+    // Toggles the chart of the report in front, as the graph button does.
+    view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->click(); });
     QMenu* win = menuBar()->addMenu(QStringLiteral("창(&W)"));
     win->addAction(QStringLiteral("모든 창 닫기(&X)"), this, &FrmMain::closeAll);
     win->addSeparator();
@@ -262,11 +264,15 @@ void FrmMain::setQueryControl(const QString& caption) {
 void FrmMain::activated(QMdiSubWindow* w) {
     if (destroying_ || s_.ClosingAll || running_ || !w) return;
     setQueryControl(w->windowTitle());
+    // The chart belongs to its window: the graph button shows the state of the one in front.
+    ReportDocument* doc = activeDocument();
+    rib_->setChecked(doc && doc->chartVisible());
 }
 
 void FrmMain::reportClosed() {
     if (destroying_ || s_.ClosingAll) return;
     setQueryControl(QString());
+    rib_->setChecked(false);
     // The window that becomes active next sets the toolbar again, once the close is done.
     QTimer::singleShot(0, this, [this] {
         if (destroying_ || s_.ClosingAll || running_) return;
@@ -372,20 +378,39 @@ void FrmMain::printJobs(const std::vector<printing::PrintJob>& jobs) {
     }
 }
 
-void FrmMain::printChart(ReportDocument& doc) {
-    // The chart, titled with the window title and the charted column, then titled back.
+framework::ChartData FrmMain::chartToPrint(const ReportDocument& doc) const {
+    // Titled with the window title and the header of the charted column.
     const grid::Grid& g = doc.grid(0);
-    const QString header = g.Text(0, g.ActiveCol());
-    doc.chart().title = doc.title() + QStringLiteral(" [") + header + u']';
-    printer_->setPageOrientation(QPageLayout::Landscape);
-    const bool saved = noPrinterSaveAsPdf(doc.title(), [&](const QString& file) {
-        return framework::ChartRenderer::save(doc.chart(), file);
+    framework::ChartData c = doc.chart();
+    c.title = doc.title() + QStringLiteral(" [") + g.Text(0, g.ActiveCol()) + u']';
+    return c;
+}
+
+void FrmMain::printChart(const framework::ChartData& chart) {
+    const bool saved = noPrinterSaveAsPdf(chart.title, [&](const QString& file) {
+        return framework::ChartRenderer::save(chart, file);
     });
-    if (!saved) {
-        QPainter painter(printer_.get());
-        framework::ChartRenderer::render(doc.chart(), painter, QRectF(painter.viewport()));
+    if (saved) return;
+    printer_->setDocName(chart.title);
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    QPainter painter(printer_.get());
+    framework::ChartRenderer::render(chart, painter, QRectF(painter.viewport()));
+}
+
+void FrmMain::saveChart() {
+    ReportDocument* doc = activeDocument();
+    if (!doc || !doc->chartVisible()) {
+        QMessageBox::information(this, QStringLiteral("확인"), QStringLiteral("저장할 그래프가 없습니다. 먼저 그래프를 보이십시오."));
+        return;
     }
-    doc.chart().title = header;
+    const framework::ChartData chart = chartToPrint(*doc);
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("그래프 저장"),
+                                                      QDir(s_.AppPath()).filePath(doc->title() + QStringLiteral(".png")),
+                                                      QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
+    if (file.isEmpty()) return;
+    const QString m = framework::ChartRenderer::save(chart, file);
+    if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+    else statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
 }
 
 void FrmMain::printCommand() {
@@ -393,7 +418,7 @@ void FrmMain::printCommand() {
     ReportDocument* doc = activeDocument();
     if (!doc) return;
     if (doc->chartVisible()) {
-        printChart(*doc);
+        printChart(chartToPrint(*doc));
         return;
     }
     const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, false);
@@ -404,39 +429,46 @@ void FrmMain::printCommand() {
     printJobs(plan.jobs);
 }
 
+printing::FrmPrint* FrmMain::ensurePreview() {
+    if (preview_) return preview_;
+    preview_ = new printing::FrmPrint(this);
+    preview_->setAttribute(Qt::WA_DeleteOnClose);
+    preview_->print = [this](printing::FrmPrint& f) {
+        if (f.chart()) printChart(*f.chart());
+        else if (f.SourceSpread()) printJobs({f.job()});
+    };
+    preview_->settings = [this](printing::FrmPrint& f) {
+        printing::FrmPSet dialog(s_, &f);
+        dialog.applied = [this, &f] {
+            if (!f.SourceSpread()) return;
+            const printing::PrintJob& job = f.job();
+            if (job.view < 0) {
+                f.setProps(printing::formProps(s_.printSettings));
+                return;
+            }
+            const printing::PrintProps p = printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
+            if (auto* owner = qobject_cast<ReportDocument*>(f.owner())) owner->printFooter(job.view) = p.footer;
+            f.setProps(p);
+        };
+        dialog.exec();
+    };
+    return preview_;
+}
+
 void FrmMain::mPreview_Click() {
     if (s_.ReportWindowCount < 1) return;
     ReportDocument* doc = activeDocument();
     if (!doc) return;
-    const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, true);
-    if (plan.jobs.empty()) {
-        if (!plan.problem.isEmpty()) QMessageBox::information(this, QStringLiteral("확인"), plan.problem);
-        return;
+    if (doc->chartVisible()) {
+        ensurePreview()->setChart(chartToPrint(*doc), doc);
+    } else {
+        const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, true);
+        if (plan.jobs.empty()) {
+            if (!plan.problem.isEmpty()) QMessageBox::information(this, QStringLiteral("확인"), plan.problem);
+            return;
+        }
+        ensurePreview()->setSource(plan.jobs.front(), doc);
     }
-    if (!preview_) {
-        preview_ = new printing::FrmPrint(this);
-        preview_->setAttribute(Qt::WA_DeleteOnClose);
-        preview_->print = [this](printing::FrmPrint& f) {
-            if (f.SourceSpread()) printJobs({f.job()});
-        };
-        preview_->settings = [this](printing::FrmPrint& f) {
-            printing::FrmPSet dialog(s_, &f);
-            dialog.applied = [this, &f] {
-                if (!f.SourceSpread()) return;
-                const printing::PrintJob& job = f.job();
-                if (job.view < 0) {
-                    f.setProps(printing::formProps(s_.printSettings));
-                    return;
-                }
-                const printing::PrintProps p =
-                    printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
-                if (auto* owner = qobject_cast<ReportDocument*>(f.owner())) owner->printFooter(job.view) = p.footer;
-                f.setProps(p);
-            };
-            dialog.exec();
-        };
-    }
-    preview_->setSource(plan.jobs.front(), doc);
     preview_->showMaximized();
     preview_->raise();
 }

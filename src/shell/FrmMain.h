@@ -57,6 +57,8 @@ public:
     // "미리보기...": the preview window (kept open and reused); "프린터설정".
     void mPreview_Click();
     void printerSetup();
+    // "그래프 저장...": the chart in front as a PNG or PDF file.
+    void saveChart();
     printing::FrmPrint* previewWindow() const { return preview_; }
     // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
     // PDF file for them instead.
@@ -84,7 +86,10 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPointer<printing::FrmPrint> preview_;
     void printCommand();
-    void printChart(framework::ReportDocument& doc);
+    // The chart of a window as printed: titled with the window title and the charted column.
+    framework::ChartData chartToPrint(const framework::ReportDocument& doc) const;
+    void printChart(const framework::ChartData& chart);
+    printing::FrmPrint* ensurePreview();
     void showPsetProblem(const QString& message);
     // After a run: how many rows the shown grid has, or that nothing was found.
     void showRowCount(const framework::ReportDocument& doc);

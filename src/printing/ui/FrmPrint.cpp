@@ -1,5 +1,7 @@
 #include "printing/ui/FrmPrint.h"
 
+#include "framework/ui/ChartRenderer.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,6 +30,13 @@ FrmPrint::FrmPrint(QWidget* parent) : QWidget(parent, Qt::Window), printer_(std:
     SpPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
     layout->addWidget(SpPreview, 1);
     connect(SpPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        if (chart_) {
+            printer->setPageOrientation(QPageLayout::Landscape);
+            QPainter painter(printer);
+            framework::ChartRenderer::render(*chart_, painter, QRectF(painter.viewport()));
+            pages_ = 1;
+            return;
+        }
         if (!job_.grid) {
             pages_ = 0;
             return;
@@ -40,20 +49,34 @@ FrmPrint::FrmPrint(QWidget* parent) : QWidget(parent, Qt::Window), printer_(std:
 
 FrmPrint::~FrmPrint() = default;
 
+void FrmPrint::follow(QObject* owner) {
+    if (owner_ == owner) return;
+    disconnect(ownerGone_);
+    owner_ = owner;
+    if (owner)
+        ownerGone_ = connect(owner, &QObject::destroyed, this, [this] {
+            // The grid shown belonged to the closed window: nothing of it may be read again.
+            job_ = PrintJob();
+            chart_.reset();
+            owner_ = nullptr;
+            close();
+        });
+}
+
 void FrmPrint::setSource(const PrintJob& job, QObject* owner) {
     job_ = job;
+    chart_.reset();
     SpTitle = job.title;
-    if (owner_ != owner) {
-        disconnect(ownerGone_);
-        owner_ = owner;
-        if (owner)
-            ownerGone_ = connect(owner, &QObject::destroyed, this, [this] {
-                // The grid shown belonged to the closed window: nothing of it may be read again.
-                job_ = PrintJob();
-                owner_ = nullptr;
-                close();
-            });
-    }
+    follow(owner);
+    SpPreview->updatePreview();
+    UpdatePage();
+}
+
+void FrmPrint::setChart(const framework::ChartData& chart, QObject* owner) {
+    job_ = PrintJob();
+    chart_ = chart;
+    SpTitle = chart.title;
+    follow(owner);
     SpPreview->updatePreview();
     UpdatePage();
 }

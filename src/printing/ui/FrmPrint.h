@@ -1,6 +1,7 @@
 #pragma once
 // "인쇄 미리보기": the pages of a grid's print, as the printer will print them.
 
+#include "framework/chart.h"
 #include "printing/printjobs.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPrintPreviewWidget;
@@ -34,6 +36,10 @@ public:
     QObject* owner() const { return owner_; }
     // Shows the job again with new print properties.
     void setProps(const PrintProps& props);
+    // Shows a chart instead of a grid (one landscape page), following `owner` as above.
+    void setChart(const framework::ChartData& chart, QObject* owner);
+    bool showsChart() const { return chart_.has_value(); }
+    const framework::ChartData* chart() const { return chart_ ? &*chart_ : nullptr; }
     QString SpTitle;
 
     QLabel* PanelPreview;
@@ -52,7 +58,9 @@ public:
 private:
     std::unique_ptr<QPrinter> printer_;
     PrintJob job_;
+    std::optional<framework::ChartData> chart_;
     QPointer<QObject> owner_;
+    void follow(QObject* owner);
     QMetaObject::Connection ownerGone_;
     int pages_ = 0;
 };
