@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 using namespace printing;
@@ -116,6 +117,35 @@ TEST(GridPrint, PrintRangeAndWideGrids) {
     EXPECT_EQ(fit.orientation(QPageSize(QPageSize::A4)), QPageLayout::Landscape);
     fit.layout(QPageSize(QPageSize::A4).size(QPageSize::Point).transposed());
     EXPECT_EQ(fit.pageCount(), 1);
+}
+
+TEST(GridPrint, KeepsThePaperChosenAndStaysOffTheUnprintableEdge) {
+    QTemporaryDir dir;
+    const grid::Grid g = sampleGrid(5);
+    core::PrintSettings portrait;
+    portrait.Orientation = 1;
+    const PrintProps props = propsFromSettings(portrait, u"용지"_qs, QString());
+    const QString pdf = dir.filePath(u"b5.pdf"_qs);
+    {
+        QPdfWriter writer(pdf);
+        // The paper chosen in the printer set-up, and a printer that cannot print its outer 20 points.
+        const QMarginsF edge(20, 20, 20, 20);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::B5), QPageLayout::Portrait, edge, QPageLayout::Point, edge));
+        GridPrinter(g, props).print(writer);
+    }
+    EXPECT_TRUE(pdfPageSize(pdf).startsWith(u"499 x 709"_qs)) << pdfPageSize(pdf); // B5, not A4
+    // Every word stands inside the printable area.
+    const QString boxes = run(u"pdftotext"_qs, {u"-bbox"_qs, pdf, u"-"_qs});
+    int words = 0;
+    for (const QString& line : boxes.split(u'\n')) {
+        if (!line.contains(u"<word"_qs)) continue;
+        ++words;
+        const double xMin = line.section(u"xMin=\""_qs, 1).section(u'"', 0, 0).toDouble();
+        const double yMin = line.section(u"yMin=\""_qs, 1).section(u'"', 0, 0).toDouble();
+        EXPECT_GE(xMin, 20) << line;
+        EXPECT_GE(yMin, 20) << line;
+    }
+    EXPECT_GT(words, 5);
 }
 
 TEST(PrintSettings, StoredPerReportAndView) {

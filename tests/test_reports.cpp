@@ -5,6 +5,7 @@
 #include "units/units.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -292,6 +293,19 @@ TEST(Headless, PdfExportIsTheReportsPrint) {
     EXPECT_TRUE(text.contains(u"진료비수입 보고"_qs)) << text.left(300).toStdString(); // the view's title
     EXPECT_TRUE(text.contains(u"총계"_qs));
     EXPECT_TRUE(text.contains(u"정율/정액"_qs)); // the exported view's columns
+}
+
+TEST(Headless, ClaimFormsPrintPortraitFittedToThePage) {
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"forms.pdf"_qs);
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs,
+                                        u"--month"_qs, u"03"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString info = runProgram(u"pdfinfo"_qs, {pdf}).out;
+    EXPECT_TRUE(info.contains(u"595 x 842"_qs)) << info.toStdString(); // A4 portrait
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+3"_qs))) << info.toStdString(); // the three forms
+    EXPECT_TRUE(pdfText(pdf).contains(u"진료비청구서"_qs));
 }
 
 TEST(Headless, ChartsAsImages) {

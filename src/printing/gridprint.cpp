@@ -204,8 +204,9 @@ int GridPrinter::layout(const QSizeF& pagePt) {
     double total = rowHeaderWidth_;
     for (double w : colWidth_) total += w;
     scale_ = p_.fitToPage && total > availW && total > 0 ? availW / total : 1.0;
-    const double w = availW / scale_ - rowHeaderWidth_;
-    const double h = availH / scale_ - colHeaderHeight_;
+    // A hair of tolerance: a grid scaled to fit exactly must not spill its last column over.
+    const double w = availW / scale_ - rowHeaderWidth_ + 0.01;
+    const double h = availH / scale_ - colHeaderHeight_ + 0.01;
     // Column bands across, row bands down; pages run down each band, then across.
     std::vector<std::pair<int, int>> colBands, rowBands;
     for (int i = 0; i < int(cols_.size());) {
@@ -353,11 +354,14 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
 }
 
 int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
-    const QPageSize a4(QPageSize::A4);
-    const QPageLayout::Orientation o = orientation(a4);
-    device.setPageLayout(QPageLayout(a4, o, QMarginsF(0, 0, 0, 0)));
-    const QSizeF pt = o == QPageLayout::Portrait ? a4.size(QPageSize::Point) : a4.size(QPageSize::Point).transposed();
-    layout(pt);
+    // The paper chosen for the device stays; the orientation is the print's own. Painting starts
+    // inside the printer's unprintable edge, and the print's margins are added to it.
+    const QPageLayout current = device.pageLayout();
+    const QPageSize size = current.pageSize().isValid() ? current.pageSize() : QPageSize(QPageSize::A4);
+    const QMarginsF edge = current.minimumMargins();
+    QPageLayout wanted(size, orientation(size), edge, current.units(), edge);
+    device.setPageLayout(wanted);
+    layout(device.pageLayout().paintRect(QPageLayout::Point).size());
     if (to < 0 || to > pageCount()) to = pageCount();
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -10,7 +10,9 @@ PrintProps formProps(const core::PrintSettings& ps) {
     PrintProps p = propsFromSettings(ps, QString(), QString());
     p.header.clear();
     p.footer.clear();
+    // A form is laid out for portrait paper: "자동" fits it to the page width there, never turns it.
     p.fitToPage = ps.Orientation == 0;
+    if (ps.Orientation == 0) p.orientation = 1;
     return p;
 }
 

@@ -55,6 +55,8 @@ static QString backgroundPicture(const Session& s, const QString& name) {
 FrmMain::FrmMain(Session& s, QWidget* parent)
     : QMainWindow(parent), s_(s), toolbar_(s, q_), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("Marvane 통계"));
+    // A4 until the user chooses other paper in "프린터설정".
+    printer_->setPageSize(QPageSize(QPageSize::A4));
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     toolbar_.FillQueryControls(s_.today());
 

@@ -14,6 +14,7 @@ namespace printing {
 
 FrmPrint::FrmPrint(QWidget* parent) : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("인쇄 미리보기"));
+    printer_->setPageSize(QPageSize(QPageSize::A4));
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QHBoxLayout;
     const char* captions[6] = {"다음", "이전", "확대", "인쇄", "설정...", "닫기"};
