@@ -396,6 +396,38 @@ TEST_F(Shell, ChartBelongsToItsWindowAndPreviews) {
     EXPECT_FALSE(d42->chartVisible());
 }
 
+TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    ASSERT_EQ(s.ReportId, 11);
+    {
+        printing::FrmPSet d(s);
+        for (auto* r : d.OptOrientation) EXPECT_FALSE(r->isEnabled());
+        for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_FALSE(d.ChkOption[size_t(i)]->isEnabled()) << i;
+        EXPECT_TRUE(d.ChkOption[3]->isEnabled()); // the border applies
+        EXPECT_TRUE(d.TextMargin[0]->isEnabled());
+        d.TextMargin[0]->setText(u"2"_qs);
+        EXPECT_TRUE(d.take());
+    }
+    EXPECT_EQ(s.printSettings.ColHeaders, 1); // untouched settings stay
+    EXPECT_EQ(s.printSettings.RowHeaders, 1);
+    EXPECT_EQ(s.printSettings.GridLines, 1);
+    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.0f);
+    // Stored so: the next activation loads the same.
+    w->openReport(u"개인별진료"_qs);
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    EXPECT_EQ(s.printSettings.GridLines, 1);
+    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.0f);
+
+    // Report 51 prints its grid as set under "일반양식", the claim form under "청구서".
+    w->openReport(u"종별진료비"_qs);
+    QApplication::processEvents();
+    EXPECT_TRUE(printing::FrmPSet(s).ChkOption[0]->isEnabled());
+    choose(w->queryBar()->control(QueryControl::Sel1), 1);
+    EXPECT_FALSE(printing::FrmPSet(s).ChkOption[0]->isEnabled());
+}
+
 namespace {
 
 // The bars crossing a row of the picture: [first, last] pixel columns of each run of strongly

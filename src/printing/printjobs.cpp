@@ -6,13 +6,14 @@
 
 namespace printing {
 
-PrintProps formProps(const core::PrintSettings& ps) {
+PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& rule) {
     PrintProps p = propsFromSettings(ps, QString(), QString());
     p.header.clear();
     p.footer.clear();
+    const int orientation = rule.fixed ? rule.orientation : ps.Orientation;
     // A form is laid out for portrait paper: "자동" fits it to the page width there, never turns it.
-    p.fitToPage = ps.Orientation == 0;
-    if (ps.Orientation == 0) p.orientation = 1;
+    p.fitToPage = orientation == 0;
+    p.orientation = orientation == 0 ? 1 : orientation;
     return p;
 }
 
@@ -33,7 +34,8 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
         if (out.kind == framework::Printout::Forms) {
             plan.problem = out.problem;
             // The printout may have changed the settings in memory: the properties follow them.
-            for (const auto& d : out.documents) plan.jobs.push_back({d, formProps(s.printSettings), out.title, -1});
+            const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
+            for (const auto& d : out.documents) plan.jobs.push_back({d, formProps(s.printSettings, rule), out.title, -1});
             return plan;
         }
     }

@@ -32,8 +32,9 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
                     int view = -1);
 
 // The print properties of a composed printout: no title or footer lines; the settings' margins
-// and border; orientation 0 fits the document to the page width, portrait.
-PrintProps formProps(const core::PrintSettings& ps);
+// and border; the orientation of its fixed layout, where 0 fits the document to the width of a
+// portrait page.
+PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& rule);
 
 // The print properties of a report grid: the settings, the title header, the page-number footer
 // when page numbers are on, and the rows of the print range.

@@ -445,7 +445,8 @@ printing::FrmPrint* FrmMain::ensurePreview() {
             if (!f.SourceSpread()) return;
             const printing::PrintJob& job = f.job();
             if (job.view < 0) {
-                f.setProps(printing::formProps(s_.printSettings));
+                const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
+                f.setProps(printing::formProps(s_.printSettings, unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule()));
                 return;
             }
             const printing::PrintProps p = printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));

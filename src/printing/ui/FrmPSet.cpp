@@ -83,6 +83,20 @@ FrmPSet::FrmPSet(core::Session& s, QWidget* parent)
         CmdSet[size_t(i)]->setGeometry(px(5130 + i * 1110), px(3960), px(1050), px(450));
     }
     load();
+    // A printout with a fixed layout takes only margins, border, title and page numbers.
+    const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
+    fixed_ = unit && unit->printRuleFor(s_.CurrentView).fixed;
+    if (fixed_) {
+        const QString why = QStringLiteral("이 인쇄물은 양식이 정해져 있어 이 설정을 쓰지 않습니다.");
+        for (auto* r : OptOrientation) {
+            r->setEnabled(false);
+            r->setToolTip(why);
+        }
+        for (int i : {0, 1, 2, 4, 5, 6}) {
+            ChkOption[size_t(i)]->setEnabled(false);
+            ChkOption[size_t(i)]->setToolTip(why);
+        }
+    }
     auto change = [this] { changed(); };
     for (auto* r : OptOrientation) connect(r, &QRadioButton::toggled, this, change);
     for (auto* e : TextMargin) connect(e, &QLineEdit::textEdited, this, change);
@@ -156,10 +170,6 @@ bool FrmPSet::take() {
     if (!ok) return refuse(TextRange[1], QStringLiteral("끝 행"));
 
     core::PrintSettings& p = s_.printSettings;
-    // Printouts with a fixed layout take only margins, border and title settings from the dialog.
-    const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
-    const framework::PrintRule rule = unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule();
-    const bool fixed = rule.fixed;
     p.MarginLeft = margins[0];
     p.MarginRight = margins[1];
     p.MarginTop = margins[2];
@@ -172,11 +182,8 @@ bool FrmPSet::take() {
     p.TitleUnderline = ChkTitle[2]->isChecked();
     p.TitleStrike = ChkTitle[3]->isChecked();
     p.PageNumbers = ChkTitle[4]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (fixed) {
-        p.Orientation = rule.orientation;
-        p.ColHeaders = p.RowHeaders = p.GridLines = p.DataCellsOnly = p.Color = p.Shadows = 0;
-        p.PrintRange = 0;
-    } else {
+    // Settings a fixed layout does not use stay as they were.
+    if (!fixed_) {
         for (int i = 0; i < 3; ++i)
             if (OptOrientation[size_t(i)]->isChecked()) p.Orientation = qint16(i);
         p.ColHeaders = ChkOption[0]->isChecked();
@@ -185,8 +192,8 @@ bool FrmPSet::take() {
         p.DataCellsOnly = ChkOption[4]->isChecked();
         p.Color = ChkOption[5]->isChecked();
         p.Shadows = ChkOption[6]->isChecked();
-        p.PrintRange = OptRange[1]->isChecked() ? 1 : 0;
     }
+    p.PrintRange = OptRange[1]->isChecked() ? 1 : 0;
     p.RowFrom = from;
     p.RowTo = to;
     problem_ = WritePset(s_);

@@ -45,6 +45,7 @@ public:
 private:
     core::Session& s_;
     QString problem_;
+    bool fixed_ = false; // the report's printout has a fixed layout
     void load();
     void changed();
 };

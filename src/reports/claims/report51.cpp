@@ -137,8 +137,8 @@ framework::ReportUnit unit51() {
     };
     u.printout = claimForms;
     u.dialogOptions = {QStringLiteral("--claim-files")};
-    // The claim forms have a fixed layout.
-    u.printRule = [](int) { return framework::PrintRule{true, 0}; };
+    // The claim forms ("청구서", view 1) have a fixed layout; the grid ("일반양식") prints as set.
+    u.printRule = [](int view) { return view == 1 ? framework::PrintRule{true, 0} : framework::PrintRule(); };
     return u;
 }
 
