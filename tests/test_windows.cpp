@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "shell/FrmMain.h"
+#include "shell/application.h"
 #include "units/units.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/ChartRenderer.h"
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <QDialogButtonBox>
 #include <QAction>
 #include <QMessageBox>
 #include <QTest>
@@ -169,7 +171,7 @@ TEST_F(Shell, PreviewPagingButtons) {
     EXPECT_EQ(p->pageCount(), 1);
     EXPECT_FALSE(p->CmdPreView[0]->isEnabled());
     EXPECT_FALSE(p->CmdPreView[1]->isEnabled());
-    EXPECT_EQ(p->PanelPreview->text(), u"Page 1 of 1"_qs);
+    EXPECT_EQ(p->PanelPreview->text(), u"1 / 1 쪽"_qs);
 
     grid::Grid& g = w->activeDocument()->grid(0);
     for (int r = 0; r < 200; ++r) {
@@ -428,6 +430,12 @@ TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
     EXPECT_FALSE(printing::FrmPSet(s).ChkOption[0]->isEnabled());
 }
 
+TEST(Texts, QtSpeaksKorean) {
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), u"취소"_qs);
+    EXPECT_EQ(QLocale().language(), QLocale::Korean);
+}
+
 namespace {
 
 // The bars crossing a row of the picture: [first, last] pixel columns of each run of strongly
@@ -489,6 +497,8 @@ TEST(Charts, GroupedSeriesKeepEveryCategory) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    shell::useKoreanTexts();
+    shell::useKoreanFonts();
     units::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,35 +3,15 @@
 #include "core/session.h"
 #include "app/headless.h"
 #include "shell/FrmMain.h"
+#include "shell/application.h"
 #include "units/units.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QFile>
 #include <cstdio>
 #include <unistd.h>
-
-static void useKoreanFonts() {
-    // Nanum fonts print correctly (see docs/developer.md); the suite's title font maps to one.
-    const QStringList families = QFontDatabase::families();
-    for (const char* name : {"NanumBarunGothic", "NanumGothic", "Noto Sans CJK KR"}) {
-        const QString f = QString::fromUtf8(name);
-        if (families.contains(f)) {
-            QFont font(f);
-            font.setPointSize(10);
-            QGuiApplication::setFont(font);
-            QFont::insertSubstitution(QStringLiteral("가는각진제목체"), f);
-            break;
-        }
-    }
-}
 
 int main(int argc, char** argv) {
     units::registerAll();
@@ -57,15 +37,12 @@ int main(int argc, char** argv) {
         }
         // Charts are drawn by widgets, even off screen.
         QApplication app(argc, argv);
-        useKoreanFonts();
+        shell::useKoreanFonts();
         return framework::runHeadless(cl);
     }
     QApplication app(argc, argv);
-    QTranslator qtKorean;
-    if (qtKorean.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtKorean);
-    useKoreanFonts();
+    shell::useKoreanTexts();
+    shell::useKoreanFonts();
     core::Session session;
     session.setAppPath(cl.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : cl.appDir);
     try {

@@ -92,7 +92,7 @@ int FrmPrint::currentPage() const { return SpPreview->currentPage(); }
 
 void FrmPrint::UpdatePage() {
     const int current = SpPreview->currentPage();
-    QString text = QStringLiteral("Page %1 of %2").arg(current).arg(pages_);
+    QString text = QStringLiteral("%1 / %2 쪽").arg(current).arg(pages_);
     if (pages_ > MaxPreviewPages)
         text += QStringLiteral("   (미리보기는 처음 %1쪽까지 보여 줍니다. 인쇄는 모든 쪽을 합니다.)").arg(MaxPreviewPages);
     PanelPreview->setText(text);
