@@ -45,6 +45,11 @@ using framework::ReportDocument;
 
 static int px(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
 
+// One of the program's icons ("resources/icons/<name>.svg").
+static QIcon icon(const Session& s, const QString& name) {
+    return QIcon(s.programFile(QStringLiteral("icons/%1.svg").arg(name)));
+}
+
 // The first file in the program's background folder whose name is `name` with any extension.
 static QString backgroundPicture(const Session& s, const QString& name) {
     const QDir dir(QFileInfo(s.programFile(QStringLiteral("background/") + name)).absolutePath());
@@ -55,6 +60,7 @@ static QString backgroundPicture(const Session& s, const QString& name) {
 FrmMain::FrmMain(Session& s, QWidget* parent)
     : QMainWindow(parent), s_(s), toolbar_(s, q_), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("Marvane 통계"));
+    setWindowIcon(icon(s_, QStringLiteral("app")));
     // A4 until the user chooses other paper in "프린터설정".
     printer_->setPageSize(QPageSize(QPageSize::A4));
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
@@ -128,15 +134,14 @@ void FrmMain::buildToolbar() {
     const QString picture = backgroundPicture(s_, QStringLiteral("통계1"));
     if (!picture.isEmpty())
         panel->setStyleSheet(QStringLiteral("QWidget#PanelTool { border-image: url(%1); }").arg(picture));
-    const QStyle::StandardPixmap icons[3] = {QStyle::SP_DialogOpenButton, QStyle::SP_FileDialogDetailedView,
-                                             QStyle::SP_FileDialogContentsView};
+    const char* icons[3] = {"open", "print", "index"};
     const char* tips[3] = {"열기", "인쇄", "색인"};
     const int lefts[3] = {90, 690, 1290};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QToolButton(panel);
         b->setObjectName(QStringLiteral("CmdMain%1").arg(i));
         b->setToolTip(QString::fromUtf8(tips[i]));
-        b->setIcon(style()->standardIcon(icons[i]));
+        b->setIcon(icon(s_, QString::fromLatin1(icons[i])));
         b->setIconSize(QSize(px(this, 360), px(this, 360)));
         b->setGeometry(px(this, lefts[i]), px(this, 90), px(this, 555), px(this, 525));
         connect(b, &QToolButton::clicked, this, [this, i] { CmdMain_Click(i); });
@@ -146,7 +151,7 @@ void FrmMain::buildToolbar() {
     rib_->setObjectName(QStringLiteral("RibMain"));
     rib_->setToolTip(QStringLiteral("그래프"));
     rib_->setCheckable(true);
-    rib_->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    rib_->setIcon(icon(s_, QStringLiteral("graph")));
     rib_->setIconSize(QSize(px(this, 360), px(this, 360)));
     rib_->setGeometry(px(this, 1890), px(this, 90), px(this, 555), px(this, 525));
     connect(rib_, &QToolButton::clicked, this, &FrmMain::RibMain_Click);
@@ -167,13 +172,19 @@ void FrmMain::buildListBar() {
         items->setMovement(QListView::Static);
         items->setWordWrap(true);
         items->setSpacing(4);
+        const QIcon kind = icon(s_, QStringLiteral("group%1").arg(g));
         for (const framework::ReportInfo& r : framework::groupItems(g)) {
-            auto* it = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), r.text, items);
+            auto* it = new QListWidgetItem(kind, r.text, items);
             it->setData(Qt::UserRole, r.id);
+            const framework::ReportUnit* unit = framework::unitFor(r.id);
+            if (!unit || !unit->built()) {
+                // Shown, but greyed: the report is not ready yet.
+                it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+                it->setToolTip(QStringLiteral("%1: 아직 준비되지 않은 보고서입니다.").arg(r.text));
+            }
         }
         connect(items, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { openReport(it->text()); });
-        if (!groupPicture.isEmpty()) list_->addItem(items, QIcon(groupPicture), groups[g - 1]);
-        else list_->addItem(items, groups[g - 1]);
+        list_->addItem(items, groupPicture.isEmpty() ? kind : QIcon(groupPicture), groups[g - 1]);
     }
 }
 
@@ -207,7 +218,9 @@ void FrmMain::buildMenus() {
         for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(i * w, 0, w, mdi_->viewport()->height());
     });
     win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &QMdiArea::cascadeSubWindows);
-    win->addAction(QStringLiteral("아이콘 정렬(&A)"), mdi_, &QMdiArea::tileSubWindows);
+    win->addAction(QStringLiteral("아이콘 정렬(&A)"), this, &FrmMain::arrangeIcons);
+    // Room for the longest item: Korean text measured with fallback fonts comes out short.
+    for (QMenu* m : {file, view, win}) m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
 }
 
 FrmReport* FrmMain::activeReport() const {
@@ -248,6 +261,7 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
+    sub->setWindowIcon(icon(s_, QStringLiteral("group%1").arg(info->id / 10)));
     connect(form, &FrmReport::unloaded, this, &FrmMain::reportClosed);
     // Each new window a step below and to the right of the one before, most of the area in size.
     const int n = int(mdi_->subWindowList().size()) - 1;
@@ -282,6 +296,19 @@ void FrmMain::reportClosed() {
         auto* form = w ? qobject_cast<FrmReport*>(w->widget()) : nullptr;
         if (form && !form->isUnloaded() && w->isVisible()) setQueryControl(w->windowTitle());
     });
+}
+
+void FrmMain::arrangeIcons() {
+    // Minimised windows in a row along the bottom of the area, left to right.
+    int x = 0;
+    const int bottom = mdi_->viewport()->height();
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized()) continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > mdi_->viewport()->width()) x = 0;
+        w->move(x, bottom - size.height());
+        x += size.width();
+    }
 }
 
 void FrmMain::closeAll() {

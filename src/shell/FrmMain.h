@@ -65,6 +65,8 @@ public:
     void printJobs(const std::vector<printing::PrintJob>& jobs);
     void RibMain_Click(bool down);
     void closeAll();
+    // "아이콘 정렬": the minimised report windows in a row along the bottom.
+    void arrangeIcons();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

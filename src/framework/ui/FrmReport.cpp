@@ -94,9 +94,14 @@ void FrmReport::syncColumns(int i) {
     const grid::Grid& g = doc_->grid(i);
     QTableView* v = views_[size_t(i)];
     const int unit = v->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics headerFont(v->horizontalHeader()->font());
     for (int c = 1; c <= g.MaxCols(); ++c) {
         v->setColumnHidden(c - 1, g.ColHidden(c));
-        v->setColumnWidth(c - 1, int(g.ColWidth(c) * unit) + 8);
+        // As the template sets it, but never narrower than the header's text.
+        int width = int(g.ColWidth(c) * unit) + 8;
+        for (const QString& line : columnHeaderText(g, c).split(u'\n'))
+            width = std::max(width, headerFont.horizontalAdvance(line) + 14);
+        v->setColumnWidth(c - 1, width);
     }
     const int rowPx = int(g.DefaultRowHeight() * logicalDpiY() / 72.0);
     v->verticalHeader()->setDefaultSectionSize(std::max(rowPx, v->fontMetrics().height() + 4));
