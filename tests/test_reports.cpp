@@ -295,6 +295,16 @@ TEST(Headless, PdfExportIsTheReportsPrint) {
     EXPECT_TRUE(text.contains(u"정율/정액"_qs)); // the exported view's columns
 }
 
+TEST(Headless, EndDateBeforeStartIsRefused) {
+    QTemporaryDir out;
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-10"_qs,
+                                        u"--to"_qs, u"2026-03-01"_qs, u"--export"_qs, out.filePath(u"x.csv"_qs)});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(u"검색종료일"_qs)) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath(u"x.csv"_qs)));
+}
+
 TEST(Headless, ClaimFormsPrintPortraitFittedToThePage) {
     QTemporaryDir out;
     const QString pdf = out.filePath(u"forms.pdf"_qs);

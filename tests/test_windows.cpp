@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <QToolBox>
 #include <QDialogButtonBox>
 #include <QAction>
 #include <QMessageBox>
@@ -434,6 +435,20 @@ TEST(Texts, QtSpeaksKorean) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), u"취소"_qs);
     EXPECT_EQ(QLocale().language(), QLocale::Korean);
+}
+
+TEST_F(Shell, ReportsNotBuiltYetAreGreyedInTheListBar) {
+    auto* forms = w->listBar()->widget(0)->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!forms) forms = qobject_cast<QListWidget*>(w->listBar()->widget(0));
+    ASSERT_NE(forms, nullptr);
+    QListWidgetItem* chart = forms->item(0);
+    QListWidgetItem* lab = forms->item(1);
+    EXPECT_EQ(chart->text(), u"챠트"_qs);
+    EXPECT_TRUE(chart->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(lab->text(), u"검사결과"_qs);
+    EXPECT_FALSE(lab->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(lab->toolTip().isEmpty());
+    EXPECT_FALSE(chart->icon().isNull());
 }
 
 namespace {
