@@ -57,7 +57,8 @@ struct ReportRun {
     grid::Grid& grid(int i = 0) { return doc->grid(i); }
     QStringList column(int col, int g = 0) {
         QStringList out;
-        for (int r = 1; r <= grid(g).MaxRows(); ++r) out << grid(g).Text(r, col);
+        for (int r = 1; r <= grid(g).MaxRows(); ++r)
+            out << grid(g).Text(r, col);
         return out;
     }
 };

@@ -1,12 +1,12 @@
 // Claim reports: the claim-file walk, report 51 with its chart and claim forms, report 42.
 
 #include "fixture.h"
+#include "framework/reportunit.h"
 #include "printing/gridprint.h"
 #include "reports/claims/claimforms.h"
 #include "reports/claims/claimwalk.h"
-#include "framework/reportunit.h"
-#include "units/units.h"
 #include "reports/reports.h"
+#include "units/units.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -16,12 +16,14 @@ namespace {
 
 QString claimFile(std::initializer_list<std::tuple<int, int, int, int>> rows) {
     // johap_bun, yulyek, tot, number of statements
-    QString sql = u"CREATE TABLE ask_head (key INTEGER, code TEXT, johap TEXT, johap_bun INTEGER, jong INTEGER, yulyek INTEGER,"
-                  " tot INTEGER, bu INTEGER, cho INTEGER, jang INTEGER, tn5 INTEGER, tn4 INTEGER, tt1 TEXT);"_qs;
+    QString sql =
+        u"CREATE TABLE ask_head (key INTEGER, code TEXT, johap TEXT, johap_bun INTEGER, jong INTEGER, yulyek INTEGER,"
+        " tot INTEGER, bu INTEGER, cho INTEGER, jang INTEGER, tn5 INTEGER, tn4 INTEGER, tt1 TEXT);"_qs;
     int key = 1;
     for (const auto& [cat, yulyek, tot, n] : rows)
         for (int i = 0; i < n; ++i)
-            sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P%1', '11110', %2, 1, %3, %4, %5, %6, 0, 2, 3, 'J00');")
+            sql += QStringLiteral(
+                       "INSERT INTO ask_head VALUES (%1, 'P%1', '11110', %2, 1, %3, %4, %5, %6, 0, 2, 3, 'J00');")
                        .arg(key++)
                        .arg(cat)
                        .arg(yulyek)
@@ -35,16 +37,17 @@ struct ClaimClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
         units::registerAll();
-        const QMap<int, QString> shared = {{2, u"12345678"_qs}, {6, u"마르반의원"_qs}, {7, u"06236"_qs}, {8, u"서울 강남구"_qs},
-                                           {10, u"02-555-1234"_qs}, {11, u"김원장"_qs}, {13, u"01"_qs}, {33, u"claims\\ASK"_qs},
-                                           {28, u"visits\\list"_qs}};
+        const QMap<int, QString> shared = {{2, u"12345678"_qs},    {6, u"마르반의원"_qs},   {7, u"06236"_qs},
+                                           {8, u"서울 강남구"_qs}, {10, u"02-555-1234"_qs}, {11, u"김원장"_qs},
+                                           {13, u"01"_qs},         {33, u"claims\\ASK"_qs}, {28, u"visits\\list"_qs}};
         c.department(1, u"01.내과"_qs, shared);
         c.department(2, u"02.소아과"_qs, shared);
         QMap<int, QString> own = shared;
         own[33] = u"other\\ASK"_qs;
         own[28] = u"other\\list"_qs;
         c.department(3, u"03.외과"_qs, own);
-        c.data(u"claims/ASK2603.mdb"_qs, claimFile({{11, 1, 1000, 2}, {11, 22, 500, 1}, {10, 1, 7000, 1}, {38, 1, 100, 1}, {71, 1, 9, 1}}));
+        c.data(u"claims/ASK2603.mdb"_qs,
+               claimFile({{11, 1, 1000, 2}, {11, 22, 500, 1}, {10, 1, 7000, 1}, {38, 1, 100, 1}, {71, 1, 9, 1}}));
         c.data(u"claims/ask2604.mdb"_qs, claimFile({{11, 1, 2000, 1}}));
         c.data(u"claims/ASKRE2603.mdb"_qs, claimFile({{22, 1, 300, 1}}));
         c.data(u"other/ASK2603.mdb"_qs, claimFile({{32, 1, 50, 4}}));
@@ -65,9 +68,9 @@ TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {
     ASSERT_EQ(r->run(), QString());
     grid::Grid& g = r->grid(0);
     EXPECT_EQ(r->doc->title(), u"2026년 03월 종별 진료비 현황"_qs);
-    EXPECT_DOUBLE_EQ(g.Value(1, 3), 3);     // not 6: departments 1 and 2 share the file
-    EXPECT_DOUBLE_EQ(g.Value(1, 9), 2);     // yulyek 22 is not counted in column 9 ...
-    EXPECT_DOUBLE_EQ(g.Value(1, 5), 2500);  // ... but everywhere else
+    EXPECT_DOUBLE_EQ(g.Value(1, 3), 3);    // not 6: departments 1 and 2 share the file
+    EXPECT_DOUBLE_EQ(g.Value(1, 9), 2);    // yulyek 22 is not counted in column 9 ...
+    EXPECT_DOUBLE_EQ(g.Value(1, 5), 2500); // ... but everywhere else
     EXPECT_DOUBLE_EQ(g.Value(1, 10), 6);
     EXPECT_DOUBLE_EQ(g.Value(2, 3), 1);
     EXPECT_DOUBLE_EQ(g.Value(5, 3), 1 + 4); // 38 counts with the medical-aid outpatients; department 3's file too
@@ -170,10 +173,10 @@ TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
     EXPECT_EQ(fed.Text(3, 15), u"마르반의원"_qs);
     EXPECT_EQ(fed.Text(29, 6), u"■"_qs);
     EXPECT_EQ(fed.Text(30, 6), u"□"_qs);
-    EXPECT_EQ(fed.Text(9, 11), u"3"_qs);   // outpatient count 3, in the last place
-    EXPECT_EQ(fed.Text(8, 11), u"1"_qs);   // inpatient count 1
-    EXPECT_EQ(fed.Text(7, 11), u"4"_qs);   // their sum
-    EXPECT_EQ(fed.Text(9, 17), u"2"_qs);   // total fee 2,500: 2 in the thousands place
+    EXPECT_EQ(fed.Text(9, 11), u"3"_qs); // outpatient count 3, in the last place
+    EXPECT_EQ(fed.Text(8, 11), u"1"_qs); // inpatient count 1
+    EXPECT_EQ(fed.Text(7, 11), u"4"_qs); // their sum
+    EXPECT_EQ(fed.Text(9, 17), u"2"_qs); // total fee 2,500: 2 in the thousands place
     EXPECT_EQ(fed.Text(22, 16), u"4"_qs);
     EXPECT_EQ(fed.Text(25, 28), u"2026년 12월 12일"_qs);
     EXPECT_EQ(fed.Text(26, 28), u"김원장"_qs); // code 79 empty: the director
@@ -199,17 +202,19 @@ TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
 
 TEST_F(ClaimClinic, Report42DaysMonthsAndChart) {
     c.data(u"visits/list2026.mdb"_qs,
-           u"CREATE TABLE list (key INTEGER, ymd TEXT, gb1 INTEGER, gb5 INTEGER, tn4 INTEGER, totprice INTEGER, cprice INTEGER,"
+           u"CREATE TABLE list (key INTEGER, ymd TEXT, gb1 INTEGER, gb5 INTEGER, tn4 INTEGER, totprice INTEGER, cprice "
+           u"INTEGER,"
            " bprice INTEGER, sprice INTEGER);"
-           "INSERT INTO list VALUES (1, '20260315', 4, 1, 0, 1000, 700, 300, 0), (2, '20260315', 6, 1, 1, 2000, 1400, 600, 0),"
+           "INSERT INTO list VALUES (1, '20260315', 4, 1, 0, 1000, 700, 300, 0), (2, '20260315', 6, 1, 1, 2000, 1400, "
+           "600, 0),"
            " (3, '20260402', 1, 1, 0, 500, 350, 150, 0), (4, '20260316', 99, 1, 0, 10, 7, 3, 0);"_qs);
     auto r = report(42, 0); // the whole year
     r->query.combo[3].index = 1;
     ASSERT_EQ(r->run(), QString());
     grid::Grid& all = r->grid(0);
     ASSERT_EQ(all.MaxRows(), 13);
-    EXPECT_DOUBLE_EQ(all.Value(3, 6), 1 + 1);    // March, outpatient visits: class 4 and the class outside the table
-    EXPECT_DOUBLE_EQ(all.Value(3, 1), 1);        // March, inpatient (class 6, marked tn4 but counted)
+    EXPECT_DOUBLE_EQ(all.Value(3, 6), 1 + 1);       // March, outpatient visits: class 4 and the class outside the table
+    EXPECT_DOUBLE_EQ(all.Value(3, 1), 1);           // March, inpatient (class 6, marked tn4 but counted)
     EXPECT_DOUBLE_EQ(r->grid(3).Value(3, 7), 1000); // class 4: payer grid 3, columns 6..10
     EXPECT_DOUBLE_EQ(r->grid(1).Value(3, 2), 2000);
     EXPECT_EQ(all.Text(13, 0), u"계"_qs);

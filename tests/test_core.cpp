@@ -27,7 +27,9 @@ Session& clinic() {
 void writeSetup(const QString& file, const QString& department, const QString& patients = {}) {
     sqliteExec(file, "CREATE TABLE setup (code INTEGER, nm TEXT)");
     sqliteExec(file, QStringLiteral("INSERT INTO setup VALUES (12, '%1'), (26, '%2'), (501, 'x')")
-                         .arg(department, patients).toUtf8().constData());
+                         .arg(department, patients)
+                         .toUtf8()
+                         .constData());
 }
 
 } // namespace
@@ -46,9 +48,9 @@ TEST(Paths, DrivesCaseAndRelativePaths) {
     EXPECT_TRUE(p.exists(u"c:\\clinic\\data\\person.mdb"_qs));
     EXPECT_TRUE(p.exists(u"\\\\SERVER\\share\\data\\person.mdb"_qs));
     EXPECT_TRUE(p.exists(u"srv\\clinic\\data\\person.mdb"_qs)); // no drive: the program folder
-    EXPECT_FALSE(p.exists(u"D:\\clinic\\data\\person.mdb"_qs));  // a drive not in the table
+    EXPECT_FALSE(p.exists(u"D:\\clinic\\data\\person.mdb"_qs)); // a drive not in the table
     EXPECT_FALSE(p.problem(u"D:\\x"_qs).isEmpty());
-    EXPECT_FALSE(p.exists(u"c:\\clinic\\data"_qs));             // a folder is no file
+    EXPECT_FALSE(p.exists(u"c:\\clinic\\data"_qs)); // a folder is no file
     for (const char* n : {"ASK2603.mdb", "ask2604.MDB", "askre2603.mdb", "ASK2603.bak"}) {
         QFile c(dir.filePath(u"Srv/Clinic/"_qs + QString::fromUtf8(n)));
         c.open(QIODevice::WriteOnly);
@@ -108,16 +110,17 @@ TEST(Configuration, MissingOrBrokenSetupIsAClearError) {
 TEST(Walks, DepartmentsSharingDataAreReadOnce) {
     Session& s = clinic();
     QStringList read;
-    DepartmentIteration(s, QString(), [](const Session& x) { return x.Prefix(28); },
-                        [&](int d) { read << s.SetupMatrix(12, d); });
+    DepartmentIteration(
+        s, QString(), [](const Session& x) { return x.Prefix(28); }, [&](int d) { read << s.SetupMatrix(12, d); });
     EXPECT_EQ(read, (QStringList{u"01.내과"_qs, u"03.산부인과"_qs}));
     read.clear();
-    DepartmentIteration(s, u"02.소아과"_qs, [](const Session& x) { return x.Prefix(28); },
-                        [&](int d) { read << s.SetupMatrix(12, d); });
+    DepartmentIteration(
+        s, u"02.소아과"_qs, [](const Session& x) { return x.Prefix(28); },
+        [&](int d) { read << s.SetupMatrix(12, d); });
     EXPECT_EQ(read, QStringList{u"02.소아과"_qs}); // a filter names it: read even though shared
     read.clear();
-    DepartmentIteration(s, QString(), [](const Session& x) { return x.Database(44); },
-                        [&](int d) { read << s.SetupMatrix(12, d); });
+    DepartmentIteration(
+        s, QString(), [](const Session& x) { return x.Database(44); }, [&](int d) { read << s.SetupMatrix(12, d); });
     EXPECT_EQ(read.size(), 3); // department 2 keeps its own vaccinations
 }
 
@@ -170,9 +173,9 @@ TEST(Values, TrimOrSpace) {
 
 TEST(Values, PriceTableSteps) {
     PriceTable p;
-    EXPECT_EQ(p.PriceAt(41, u"20250101"_qs, 0), 0.f);   // all starts 0: step 5 (0)
+    EXPECT_EQ(p.PriceAt(41, u"20250101"_qs, 0), 0.f); // all starts 0: step 5 (0)
     p.set(41, 1, 20250101, 1000, 1100);
-    p.set(41, 2, 20250102, 2000, 2200);                   // one day later: single precision would merge them
+    p.set(41, 2, 20250102, 2000, 2200); // one day later: single precision would merge them
     p.set(41, 3, 99991231, 0, 0);
     p.set(41, 4, 99991231, 0, 0);
     p.set(41, 5, 99991231, 0, 0);
@@ -193,12 +196,13 @@ TEST(Values, AgeText) {
         QDate date;
         const char* expected;
     } cases[] = {
-        {"1603153000000", QDate(2026, 3, 14), "9,11"},  // the day before the 10th birthday
+        {"1603153000000", QDate(2026, 3, 14), "9,11"}, // the day before the 10th birthday
         {"1603153000000", QDate(2026, 3, 15), "10,0"},
         {"9002301000000", QDate(2026, 3, 15), ""},      // no 30 February
         {"8512252000000", QDate(2026, 1, 10), "40,1"},  // month boundaries, days ignored
         {"9501019000000", QDate(2026, 1, 10), "131,0"}, // 1800s
         {"abc", QDate(2026, 1, 10), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(AgeText(QString::fromUtf8(c.id), c.date), QString::fromUtf8(c.expected)) << c.id;
+    for (const Case& c : cases)
+        EXPECT_EQ(AgeText(QString::fromUtf8(c.id), c.date), QString::fromUtf8(c.expected)) << c.id;
 }

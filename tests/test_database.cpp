@@ -43,7 +43,8 @@ TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
     t.close();
 
     const QString good = makeDb(dir);
-    for (int i = 0; i < 200; ++i) sqliteExec(good, "INSERT INTO person SELECT code, nm, gb5 FROM person LIMIT 50");
+    for (int i = 0; i < 200; ++i)
+        sqliteExec(good, "INSERT INTO person SELECT code, nm, gb5 FROM person LIMIT 50");
     const QString cut = dir.filePath(u"cut.mdb"_qs);
     QFile::copy(good, cut);
     QFile c(cut);

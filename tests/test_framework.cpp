@@ -35,7 +35,9 @@ struct Toolbar : ::testing::Test {
         bar.readPset = [this] { ++psetReloads; };
         s.ReportWindowCount = 1;
     }
-    std::unique_ptr<ReportDocument> open(int id) { return std::unique_ptr<ReportDocument>(createReportDocument(s, id)); }
+    std::unique_ptr<ReportDocument> open(int id) {
+        return std::unique_ptr<ReportDocument>(createReportDocument(s, id));
+    }
 };
 
 } // namespace
@@ -47,7 +49,8 @@ TEST_F(Toolbar, ListsAndPresetsAtStartUp) {
     EXPECT_EQ(q.comboM.text(), u"01월"_qs);
     EXPECT_EQ(q.combo[0].items.value(1), u"00.일반외래"_qs);
     EXPECT_EQ(q.combo[3].items, (QStringList{QString(), u"01.내과"_qs, u"02.소아과"_qs, u"03.산부인과"_qs}));
-    for (const ComboState& c : q.combo) EXPECT_EQ(c.index, 0);
+    for (const ComboState& c : q.combo)
+        EXPECT_EQ(c.index, 0);
 }
 
 TEST_F(Toolbar, ControlsOfAReportStandWhereTheyShould) {
@@ -64,7 +67,8 @@ TEST_F(Toolbar, ControlsOfAReportStandWhereTheyShould) {
     EXPECT_EQ(q.at(QueryControl::Sel2).left, 5670);
     bar.SetQueryControl(QString(), nullptr);
     EXPECT_EQ(s.ReportId, 0);
-    for (const ControlPlace& p : q.place) EXPECT_FALSE(p.visible);
+    for (const ControlPlace& p : q.place)
+        EXPECT_FALSE(p.visible);
 }
 
 TEST_F(Toolbar, ClaimReportsPresetTheFirstDepartmentOthersKeepChoices) {
@@ -114,7 +118,8 @@ TEST(Templates, EveryReportAndViewLoads) {
         EXPECT_GT(d->grid(0).MaxCols(), 0) << r.id;
         const ReportUnit* unit = unitFor(r.id);
         ASSERT_NE(unit, nullptr) << r.id;
-        for (const auto& [g, name] : unit->viewTemplates) EXPECT_GT(d->grid(g).MaxCols(), 0) << r.id << " " << g;
+        for (const auto& [g, name] : unit->viewTemplates)
+            EXPECT_GT(d->grid(g).MaxCols(), 0) << r.id << " " << g;
     }
     std::unique_ptr<ReportDocument> d11(createReportDocument(s, 11)), d12(createReportDocument(s, 12));
     EXPECT_EQ(d11->grid(0).Text(0, 1), u"챠트번호"_qs);
@@ -184,7 +189,9 @@ TEST(Export, CsvShowsWhatTheGridShows) {
 }
 
 namespace {
-ProcessResult stats(const QStringList& args) { return runProgram(QStringLiteral(STATS_BINARY), args); }
+ProcessResult stats(const QStringList& args) {
+    return runProgram(QStringLiteral(STATS_BINARY), args);
+}
 } // namespace
 
 TEST(Headless, ReportsProblemsAndExitsNonZero) {
@@ -196,8 +203,10 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
         const char* says;
     } cases[] = {
         {{u"--app-dir"_qs, app, u"--run"_qs, u"99"_qs, u"--export"_qs, out}, "99"},
-        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--from"_qs, u"2026-13-01"_qs}, "2026-13-01"},
-        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--department"_qs, u"99.없는과"_qs}, "99.없는과"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--from"_qs, u"2026-13-01"_qs},
+         "2026-13-01"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--department"_qs, u"99.없는과"_qs},
+         "99.없는과"},
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--insurance"_qs, u"40"_qs}, "40"},
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--bogus"_qs}, "--bogus"},
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs}, "--export"},

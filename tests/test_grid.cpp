@@ -50,7 +50,9 @@ TEST(Formulas, TableOfValues) {
         Grid g = sample();
         g.SetFormula(Block::cell(c.row, c.col), QString::fromUtf8(c.formula));
         EXPECT_EQ(g.NumberAt(c.row, c.col), c.expected) << c.formula;
-        if (!c.expected) EXPECT_EQ(g.Text(c.row, c.col), QString()) << c.formula;
+        if (!c.expected) {
+            EXPECT_EQ(g.Text(c.row, c.col), QString()) << c.formula;
+        }
     }
 }
 
@@ -109,7 +111,8 @@ TEST(Cells, SortByOneAndTwoKeysIsStable) {
     }
     g.Sort({1, 1, 3, g.MaxRows()}, {{1, false}, {2, false}});
     QStringList order;
-    for (int r = 1; r <= g.MaxRows(); ++r) order << g.Text(r, 3);
+    for (int r = 1; r <= g.MaxRows(); ++r)
+        order << g.Text(r, 3);
     EXPECT_EQ(order, (QStringList{u"4"_qs, u"2"_qs, u"3"_qs, u"1"_qs, u"5"_qs})); // empty key last
     g.Sort({1, 1, 3, g.MaxRows()}, {{2, true}});
     EXPECT_EQ(g.Text(1, 3), u"2"_qs);
@@ -143,11 +146,11 @@ TEST(Templates, LoadAndRoundTrip) {
 
 TEST(Templates, BrokenTemplatesNameFileAndLine) {
     const char* broken[] = {
-        "col 1 width=3\n",                      // no grid statement first
-        "grid cols=2\ncol 5 width=3\n",         // column beyond the grid
-        "grid cols=2\ncol 1 width=wide\n",      // not a number
-        "grid cols=2\ncell 1 1 text=\"open\n",  // unclosed quote
-        "grid cols=2\nwhatever\n",              // unknown statement
+        "col 1 width=3\n",                     // no grid statement first
+        "grid cols=2\ncol 5 width=3\n",        // column beyond the grid
+        "grid cols=2\ncol 1 width=wide\n",     // not a number
+        "grid cols=2\ncell 1 1 text=\"open\n", // unclosed quote
+        "grid cols=2\nwhatever\n",             // unknown statement
         "grid cols=2 rows=1\ncell 1 1 formula=\"sum(\"\n",
     };
     for (const char* text : broken) {

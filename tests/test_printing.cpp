@@ -6,15 +6,17 @@
 #include "testsupport.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPdfWriter>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace printing;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) { return runProgram(program, args).out; }
+QString run(const QString& program, const QStringList& args) {
+    return runProgram(program, args).out;
+}
 
 int pdfPages(const QString& pdf) {
     const QString info = run(u"pdfinfo"_qs, {pdf});
@@ -47,7 +49,8 @@ grid::Grid sampleGrid(int rows) {
 
 TEST(PrintSettings, TitleHeaderText) {
     core::PrintSettings p;
-    EXPECT_EQ(titleHeaderText(p, u"진료비수입 현황"_qs), u"/fn\"가는각진제목체\"/fz\"18\"/fb1/fi0/fu0/fk0/c진료비수입 현황/n"_qs);
+    EXPECT_EQ(titleHeaderText(p, u"진료비수입 현황"_qs),
+              u"/fn\"가는각진제목체\"/fz\"18\"/fb1/fi0/fu0/fk0/c진료비수입 현황/n"_qs);
     p.TitleSize = 10.5f;
     p.TitleItalic = 1;
     EXPECT_TRUE(titleHeaderText(p, u"x"_qs).contains(u"/fz\"10.5\"/fb1/fi1"_qs));
@@ -70,9 +73,10 @@ TEST(GridPrint, PdfCarriesTitlePagesNumbersAndKoreanText) {
     const QString text = pdfText(pdf, true);
     EXPECT_EQ(text.count(u"예방접종 현황"_qs), pages); // the title on every page
     EXPECT_EQ(text.count(u"챠트번호"_qs), pages);      // column headers repeated
-    EXPECT_TRUE(text.contains(u"홍길동 님"_qs));        // Korean as text, with its space
+    EXPECT_TRUE(text.contains(u"홍길동 님"_qs));       // Korean as text, with its space
     EXPECT_TRUE(text.contains(u"150,000"_qs));
-    for (int p = 1; p <= pages; ++p) EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s+%1\\s*\\n").arg(p)))) << p;
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n\\s+%1\\s*\\n").arg(p)))) << p;
     EXPECT_EQ(pdfPageSize(pdf).left(10), u"595 x 842 "_qs); // portrait A4
 
     core::PrintSettings wide;
@@ -130,7 +134,8 @@ TEST(GridPrint, KeepsThePaperChosenAndStaysOffTheUnprintableEdge) {
         QPdfWriter writer(pdf);
         // The paper chosen in the printer set-up, and a printer that cannot print its outer 20 points.
         const QMarginsF edge(20, 20, 20, 20);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::B5), QPageLayout::Portrait, edge, QPageLayout::Point, edge));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::B5), QPageLayout::Portrait, edge, QPageLayout::Point, edge));
         GridPrinter(g, props).print(writer);
     }
     EXPECT_TRUE(pdfPageSize(pdf).startsWith(u"499 x 709"_qs)) << pdfPageSize(pdf); // B5, not A4
@@ -197,7 +202,7 @@ TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     QFile aside(dir.filePath(u"ini/"_qs + kept[0]));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("this is not a settings database")); // nothing thrown away
-    EXPECT_EQ(ensurePsetFile(s), QString()); // the new file works
+    EXPECT_EQ(ensurePsetFile(s), QString());                                   // the new file works
     s.ReportId = 11;
     EXPECT_EQ(WritePset(s), QString());
     EXPECT_EQ(ReadPset(s, 1), QString());

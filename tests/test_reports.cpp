@@ -16,7 +16,8 @@ const char* kList = "CREATE TABLE list (key INTEGER, code TEXT, nm TEXT, ymd TEX
                     "iprice INTEGER, sprice INTEGER, dc INTEGER);";
 
 QString visit(const char* code, const char* nm, const char* ymd, int gb1, qint64 tot, int sw1 = 9) {
-    return QStringLiteral("INSERT INTO list VALUES (1, '%1', '%2', '%3', %4, %5, 4, 1, 0, 1, 'A01', 1, 0, %6, %7, %8, %9, 0, %9, 0, 0);")
+    return QStringLiteral("INSERT INTO list VALUES (1, '%1', '%2', '%3', %4, %5, 4, 1, 0, 1, 'A01', 1, 0, %6, %7, %8, "
+                          "%9, 0, %9, 0, 0);")
         .arg(QString::fromUtf8(code), QString::fromUtf8(nm), QString::fromUtf8(ymd))
         .arg(sw1)
         .arg(gb1)
@@ -34,13 +35,15 @@ struct VisitClinic : ::testing::Test {
         c.department(1, u"01.내과"_qs, {{28, u"shared\\list"_qs}, {23, u"master\\medi"_qs}});
         c.department(2, u"02.소아과"_qs, {{28, u"SHARED\\LIST"_qs}, {23, u"master\\medi"_qs}});
         c.department(3, u"03.외과"_qs, {{28, u"own\\list"_qs}, {23, u"master\\medi"_qs}});
-        c.data(u"master/medi.mdb"_qs, u"CREATE TABLE medi (code TEXT, nme5 TEXT, jk1 TEXT, jk2 TEXT, jk3 TEXT, jk4 TEXT, jk5 TEXT,"
-                                       " price11 REAL, price12 REAL, price13 REAL, price14 REAL, price15 REAL,"
-                                       " price21 REAL, price22 REAL, price23 REAL, price24 REAL, price25 REAL);"
-                                       "INSERT INTO medi VALUES ('zx41', 'x', '19990101', '99991231', '99991231', '99991231', '99991231',"
-                                       " 15000, 0, 0, 0, 0, 15000, 0, 0, 0, 0);"_qs);
+        c.data(u"master/medi.mdb"_qs,
+               u"CREATE TABLE medi (code TEXT, nme5 TEXT, jk1 TEXT, jk2 TEXT, jk3 TEXT, jk4 TEXT, jk5 TEXT,"
+               " price11 REAL, price12 REAL, price13 REAL, price14 REAL, price15 REAL,"
+               " price21 REAL, price22 REAL, price23 REAL, price24 REAL, price25 REAL);"
+               "INSERT INTO medi VALUES ('zx41', 'x', '19990101', '99991231', '99991231', '99991231', '99991231',"
+               " 15000, 0, 0, 0, 0, 15000, 0, 0, 0, 0);"_qs);
         c.data(u"shared/list2001.mdb"_qs, QString::fromUtf8(kList) + visit("A1", "김철수", "20011205", 1, 15000) +
-                                              visit("A1", "김철수", "20011231", 0, 15001) + visit("B2", "이영희", "20011231", 1, 3000000000) +
+                                              visit("A1", "김철수", "20011231", 0, 15001) +
+                                              visit("B2", "이영희", "20011231", 1, 3000000000) +
                                               visit("C3", "박취소", "20011215", 1, 5000, 1));
         c.data(u"shared/list2002.mdb"_qs, QString::fromUtf8(kList) + visit("A1", "김철수", "20020110", 1, 20000) +
                                               visit("A1", "김철수", "20020102", 1, 10000));
@@ -73,7 +76,7 @@ TEST_F(VisitClinic, Report11YearBoundaryAndSharedData) {
 
     r->query.combo[0].index = 0;
     r->query.combo[3].index = 2; // one department, even though it shares its data
-    r->query.mask = u"  a1 "_qs;  // trimmed; compared without regard to case
+    r->query.mask = u"  a1 "_qs; // trimmed; compared without regard to case
     ASSERT_EQ(r->run(), QString());
     EXPECT_EQ(r->column(1), (QStringList{u"A1"_qs, u"A1"_qs}));
     EXPECT_EQ(r->column(3), (QStringList{u"02.소아과"_qs, u"02.소아과"_qs}));
@@ -87,15 +90,16 @@ TEST_F(VisitClinic, Report41SubtotalsThresholdAndLargeSums) {
     QStringList labels = r->column(2, 1);
     // December rows (the report counts every record state), the 31 December subtotal at the end
     // of the 2001 file, then January.
-    const QStringList expected = {u"A1"_qs, u"내과 소계"_qs, u"C3"_qs, u"내과 소계"_qs, u"A1"_qs, u"B2"_qs,
-                                  u"내과 소계"_qs, u"A1"_qs, u"내과 소계"_qs, u"A1"_qs, u"내과 소계"_qs,
-                                  u"내과 합계"_qs, u"Z9"_qs, u"외과 소계"_qs, u"외과 합계"_qs, u"총계"_qs};
+    const QStringList expected = {u"A1"_qs,        u"내과 소계"_qs, u"C3"_qs,        u"내과 소계"_qs,
+                                  u"A1"_qs,        u"B2"_qs,        u"내과 소계"_qs, u"A1"_qs,
+                                  u"내과 소계"_qs, u"A1"_qs,        u"내과 소계"_qs, u"내과 합계"_qs,
+                                  u"Z9"_qs,        u"외과 소계"_qs, u"외과 합계"_qs, u"총계"_qs};
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(g1.Text(7, 1), u"2001-12-31"_qs);
     EXPECT_DOUBLE_EQ(g1.Value(7, 7), 15001.0 + 3000000000.0);
     EXPECT_DOUBLE_EQ(g1.Value(9, 7), 10000); // 2 January only
-    EXPECT_EQ(g1.Text(1, 6), u"정액"_qs);     // 15000 is not above the threshold
-    EXPECT_EQ(g1.Text(5, 6), u"정율"_qs);     // 15001 is
+    EXPECT_EQ(g1.Text(1, 6), u"정액"_qs);    // 15000 is not above the threshold
+    EXPECT_EQ(g1.Text(5, 6), u"정율"_qs);    // 15001 is
     EXPECT_DOUBLE_EQ(g1.Value(16, 7), 15000.0 + 5000 + 15001 + 3000000000.0 + 10000 + 20000 + 7000);
     EXPECT_EQ(g1.Text(16, 7), u"3,000,072,001"_qs);
     EXPECT_EQ(g1.Style(16, 1).back, grid::fromBgr(0xFFF0F0));
@@ -119,10 +123,14 @@ struct VaccineClinic : ::testing::Test {
         c.department(1, u"01.소아과"_qs, {{44, u"v\\vac"_qs}, {26, u"v\\person"_qs}});
         c.department(2, u"02.내과"_qs, {{44, u"V\\VAC"_qs}, {26, u"v\\person"_qs}});
         QString sql = u"CREATE TABLE vac_list (code TEXT, vcode TEXT, vnm TEXT"_qs;
-        for (int j = 1; j <= 15; ++j) sql += QStringLiteral(", ymd%1 TEXT, chk%1 INTEGER").arg(j);
+        for (int j = 1; j <= 15; ++j)
+            sql += QStringLiteral(", ymd%1 TEXT, chk%1 INTEGER").arg(j);
         sql += u");"_qs;
-        auto row = [](const char* code, const char* vcode, const char* vnm, std::vector<std::pair<int, std::pair<const char*, int>>> slots) {
-            QString cols = u"code, vcode, vnm"_qs, vals = QStringLiteral("'%1', '%2', '%3'").arg(QString::fromUtf8(code), QString::fromUtf8(vcode), QString::fromUtf8(vnm));
+        auto row = [](const char* code, const char* vcode, const char* vnm,
+                      std::vector<std::pair<int, std::pair<const char*, int>>> slots) {
+            QString cols = u"code, vcode, vnm"_qs,
+                    vals = QStringLiteral("'%1', '%2', '%3'")
+                               .arg(QString::fromUtf8(code), QString::fromUtf8(vcode), QString::fromUtf8(vnm));
             for (auto& [j, s] : slots) {
                 cols += QStringLiteral(", ymd%1, chk%1").arg(j);
                 vals += QStringLiteral(", '%1', %2").arg(QString::fromUtf8(s.first)).arg(s.second);
@@ -130,12 +138,13 @@ struct VaccineClinic : ::testing::Test {
             return QStringLiteral("INSERT INTO vac_list (%1) VALUES (%2);").arg(cols, vals);
         };
         sql += row("P1", "V1", "DTaP", {{1, {"20260105", 1}}, {2, {"20260301", 1}}});
-        sql += row("P2", "V1", "DTaP", {{1, {"20250105", 1}}, {2, {"20260201", 1}}});          // slot 2 only
+        sql += row("P2", "V1", "DTaP", {{1, {"20250105", 1}}, {2, {"20260201", 1}}}); // slot 2 only
         sql += row("P3", "V2", "MMR", {{4, {"20260110", 1}}, {7, {"20260210", 1}}, {9, {"20260310", 1}}});
-        sql += row("P4", "V2", "MMR", {{1, {"20260115", 0}}});                                // only scheduled
+        sql += row("P4", "V2", "MMR", {{1, {"20260115", 0}}}); // only scheduled
         c.data(u"v/vac.mdb"_qs, sql);
-        c.data(u"v/person.mdb"_qs, u"CREATE TABLE person (code TEXT, nm TEXT, gb5 INTEGER); CREATE INDEX code ON person (code);"
-                                    "INSERT INTO person VALUES ('P1', '가나', 0), ('P3', '다라', 0);"_qs);
+        c.data(u"v/person.mdb"_qs,
+               u"CREATE TABLE person (code TEXT, nm TEXT, gb5 INTEGER); CREATE INDEX code ON person (code);"
+               "INSERT INTO person VALUES ('P1', '가나', 0), ('P3', '다라', 0);"_qs);
     }
 };
 
@@ -181,22 +190,33 @@ struct ClaimDetailClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
         units::registerAll();
-        const QMap<int, QString> codes = {{351, u"ask\\ask"_qs}, {23, u"m\\medi"_qs}, {26, u"m\\person"_qs}, {353, u"m\\medi2"_qs}};
+        const QMap<int, QString> codes = {
+            {351, u"ask\\ask"_qs}, {23, u"m\\medi"_qs}, {26, u"m\\person"_qs}, {353, u"m\\medi2"_qs}};
         c.department(1, u"01.내과"_qs, codes);
         c.department(2, u"02.외과"_qs, codes);
-        c.data(u"m/medi.mdb"_qs, u"CREATE TABLE medi (code TEXT COLLATE NOCASE, nme5 TEXT); CREATE INDEX code ON medi (code);"
-                                  "INSERT INTO medi VALUES ('AB12', '연고'), ('XY9', '주사');"_qs);
-        c.data(u"m/person.mdb"_qs, u"CREATE TABLE person (code TEXT, nm TEXT, gb5 INTEGER); CREATE INDEX code ON person (code);"
-                                    "INSERT INTO person VALUES ('P1', '가나', 0);"_qs);
+        c.data(u"m/medi.mdb"_qs,
+               u"CREATE TABLE medi (code TEXT COLLATE NOCASE, nme5 TEXT); CREATE INDEX code ON medi (code);"
+               "INSERT INTO medi VALUES ('AB12', '연고'), ('XY9', '주사');"_qs);
+        c.data(u"m/person.mdb"_qs,
+               u"CREATE TABLE person (code TEXT, nm TEXT, gb5 INTEGER); CREATE INDEX code ON person (code);"
+               "INSERT INTO person VALUES ('P1', '가나', 0);"_qs);
         auto month = [this](const char* yymm, const QString& rows) {
-            c.data(QStringLiteral("ask/ask%1.mdb").arg(QString::fromUtf8(yymm)),
-                   u"CREATE TABLE ask_nae (code TEXT, ymd TEXT, mcode TEXT, dos REAL, day INTEGER, tt1 TEXT, tn2 INTEGER);"
-                   "CREATE TABLE ask_head (code TEXT, ymd TEXT, nae_bun INTEGER);"_qs + rows);
+            c.data(
+                QStringLiteral("ask/ask%1.mdb").arg(QString::fromUtf8(yymm)),
+                u"CREATE TABLE ask_nae (code TEXT, ymd TEXT, mcode TEXT, dos REAL, day INTEGER, tt1 TEXT, tn2 INTEGER);"
+                "CREATE TABLE ask_head (code TEXT, ymd TEXT, nae_bun INTEGER);"_qs +
+                    rows);
         };
-        month("9911", u"INSERT INTO ask_nae VALUES ('P1', '19991119', 'AB12', 1, 1, '1', 0), ('P1', '19991120', 'AB12+', 2, 3, '2', 1);"_qs);
-        month("9912", u"INSERT INTO ask_nae VALUES ('P1', '19991201', '+', 1, 1, '1', 0), ('P2', '19991202', 'ab12', 1, 2, '02', 0);"_qs);
+        month(
+            "9911",
+            u"INSERT INTO ask_nae VALUES ('P1', '19991119', 'AB12', 1, 1, '1', 0), ('P1', '19991120', 'AB12+', 2, 3, '2', 1);"_qs);
+        month(
+            "9912",
+            u"INSERT INTO ask_nae VALUES ('P1', '19991201', '+', 1, 1, '1', 0), ('P2', '19991202', 'ab12', 1, 2, '02', 0);"_qs);
         month("0001", u"INSERT INTO ask_nae VALUES ('P1', '20000105', 'XY9', 1, 1, '1', 0);"_qs);
-        month("0002", u"INSERT INTO ask_nae VALUES ('P1', '20000210', 'AB12', 1, 4, '', 0), ('P1', '20000211', 'AB12', 1, 9, '1', 0);"_qs);
+        month(
+            "0002",
+            u"INSERT INTO ask_nae VALUES ('P1', '20000210', 'AB12', 1, 4, '', 0), ('P1', '20000211', 'AB12', 1, 9, '1', 0);"_qs);
     }
 };
 
@@ -249,45 +269,105 @@ QByteArray readAll(const QString& path) {
 
 } // namespace
 
-TEST(Golden, DemoClinicExportsMatchTheCheckedInFiles) {
-    struct Case {
-        const char* name;
-        QStringList args;
-    } cases[] = {
-        {"report11", {u"--run"_qs, u"11"_qs, u"--from"_qs, u"2025-12-01"_qs, u"--to"_qs, u"2026-01-31"_qs, u"--insurance"_qs, u"2"_qs}},
-        {"report22", {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-02-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--department"_qs, u"03.산부인과"_qs}},
-        {"report22-1", {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--option0"_qs, u"1"_qs, u"--option1"_qs, u"8"_qs}},
-        {"report32", {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs, u"--department"_qs, u"02.소아과"_qs}},
-        {"report32-1", {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2025-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs, u"--option0"_qs, u"1"_qs}},
-        {"report41", {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2025-12-30"_qs, u"--to"_qs, u"2026-01-02"_qs, u"--option0"_qs, u"1"_qs, u"--room"_qs, u"3"_qs}},
-        {"report41-1", {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-03"_qs, u"--option1"_qs, u"1"_qs}},
-        {"report42", {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u""_qs, u"--department"_qs, u""_qs}},
-        {"report42-3", {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"02"_qs, u"--option0"_qs, u"3"_qs}},
-        {"report51", {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--department"_qs, u""_qs}},
-        {"report51-re", {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u"09"_qs, u"--option0"_qs, u"1"_qs}},
-    };
-    QTemporaryDir out;
-    for (const Case& c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        const QString file = out.filePath(name + u".csv"_qs);
-        const ProcessResult r =
-            runProgram(QStringLiteral(STATS_BINARY), QStringList{u"--app-dir"_qs, testClinic(), u"--export"_qs, file} + c.args);
-        ASSERT_EQ(r.code, 0) << name << r.err.toStdString();
-        const QString golden = QStringLiteral(GOLDEN_DIR "/") + name + u".csv"_qs;
-        if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
-            QFile::remove(golden);
-            QFile::copy(file, golden);
-        }
-        EXPECT_EQ(readAll(file), readAll(golden)) << name << ": export differs from " << golden;
+// One expected export per report and view of the demo clinic (tests/golden/<name>.csv). After a
+// deliberate change of a report, refresh them with
+//     UPDATE_GOLDEN=1 build/bin/test_reports --gtest_filter='Golden*'
+// and read the difference in git before committing it.
+struct GoldenCase {
+    const char* name;
+    QStringList args;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+// The first lines where two exports differ, each shown with its line number.
+static std::string lineDiff(const QByteArray& actual, const QByteArray& expected) {
+    const QList<QByteArray> a = actual.split('\n'), e = expected.split('\n');
+    std::string out;
+    int shown = 0;
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()) && shown < 8; ++i) {
+        const QByteArray x = i < a.size() ? a[i] : QByteArray("(none)");
+        const QByteArray y = i < e.size() ? e[i] : QByteArray("(none)");
+        if (x == y) continue;
+        ++shown;
+        out += "  line " + std::to_string(i + 1) + "\n    expected: " + y.trimmed().toStdString() +
+               "\n    actual:   " + x.trimmed().toStdString() + "\n";
     }
+    if (a.size() != e.size())
+        out += "  " + std::to_string(a.size()) + " lines instead of " + std::to_string(e.size()) + "\n";
+    return out;
 }
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, ExportMatchesTheCheckedInFile) {
+    const GoldenCase& c = GetParam();
+    QTemporaryDir out;
+    const QString name = QString::fromUtf8(c.name);
+    const QString file = out.filePath(name + u".csv"_qs);
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       QStringList{u"--app-dir"_qs, testClinic(), u"--export"_qs, file} + c.args);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString golden = QStringLiteral(GOLDEN_DIR "/") + name + u".csv"_qs;
+    if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
+        QFile::remove(golden);
+        QFile::copy(file, golden);
+    }
+    const QByteArray actual = readAll(file), expected = readAll(golden);
+    EXPECT_TRUE(actual == expected) << name << ": the export differs from " << golden << "\n"
+                                    << lineDiff(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoClinic, Golden,
+    ::testing::Values(GoldenCase{"report11",
+                                 {u"--run"_qs, u"11"_qs, u"--from"_qs, u"2025-12-01"_qs, u"--to"_qs, u"2026-01-31"_qs,
+                                  u"--insurance"_qs, u"2"_qs}},
+                      GoldenCase{"report22",
+                                 {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-02-01"_qs, u"--to"_qs, u"2026-03-31"_qs,
+                                  u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--department"_qs, u"03.산부인과"_qs}},
+                      GoldenCase{"report22-1",
+                                 {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-03-31"_qs,
+                                  u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--option0"_qs, u"1"_qs, u"--option1"_qs,
+                                  u"8"_qs}},
+                      GoldenCase{"report32",
+                                 {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs,
+                                  u"--department"_qs, u"02.소아과"_qs}},
+                      GoldenCase{"report32-1",
+                                 {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2025-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
+                                  u"--option0"_qs, u"1"_qs}},
+                      GoldenCase{"report41",
+                                 {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2025-12-30"_qs, u"--to"_qs, u"2026-01-02"_qs,
+                                  u"--option0"_qs, u"1"_qs, u"--room"_qs, u"3"_qs}},
+                      GoldenCase{"report41-1",
+                                 {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-03"_qs,
+                                  u"--option1"_qs, u"1"_qs}},
+                      GoldenCase{"report42",
+                                 {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u""_qs,
+                                  u"--department"_qs, u""_qs}},
+                      GoldenCase{"report42-3",
+                                 {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"02"_qs,
+                                  u"--option0"_qs, u"3"_qs}},
+                      GoldenCase{"report51",
+                                 {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs,
+                                  u"--department"_qs, u""_qs}},
+                      GoldenCase{"report51-re",
+                                 {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u"09"_qs,
+                                  u"--option0"_qs, u"1"_qs}}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == '-') ch = '_';
+        return n;
+    });
 
 TEST(Headless, PdfExportIsTheReportsPrint) {
     QTemporaryDir out;
     const QString pdf = out.filePath(u"r41.pdf"_qs);
-    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
-                                       {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
-                                        u"--to"_qs, u"2026-03-02"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
+    const ProcessResult r =
+        runProgram(QStringLiteral(STATS_BINARY),
+                   {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs,
+                    u"2026-03-02"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(u"진료비수입 보고"_qs)) << text.left(300).toStdString(); // the view's title
@@ -297,9 +377,10 @@ TEST(Headless, PdfExportIsTheReportsPrint) {
 
 TEST(Headless, EndDateBeforeStartIsRefused) {
     QTemporaryDir out;
-    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
-                                       {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-10"_qs,
-                                        u"--to"_qs, u"2026-03-01"_qs, u"--export"_qs, out.filePath(u"x.csv"_qs)});
+    const ProcessResult r =
+        runProgram(QStringLiteral(STATS_BINARY),
+                   {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-10"_qs, u"--to"_qs,
+                    u"2026-03-01"_qs, u"--export"_qs, out.filePath(u"x.csv"_qs)});
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(u"검색종료일"_qs)) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath(u"x.csv"_qs)));
@@ -313,7 +394,7 @@ TEST(Headless, ClaimFormsPrintPortraitFittedToThePage) {
                                         u"--month"_qs, u"03"_qs, u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString info = runProgram(u"pdfinfo"_qs, {pdf}).out;
-    EXPECT_TRUE(info.contains(u"595 x 842"_qs)) << info.toStdString(); // A4 portrait
+    EXPECT_TRUE(info.contains(u"595 x 842"_qs)) << info.toStdString();                       // A4 portrait
     EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+3"_qs))) << info.toStdString(); // the three forms
     EXPECT_TRUE(pdfText(pdf).contains(u"진료비청구서"_qs));
 }
@@ -329,9 +410,9 @@ TEST(Headless, ChartsAsImages) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
 
-    const ProcessResult none = runProgram(QStringLiteral(STATS_BINARY),
-                                          {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"11"_qs, u"--graph"_qs, u"3"_qs,
-                                           u"--export"_qs, out.filePath(u"n.png"_qs)});
+    const ProcessResult none =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"11"_qs, u"--graph"_qs,
+                                                  u"3"_qs, u"--export"_qs, out.filePath(u"n.png"_qs)});
     EXPECT_NE(none.code, 0);
     EXPECT_TRUE(none.err.contains(u"그래프가 없습니다"_qs));
 }

@@ -2,40 +2,40 @@
 // following the active window, closing windows.
 
 #include "core/session.h"
-#include "shell/FrmMain.h"
-#include "shell/application.h"
-#include "units/units.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "printing/ui/FrmPSet.h"
+#include "printing/ui/FrmPrint.h"
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
 #include "reports/fees/ui/FrmQ22.h"
-#include "printing/ui/FrmPSet.h"
-#include "printing/ui/FrmPrint.h"
+#include "shell/FrmMain.h"
+#include "shell/application.h"
 #include "testsupport.h"
+#include "units/units.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QTimer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QToolButton>
-#include <QToolBox>
-#include <QDialogButtonBox>
-#include <QAction>
 #include <QMessageBox>
-#include <QTest>
-#include <QImage>
-#include <QStatusBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace framework;
@@ -49,7 +49,8 @@ struct Shell : ::testing::Test {
     void SetUp() override {
         // A clinic folder of its own for the settings files the windows write.
         QDir src(testClinic());
-        for (const QString& f : src.entryList({u"setup*.mdb"_qs}, QDir::Files)) QFile::copy(src.filePath(f), own.filePath(f));
+        for (const QString& f : src.entryList({u"setup*.mdb"_qs}, QDir::Files))
+            QFile::copy(src.filePath(f), own.filePath(f));
         QDir(own.path()).mkpath(u"ini"_qs);
         QFile::copy(src.filePath(u"ini/drives.ini"_qs), own.filePath(u"ini/drives.ini"_qs));
         QFile::link(src.filePath(u"drive_c"_qs), own.filePath(u"drive_c"_qs));
@@ -96,7 +97,8 @@ TEST_F(Shell, ToolbarFollowsTheActiveWindowAndHidesWithTheLast) {
     QApplication::processEvents();
     EXPECT_EQ(s.ReportId, 0);
     EXPECT_EQ(s.ReportWindowCount, 0);
-    for (int c = 0; c < QueryControlCount; ++c) EXPECT_FALSE(shown(QueryControl(c))) << c;
+    for (int c = 0; c < QueryControlCount; ++c)
+        EXPECT_FALSE(shown(QueryControl(c))) << c;
 }
 
 TEST_F(Shell, CloseAllAndRunWithoutAGenerator) {
@@ -184,7 +186,8 @@ TEST_F(Shell, PreviewPagingButtons) {
     ASSERT_GT(pages, 1);
     EXPECT_TRUE(p->CmdPreView[0]->isEnabled());
     EXPECT_FALSE(p->CmdPreView[1]->isEnabled());
-    for (int i = 1; i < pages; ++i) p->CmdPreView_Click(0);
+    for (int i = 1; i < pages; ++i)
+        p->CmdPreView_Click(0);
     EXPECT_EQ(p->currentPage(), pages);
     EXPECT_FALSE(p->CmdPreView[0]->isEnabled()); // the last page: only "이전"
     EXPECT_TRUE(p->CmdPreView[1]->isEnabled());
@@ -344,7 +347,8 @@ TEST_F(Shell, FeeDialogSurvivesAMissingFeeMasterAndEnterOnlyLooksUp) {
 }
 
 TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
-    const QList<reports::ClaimFileLine> lines = {{u"내과      2026 01월 일반청구"_qs.leftJustified(60) + u"x/ASK2601.mdb"_qs, 1}};
+    const QList<reports::ClaimFileLine> lines = {
+        {u"내과      2026 01월 일반청구"_qs.leftJustified(60) + u"x/ASK2601.mdb"_qs, 1}};
     reports::ClaimFilesDialog request(lines);
     core::Session& session = s;
     framework::QueryState q;
@@ -405,8 +409,10 @@ TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
     ASSERT_EQ(s.ReportId, 11);
     {
         printing::FrmPSet d(s);
-        for (auto* r : d.OptOrientation) EXPECT_FALSE(r->isEnabled());
-        for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_FALSE(d.ChkOption[size_t(i)]->isEnabled()) << i;
+        for (auto* r : d.OptOrientation)
+            EXPECT_FALSE(r->isEnabled());
+        for (int i : {0, 1, 2, 4, 5, 6})
+            EXPECT_FALSE(d.ChkOption[size_t(i)]->isEnabled()) << i;
         EXPECT_TRUE(d.ChkOption[3]->isEnabled()); // the border applies
         EXPECT_TRUE(d.TextMargin[0]->isEnabled());
         d.TextMargin[0]->setText(u"2"_qs);
@@ -487,7 +493,7 @@ TEST(Charts, OneColourPerPointDrawsFullWidthCentredBars) {
     const double slot = plot.width() / 31;
     for (int p = 0; p < 31; ++p) {
         const auto [from, to] = bars[size_t(p)];
-        EXPECT_GT(to - from + 1, slot * 0.6) << "bar " << p; // not a hairline
+        EXPECT_GT(to - from + 1, slot * 0.6) << "bar " << p;                                       // not a hairline
         EXPECT_NEAR((from + to) / 2.0, plot.left() + slot * (p + 0.5), slot * 0.1) << "bar " << p; // in its place
     }
 }
@@ -500,7 +506,8 @@ TEST(Charts, GroupedSeriesKeepEveryCategory) {
         c.ValueEx(0, p, 100 + p);
         c.ValueEx(1, p, 50 + p);
     }
-    for (int p = 0; p < 5; ++p) c.Legend(p, QStringLiteral("그룹%1").arg(p));
+    for (int p = 0; p < 5; ++p)
+        c.Legend(p, QStringLiteral("그룹%1").arg(p));
     c.Legend(5, QString()); // a category without a name is still drawn
     QRectF plot;
     const QImage img = framework::ChartRenderer::image(d, &plot);

@@ -7,9 +7,13 @@
 #include <ostream>
 #include <sqlite3.h>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
 
-inline QString testClinic() { return QStringLiteral(TEST_CLINIC); }
+inline QString testClinic() {
+    return QStringLiteral(TEST_CLINIC);
+}
 
 // Runs SQL on a scratch SQLite file (creating it).
 inline void sqliteExec(const QString& path, const char* sql) {

@@ -21,11 +21,12 @@ namespace framework {
 namespace {
 
 const QStringList& conditionOptions() {
-    static const QStringList o = {QStringLiteral("--from"),     QStringLiteral("--to"),       QStringLiteral("--chart-no"),
-                                  QStringLiteral("--age"),      QStringLiteral("--insurance"), QStringLiteral("--visit"),
-                                  QStringLiteral("--treatment"), QStringLiteral("--room"),    QStringLiteral("--department"),
-                                  QStringLiteral("--year"),     QStringLiteral("--month"),    QStringLiteral("--option0"),
-                                  QStringLiteral("--option1"),  QStringLiteral("--option2")};
+    static const QStringList o = {
+        QStringLiteral("--from"),      QStringLiteral("--to"),        QStringLiteral("--chart-no"),
+        QStringLiteral("--age"),       QStringLiteral("--insurance"), QStringLiteral("--visit"),
+        QStringLiteral("--treatment"), QStringLiteral("--room"),      QStringLiteral("--department"),
+        QStringLiteral("--year"),      QStringLiteral("--month"),     QStringLiteral("--option0"),
+        QStringLiteral("--option1"),   QStringLiteral("--option2")};
     return o;
 }
 
@@ -38,7 +39,9 @@ QStringList dialogOptions() {
     return o;
 }
 
-void err(const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); }
+void err(const QString& m) {
+    std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+}
 
 } // namespace
 
@@ -162,9 +165,12 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
     if (opt == QLatin1String("--age")) {
         QString d;
         for (QChar c : v)
-            if (c.isDigit()) d += c;
-            else if (c != u'~' && c != u'-' && c != u' ') return QStringLiteral("나이 '%1' 이(가) 올바르지 않습니다 (예: 020~030).").arg(v);
-        if (!d.isEmpty() && d.size() != 6) return QStringLiteral("나이 '%1' 은(는) 세 자리씩 두 수여야 합니다 (예: 020~030).").arg(v);
+            if (c.isDigit())
+                d += c;
+            else if (c != u'~' && c != u'-' && c != u' ')
+                return QStringLiteral("나이 '%1' 이(가) 올바르지 않습니다 (예: 020~030).").arg(v);
+        if (!d.isEmpty() && d.size() != 6)
+            return QStringLiteral("나이 '%1' 은(는) 세 자리씩 두 수여야 합니다 (예: 020~030).").arg(v);
         q.maskAge = d.isEmpty() ? QString() : d.left(3) + u'~' + d.mid(3);
         return {};
     }
@@ -182,7 +188,9 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
     }
     if (opt == QLatin1String("--year")) {
         const int i = q.comboY.items.indexOf(v + QStringLiteral("년"));
-        if (i < 0) return QStringLiteral("검색년 '%1' 은(는) 목록(%2~%3)에 없습니다.").arg(v, q.comboY.items.first(), q.comboY.items.last());
+        if (i < 0)
+            return QStringLiteral("검색년 '%1' 은(는) 목록(%2~%3)에 없습니다.")
+                .arg(v, q.comboY.items.first(), q.comboY.items.last());
         q.comboY.index = i;
         return {};
     }
@@ -193,7 +201,8 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
         }
         bool ok = false;
         const int m = v.toInt(&ok);
-        if (!ok || m < 1 || m > 12) return QStringLiteral("검색월 '%1' 이(가) 올바르지 않습니다 (01~12 또는 \"\").").arg(v);
+        if (!ok || m < 1 || m > 12)
+            return QStringLiteral("검색월 '%1' 이(가) 올바르지 않습니다 (01~12 또는 \"\").").arg(v);
         q.comboM.index = m;
         return {};
     }
@@ -217,8 +226,9 @@ int runHeadless(const CommandLine& cl) {
     const QString suffix = QFileInfo(cl.exportFile).suffix().toLower();
     if (cl.graphColumn > 0 ? (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
                            : (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf"))) {
-        err(cl.graphColumn > 0 ? QStringLiteral("그래프는 .png 또는 .pdf 로 내보냅니다.")
-                               : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
+        err(cl.graphColumn > 0
+                ? QStringLiteral("그래프는 .png 또는 .pdf 로 내보냅니다.")
+                : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
         return 2;
     }
     core::Session session;
@@ -241,7 +251,8 @@ int runHeadless(const CommandLine& cl) {
     if (!psetProblem.isEmpty()) err(psetProblem);
     std::unique_ptr<ReportDocument> doc(createReportDocument(session, cl.runId));
     current = doc.get();
-    for (const QString& p : doc->setupProblems()) err(p);
+    for (const QString& p : doc->setupProblems())
+        err(p);
     session.ReportWindowCount = 1;
     bar.SetQueryControl(doc->caption(), doc.get());
     DialogInputs dialog;
@@ -288,7 +299,8 @@ int runHeadless(const CommandLine& cl) {
             return 2;
         }
         std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
-        for (const printing::PrintJob& j : plan.jobs) pages.push_back({j.grid.get(), j.props});
+        for (const printing::PrintJob& j : plan.jobs)
+            pages.push_back({j.grid.get(), j.props});
         m = printing::exportPdf(pages, cl.exportFile, plan.jobs.front().title);
     } else {
         m = exportCsv(doc->grid(view), cl.exportFile);

@@ -7,13 +7,13 @@ namespace framework {
 
 struct CommandLine {
     QString appDir;
-    int runId = 0;        // 0: start the desktop program
+    int runId = 0; // 0: start the desktop program
     QString exportFile;
-    int view = -1;        // -1: the grid the report shows at its end
-    int graphColumn = 0;  // --graph: write the chart of this column instead of the grid
+    int view = -1;          // -1: the grid the report shows at its end
+    int graphColumn = 0;    // --graph: write the chart of this column instead of the grid
     QStringList conditions; // the remaining options, applied after the toolbar set-up
     bool help = false;
-    QString error;        // a Korean message when the options are wrong
+    QString error; // a Korean message when the options are wrong
 };
 
 CommandLine parseCommandLine(const QStringList& args);

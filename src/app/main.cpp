@@ -1,22 +1,23 @@
 // marvane-stats: the desktop program, or a headless run of one report (--run).
 
-#include "core/session.h"
 #include "app/headless.h"
+#include "core/session.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "units/units.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QFile>
+#include <QMessageBox>
 #include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     units::registerAll();
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const framework::CommandLine cl = framework::parseCommandLine(args);
     if (cl.help) {
         std::fputs(framework::helpText().toUtf8().constData(), stdout);

@@ -30,7 +30,8 @@ bool PathResolver::loadDriveTable(const QString& file) {
 void PathResolver::setDrive(const QString& prefix, const QString& folder) {
     QString key = prefix.toUpper();
     key.replace(u'/', u'\\');
-    while (key.endsWith(u'\\')) key.chop(1);
+    while (key.endsWith(u'\\'))
+        key.chop(1);
     QString target = folder;
     if (QDir::isRelativePath(target)) target = appPath_ + u'/' + target;
     drives_.insert(key, QDir::cleanPath(target));
@@ -52,8 +53,8 @@ bool PathResolver::splitRoot(const QString& suitePath, QString* root, QString* r
         QString best;
         for (auto it = drives_.constBegin(); it != drives_.constEnd(); ++it) {
             const QString& k = it.key();
-            if (k.startsWith(QLatin1String("\\\\")) &&
-                (upper == k || upper.startsWith(k + u'\\')) && k.size() > best.size())
+            if (k.startsWith(QLatin1String("\\\\")) && (upper == k || upper.startsWith(k + u'\\')) &&
+                k.size() > best.size())
                 best = k;
         }
         if (best.isEmpty()) return false;
@@ -81,7 +82,8 @@ QString matchCaseInsensitive(const QString& base, const QStringList& components)
             continue;
         }
         QString found;
-        const QStringList entries = QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& e : entries)
             if (e.compare(c, Qt::CaseInsensitive) == 0) {
                 found = e;
@@ -112,9 +114,11 @@ bool PathResolver::exists(const QString& suitePath) const {
 QStringList PathResolver::list(const QString& suiteFolder, const QString& pattern) const {
     const QString folder = resolve(suiteFolder);
     if (folder.isEmpty()) return {};
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
-                                QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression anchored(QRegularExpression::anchoredPattern(re.pattern()), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression anchored(QRegularExpression::anchoredPattern(re.pattern()),
+                                      QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString& e : entries)

@@ -23,9 +23,9 @@ QString Session::ownFile(const QString& relative) const {
 QString Session::programFile(const QString& relative) const {
     const QString own = ownFile(relative);
     if (QFileInfo::exists(own)) return own;
-    const QStringList candidates = {
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/marvane-stats/") + relative,
-        QStringLiteral(MARVANE_RESOURCE_DIR "/") + relative};
+    const QStringList candidates = {QCoreApplication::applicationDirPath() +
+                                        QStringLiteral("/../share/marvane-stats/") + relative,
+                                    QStringLiteral(MARVANE_RESOURCE_DIR "/") + relative};
     for (const QString& c : candidates)
         if (QFileInfo::exists(c)) return QDir::cleanPath(c);
     return own;
@@ -43,7 +43,8 @@ void Session::LoadSetupMatrix() {
     for (int j = 0; j <= n; ++j) {
         m[j] = QStringList();
         m[j].reserve(501);
-        for (int c = 0; c <= 500; ++c) m[j] << QString();
+        for (int c = 0; c <= 500; ++c)
+            m[j] << QString();
     }
     for (int j = 1; j <= n; ++j) {
         const QString file = ownFile(j == 1 ? QStringLiteral("setup.mdb") : QStringLiteral("setup%1.mdb").arg(j));
@@ -53,7 +54,8 @@ void Session::LoadSetupMatrix() {
             const int code = rs->FieldIndex(QStringLiteral("code"));
             const int nm = rs->FieldIndex(QStringLiteral("nm"));
             if (code < 0 || nm < 0)
-                throw ConfigError(QStringLiteral("설정 파일 %1 의 setup 테이블에 code 또는 nm 필드가 없습니다.").arg(file));
+                throw ConfigError(
+                    QStringLiteral("설정 파일 %1 의 setup 테이블에 code 또는 nm 필드가 없습니다.").arg(file));
             for (; !rs->Eof(); rs->MoveNext()) {
                 const int c = int(Val(rs->Value(code)));
                 if (c < 0 || c > 500) continue;
@@ -91,7 +93,8 @@ int Session::SelectDepartment(const QString& name) {
 
 QStringList Session::sortedDepartmentNames() const {
     QStringList names;
-    for (int j = 1; j <= departmentCount_; ++j) names << matrix_[j][12];
+    for (int j = 1; j <= departmentCount_; ++j)
+        names << matrix_[j][12];
     // exchange sort by code units, as the suite lists them
     for (int i = 0; i < names.size(); ++i)
         for (int j = 0; j <= i; ++j)
@@ -101,24 +104,26 @@ QStringList Session::sortedDepartmentNames() const {
 
 std::unique_ptr<db::Database> Session::openReadOnly(const QString& suitePath) const {
     const QString native = paths_.resolve(suitePath);
-    if (native.isEmpty())
-        throw db::DbError(db::DbError::Missing, suitePath, paths_.problem(suitePath));
+    if (native.isEmpty()) throw db::DbError(db::DbError::Missing, suitePath, paths_.problem(suitePath));
     return db::OpenDatabase(native, false, true);
 }
 
 std::unique_ptr<db::Database> Session::openExclusive(const QString& suitePath) const {
     const QString native = paths_.resolve(suitePath);
-    if (native.isEmpty())
-        throw db::DbError(db::DbError::Missing, suitePath, paths_.problem(suitePath));
+    if (native.isEmpty()) throw db::DbError(db::DbError::Missing, suitePath, paths_.problem(suitePath));
     return db::OpenDatabase(native, true, false);
 }
 
 QString Session::yearlyDatabase(int year) const {
     return Prefix(28) + QString::number(year) + QStringLiteral(".mdb");
 }
-QString Session::monthDatabase(int code, int m) const { return Prefix(code) + yymmText(m) + QStringLiteral(".mdb"); }
+QString Session::monthDatabase(int code, int m) const {
+    return Prefix(code) + yymmText(m) + QStringLiteral(".mdb");
+}
 
-void Session::beginCommand() { ++commandDepth_; }
+void Session::beginCommand() {
+    ++commandDepth_;
+}
 
 void Session::endCommand() {
     if (commandDepth_ > 0 && --commandDepth_ == 0) cache_.clear();
@@ -159,16 +164,20 @@ void DepartmentIteration(Session& s, const QString& filter, const std::function<
 
 QVector<int> yearWalk(const QDate& from, const QDate& to) {
     QVector<int> years;
-    for (int y = from.year(); y <= to.year(); ++y) years << y;
+    for (int y = from.year(); y <= to.year(); ++y)
+        years << y;
     return years;
 }
 
 QVector<int> monthWalk(int from, int to) {
     QVector<int> months;
-    for (int m = from; m <= to; m = (m % 100 == 12) ? m + 89 : m + 1) months << m;
+    for (int m = from; m <= to; m = (m % 100 == 12) ? m + 89 : m + 1)
+        months << m;
     return months;
 }
 
-QString yymmText(int yyyymm) { return QString::number(yyyymm).rightJustified(6, u'0').mid(2, 4); }
+QString yymmText(int yyyymm) {
+    return QString::number(yyyymm).rightJustified(6, u'0').mid(2, 4);
+}
 
 } // namespace core

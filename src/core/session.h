@@ -70,7 +70,7 @@ public:
     std::unique_ptr<db::Database> openReadOnly(const QString& suitePath) const;
     std::unique_ptr<db::Database> openExclusive(const QString& suitePath) const;
     // Date-named databases of the selected department.
-    QString yearlyDatabase(int year) const; // Setup code 28 & yyyy & ".mdb"
+    QString yearlyDatabase(int year) const;                 // Setup code 28 & yyyy & ".mdb"
     QString monthDatabase(int setupCode, int yyyymm) const; // Setup code & yymm & ".mdb"
     QString monthlyDatabase(int yyyymm) const { return monthDatabase(30, yyyymm); }
     QString claimMonthDatabase(int yyyymm) const { return monthDatabase(351, yyyymm); }
@@ -137,7 +137,9 @@ void DepartmentIteration(Session& s, const QString& departmentFilter,
 QVector<int> yearWalk(const QDate& from, const QDate& to);
 // Months yyyymm from `from` to `to`, inclusive (200012 is followed by 200101).
 QVector<int> monthWalk(int fromYyyymm, int toYyyymm);
-inline int yyyymm(const QDate& d) { return d.year() * 100 + d.month(); }
+inline int yyyymm(const QDate& d) {
+    return d.year() * 100 + d.month();
+}
 // Characters 3..6 of yyyymm: the "yymm" of monthly file names.
 QString yymmText(int yyyymm);
 

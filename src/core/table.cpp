@@ -4,7 +4,9 @@ namespace core {
 
 namespace {
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : TrimOrSpace(v).trimmed(); }
+QString text(const QVariant& v) {
+    return v.isNull() ? QString() : TrimOrSpace(v).trimmed();
+}
 
 QVector<QVariant> read(db::Recordset& rs, const QStringList& fields) {
     QVector<QVariant> values;
@@ -27,7 +29,7 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
         if (it == cached->memo.constEnd()) {
             cached->recordset->Seek(QStringLiteral("="), key);
             it = cached->memo.insert(memoKey, cached->recordset->NoMatch() ? QVector<QVariant>()
-                                                                            : read(*cached->recordset, fields));
+                                                                           : read(*cached->recordset, fields));
         }
         if (it->isEmpty()) return false;
         apply(*it);

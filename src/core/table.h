@@ -12,12 +12,12 @@ class Table {
 public:
     explicit Table(Session& s) : s_(s) {}
 
-    bool LookupDisease(const QString& code);                       // Setup 22, dis.nmk
-    bool LookupInsurer(const QString& code);                       // Setup 21, johap.nm, gb
-    bool LookupFeeItem(const QString& code);                       // Setup 23, medi.nme5
+    bool LookupDisease(const QString& code);                                // Setup 22, dis.nmk
+    bool LookupInsurer(const QString& code);                                // Setup 21, johap.nm, gb
+    bool LookupFeeItem(const QString& code);                                // Setup 23, medi.nme5
     bool LookupMonthDiagnosis(const QString& yymm, const QString& chartNo); // Setup 30 & yymm, dis
-    bool LookupStockItem(const QString& code);                     // Setup 35, stockhead
-    bool LookupPatient(const QString& chartNo);                    // Setup 26, person
+    bool LookupStockItem(const QString& code);                              // Setup 35, stockhead
+    bool LookupPatient(const QString& chartNo);                             // Setup 26, person
 
 private:
     Session& s_;

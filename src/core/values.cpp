@@ -90,8 +90,10 @@ QString AgeText(const QString& id, const QDate& date) {
     if (!ok1 || !ok2 || !ok3) return {};
     const QChar c = t.size() >= 7 ? t[6] : QChar(u' ');
     int century = 19;
-    if (c == u'0' || c == u'9') century = 18;
-    else if (c == u'3' || c == u'4') century = 20;
+    if (c == u'0' || c == u'9')
+        century = 18;
+    else if (c == u'3' || c == u'4')
+        century = 20;
     const QDate birth(century * 100 + yy, mm, dd);
     if (!birth.isValid()) return {};
     const int months = (date.year() - birth.year()) * 12 + (date.month() - birth.month());
@@ -108,7 +110,11 @@ QString formatDateText(const QString& d) {
     if (d.size() == 8) {
         QString out;
         out.reserve(10);
-        out.append(QStringView(d).left(4)).append(u'-').append(QStringView(d).mid(4, 2)).append(u'-').append(QStringView(d).mid(6, 2));
+        out.append(QStringView(d).left(4))
+            .append(u'-')
+            .append(QStringView(d).mid(4, 2))
+            .append(u'-')
+            .append(QStringView(d).mid(6, 2));
         return out;
     }
     QString out;

@@ -9,9 +9,11 @@ void ChartControl::OpenDataEx(int kind, int series, int points) {
         d_.points = points;
         d_.values.assign(size_t(series), std::vector<double>(size_t(points), 0.0));
         d_.pointLabels = QStringList();
-        for (int p = 0; p < points; ++p) d_.pointLabels << QString();
+        for (int p = 0; p < points; ++p)
+            d_.pointLabels << QString();
         d_.seriesColors.assign(size_t(series), -1);
-        for (int s = 0; s < series; ++s) d_.seriesLegends << QString();
+        for (int s = 0; s < series; ++s)
+            d_.seriesLegends << QString();
     }
 }
 

@@ -21,7 +21,8 @@ QString runReport(RunContext& ctx) {
                            std::find(controls.begin(), controls.end(), QueryControl::DateE) != controls.end();
     if (dateRange && ctx.query.dateE < ctx.query.dateS)
         return QStringLiteral("검색종료일(%1)이 검색시작일(%2)보다 앞섭니다. 날짜를 고쳐 주십시오.")
-            .arg(ctx.query.dateE.toString(QStringLiteral("yyyy-MM-dd")), ctx.query.dateS.toString(QStringLiteral("yyyy-MM-dd")));
+            .arg(ctx.query.dateE.toString(QStringLiteral("yyyy-MM-dd")),
+                 ctx.query.dateS.toString(QStringLiteral("yyyy-MM-dd")));
     ctx.doc.setRunning(true);
     QString error;
     {

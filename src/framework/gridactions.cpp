@@ -34,7 +34,9 @@ int sortByHeader(const core::Session& s, grid::Grid& g, int col) {
 // The constant behind the access key; see docs/developer.md.
 static constexpr int kHiddenKeyBase = 5;
 
-int hiddenColumnKey(int month) { return Qt::Key_F1 + (month + kHiddenKeyBase) % 12; }
+int hiddenColumnKey(int month) {
+    return Qt::Key_F1 + (month + kHiddenKeyBase) % 12;
+}
 
 bool revealHiddenColumns(ReportDocument& doc, int view) {
     const ReportUnit* unit = unitFor(doc.reportId());
@@ -82,8 +84,7 @@ static void appendCsvField(std::string& out, const QString& s) {
 
 QString exportCsv(const grid::Grid& g, const QString& path) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, f.errorString());
     std::string out("\xEF\xBB\xBF");
     out.reserve(2 << 20);
     std::vector<int> columns;

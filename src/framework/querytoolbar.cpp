@@ -15,7 +15,7 @@ QString QueryState::ageDigits() const {
 }
 
 QString toolTipOf(QueryControl c) {
-    static const char* tips[QueryControlCount] = {"검색시작일", "검색종료일", "챠트번호", "나이", "보험구분",
+    static const char* tips[QueryControlCount] = {"검색시작일", "검색종료일", "챠트번호", "나이",   "보험구분",
                                                   "내원구분",   "진료구분",   "진료과",   "진료실", "검색년",
                                                   "검색월",     "",           "",         ""};
     return QString::fromUtf8(tips[int(c)]);
@@ -42,37 +42,42 @@ QueryToolbar::QueryToolbar(core::Session& s, QueryState& q) : s_(s), q_(q) {}
 
 static QStringList withEmpty(std::initializer_list<const char*> items) {
     QStringList l{QString()};
-    for (const char* i : items) l << QString::fromUtf8(i);
+    for (const char* i : items)
+        l << QString::fromUtf8(i);
     return l;
 }
 
 void QueryToolbar::FillQueryControls(const QDate& today) {
-    q_.combo[0].items = withEmpty({"00.일반외래", "01.보험외래", "02.보호1외래", "03.보호2외래", "04.보호2장애",
-                                   "05.보호2장애1", "06.일반입원", "07.보험입원", "08.보호1입원", "09.보호2입원",
-                                   "10.보호2장입", "11.보호2장입1", "12.자보통원", "13.자보입원", "14.산재통원",
-                                   "15.산재입원", "16.공상외래", "17.공상입원"});
-    q_.combo[1].items = withEmpty({"01.초진", "02.초진심야", "03.초진공휴", "04.재진", "05.재진심야", "06.재진공휴",
-                                   "07.초진+재진", "08.초진+재심", "09.재진+재진", "10.재진+재심", "11.초심+재심",
-                                   "12.재심+재심", "13.초공+재공", "14.재공+재공", "15.입초+심야", "16.입재+심야",
-                                   "17.초진관리료", "18.재진관리료"});
-    q_.combo[2].items = withEmpty({"01.Block", "02.불임수술", "03.행려", "04.성병", "05.투석", "06.카톨릭공제",
-                                   "07.성인병검진", "08.DRG", "09.응급환자", "10.정신질환자", "11.전염병환자",
-                                   "12.국가유공자", "13.장애인", "14.파킨슨나병", "15.장기이식", "16.사회복지",
-                                   "17.가정간호", "18.협진환자", "19.입원처방전발행"});
+    q_.combo[0].items =
+        withEmpty({"00.일반외래", "01.보험외래", "02.보호1외래", "03.보호2외래", "04.보호2장애", "05.보호2장애1",
+                   "06.일반입원", "07.보험입원", "08.보호1입원", "09.보호2입원", "10.보호2장입", "11.보호2장입1",
+                   "12.자보통원", "13.자보입원", "14.산재통원", "15.산재입원", "16.공상외래", "17.공상입원"});
+    q_.combo[1].items =
+        withEmpty({"01.초진", "02.초진심야", "03.초진공휴", "04.재진", "05.재진심야", "06.재진공휴", "07.초진+재진",
+                   "08.초진+재심", "09.재진+재진", "10.재진+재심", "11.초심+재심", "12.재심+재심", "13.초공+재공",
+                   "14.재공+재공", "15.입초+심야", "16.입재+심야", "17.초진관리료", "18.재진관리료"});
+    q_.combo[2].items =
+        withEmpty({"01.Block", "02.불임수술", "03.행려", "04.성병", "05.투석", "06.카톨릭공제", "07.성인병검진",
+                   "08.DRG", "09.응급환자", "10.정신질환자", "11.전염병환자", "12.국가유공자", "13.장애인",
+                   "14.파킨슨나병", "15.장기이식", "16.사회복지", "17.가정간호", "18.협진환자", "19.입원처방전발행"});
     q_.combo[3].items = QStringList{QString()} + s_.sortedDepartmentNames();
-    q_.combo[4].items = withEmpty({"01.제1진료실", "02.제2진료실", "03.제3진료실", "04.제4진료실", "05.제5진료실",
-                                   "06.제6진료실"});
+    q_.combo[4].items =
+        withEmpty({"01.제1진료실", "02.제2진료실", "03.제3진료실", "04.제4진료실", "05.제5진료실", "06.제6진료실"});
     q_.comboY.items.clear();
-    for (int y = today.year() - 10; y <= today.year() + 10; ++y) q_.comboY.items << QString::number(y) + QStringLiteral("년");
+    for (int y = today.year() - 10; y <= today.year() + 10; ++y)
+        q_.comboY.items << QString::number(y) + QStringLiteral("년");
     q_.comboM.items = QStringList{QString()};
-    for (int m = 1; m <= 12; ++m) q_.comboM.items << QStringLiteral("%1월").arg(m, 2, 10, QChar(u'0'));
+    for (int m = 1; m <= 12; ++m)
+        q_.comboM.items << QStringLiteral("%1월").arg(m, 2, 10, QChar(u'0'));
     q_.comboY.index = 10;
     q_.comboM.index = today.month();
-    for (ComboState& c : q_.combo) c.index = 0;
+    for (ComboState& c : q_.combo)
+        c.index = 0;
     // The program leaves the date combos alone; they start on this month so far.
     q_.dateS = QDate(today.year(), today.month(), 1);
     q_.dateE = today;
-    for (ControlPlace& p : q_.place) p.visible = false;
+    for (ControlPlace& p : q_.place)
+        p.visible = false;
 }
 
 void QueryToolbar::reloadPrintSettings() {
@@ -80,7 +85,8 @@ void QueryToolbar::reloadPrintSettings() {
 }
 
 void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* active) {
-    for (ControlPlace& p : q_.place) p.visible = false;
+    for (ControlPlace& p : q_.place)
+        p.visible = false;
     s_.ReportId = 0;
     s_.CurrentView = 0;
     const ReportInfo* info = reportByCaption(caption);
@@ -113,7 +119,8 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
             }
         }
         // Selecting the preset entry counts as a click, as a user's choice would.
-        for (size_t i = 0; i < l.options.size(); ++i) selectOption(int(i), i < l.presets.size() ? l.presets[i] : 0, active);
+        for (size_t i = 0; i < l.options.size(); ++i)
+            selectOption(int(i), i < l.presets.size() ? l.presets[i] : 0, active);
     }
     reloadPrintSettings();
 }
@@ -130,8 +137,10 @@ void QueryToolbar::QComboSel_Click(int index, ReportDocument* doc) {
         const ViewSwitch& views = unit->views;
         s_.CurrentView = qint16(v);
         if (doc && views.lastGrid >= 0 && v >= 0 && v <= views.lastGrid) {
-            if (views.title) doc->setTitle(views.title(q_));
-            else if (v < views.titles.size()) doc->setTitle(views.titles[v]);
+            if (views.title)
+                doc->setTitle(views.title(q_));
+            else if (v < views.titles.size())
+                doc->setTitle(views.titles[v]);
             doc->showOnlyGrid(v, views.lastGrid);
         }
     }

@@ -23,7 +23,22 @@ struct ComboState {
     QString text() const { return index >= 0 && index < items.size() ? items[index] : QString(); }
 };
 
-enum class QueryControl { DateS, DateE, Mask, MaskAge, Combo0, Combo1, Combo2, Combo3, Combo4, ComboY, ComboM, Sel0, Sel1, Sel2 };
+enum class QueryControl {
+    DateS,
+    DateE,
+    Mask,
+    MaskAge,
+    Combo0,
+    Combo1,
+    Combo2,
+    Combo3,
+    Combo4,
+    ComboY,
+    ComboM,
+    Sel0,
+    Sel1,
+    Sel2
+};
 constexpr int QueryControlCount = 14;
 
 struct ControlPlace {
@@ -32,12 +47,12 @@ struct ControlPlace {
 };
 
 struct QueryState {
-    QDate dateS, dateE;    // QDateS, QDateE
-    QString mask;          // QMask: chart number
-    QString maskAge;       // QMaskAge: "lll~uuu"
+    QDate dateS, dateE;              // QDateS, QDateE
+    QString mask;                    // QMask: chart number
+    QString maskAge;                 // QMaskAge: "lll~uuu"
     std::array<ComboState, 5> combo; // QCombo(0..4)
-    ComboState comboY, comboM;        // QComboY, QComboM
-    std::array<ComboState, 3> sel;    // QComboSel(0..2)
+    ComboState comboY, comboM;       // QComboY, QComboM
+    std::array<ComboState, 3> sel;   // QComboSel(0..2)
     std::array<ControlPlace, QueryControlCount> place;
 
     ControlPlace& at(QueryControl c) { return place[size_t(c)]; }

@@ -24,7 +24,8 @@ void ReportDocument::setGridVisible(int i, bool v) {
 }
 
 void ReportDocument::showOnlyGrid(int i, int last) {
-    for (int k = 0; k <= last && k < GridCount; ++k) visible_[size_t(k)] = k == i;
+    for (int k = 0; k <= last && k < GridCount; ++k)
+        visible_[size_t(k)] = k == i;
     Q_EMIT visibilityChanged();
 }
 

@@ -28,7 +28,8 @@ bool drawChart(ReportDocument& doc, int view, int column) {
 
 std::vector<const ReportUnit*> registeredUnits() {
     std::vector<const ReportUnit*> out;
-    for (const auto& [id, u] : units()) out.push_back(&u);
+    for (const auto& [id, u] : units())
+        out.push_back(&u);
     return out;
 }
 

@@ -34,8 +34,8 @@ struct ToolbarLayout {
 
 // How an option list chooses the report's view.
 struct ViewSwitch {
-    int option = -1;   // the option list whose entry is the view (CurrentView); -1: none
-    int lastGrid = -1; // grids 0..lastGrid are the views, shown one at a time; -1: no grid changes
+    int option = -1;    // the option list whose entry is the view (CurrentView); -1: none
+    int lastGrid = -1;  // grids 0..lastGrid are the views, shown one at a time; -1: no grid changes
     QStringList titles; // the window title of each view; empty: the title stays
     // A title made from the conditions instead of `titles`.
     std::function<QString(const QueryState&)> title;

@@ -3,23 +3,24 @@
 #include "core/printsettings.h"
 #include "framework/gridactions.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QFile>
 #include <cmath>
 #include <memory>
 
 namespace printing {
 
 QString titleHeaderText(const core::PrintSettings& p, const QString& title) {
-    return QStringLiteral("/fn\"") + p.TitleFont + QStringLiteral("\"/fz\"") + QString::number(double(p.TitleSize), 'g', 7) +
-           QStringLiteral("\"/fb") + QString::number(p.TitleBold) + QStringLiteral("/fi") + QString::number(p.TitleItalic) +
-           QStringLiteral("/fu") + QString::number(p.TitleUnderline) + QStringLiteral("/fk") +
-           QString::number(p.TitleStrike) + QStringLiteral("/c") + title + QStringLiteral("/n");
+    return QStringLiteral("/fn\"") + p.TitleFont + QStringLiteral("\"/fz\"") +
+           QString::number(double(p.TitleSize), 'g', 7) + QStringLiteral("\"/fb") + QString::number(p.TitleBold) +
+           QStringLiteral("/fi") + QString::number(p.TitleItalic) + QStringLiteral("/fu") +
+           QString::number(p.TitleUnderline) + QStringLiteral("/fk") + QString::number(p.TitleStrike) +
+           QStringLiteral("/c") + title + QStringLiteral("/n");
 }
 
 PrintProps propsFromSettings(const core::PrintSettings& s, const QString& title, const QString& footer) {
@@ -38,7 +39,8 @@ PrintProps propsFromSettings(const core::PrintSettings& s, const QString& title,
     p.color = s.Color != 0;
     p.shadows = s.Shadows != 0;
     p.header = titleHeaderText(s, title);
-    p.footer = (s.PageNumbers.trimmed() == QLatin1String("1") || s.PageNumbers.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    p.footer = (s.PageNumbers.trimmed() == QLatin1String("1") ||
+                s.PageNumbers.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
                    ? footer
                    : QString();
     p.printType = s.PrintRange;
@@ -80,12 +82,18 @@ std::vector<TextLine> parseHeaderCodes(const QString& codes, int page) {
             const QChar k2 = i + 2 < n ? codes[i + 2] : QChar();
             if (k == u'f' && (k2 == u'n' || k2 == u'z' || k2 == u'b' || k2 == u'i' || k2 == u'u' || k2 == u'k')) {
                 i += 3;
-                if (k2 == u'n') state.family = quoted();
-                else if (k2 == u'z') state.size = quoted().toDouble();
-                else if (k2 == u'b') state.bold = flag();
-                else if (k2 == u'i') state.italic = flag();
-                else if (k2 == u'u') state.underline = flag();
-                else state.strike = flag();
+                if (k2 == u'n')
+                    state.family = quoted();
+                else if (k2 == u'z')
+                    state.size = quoted().toDouble();
+                else if (k2 == u'b')
+                    state.bold = flag();
+                else if (k2 == u'i')
+                    state.italic = flag();
+                else if (k2 == u'u')
+                    state.underline = flag();
+                else
+                    state.strike = flag();
                 continue;
             }
             if (k == u'c' || k == u'l' || k == u'r') {
@@ -142,11 +150,14 @@ static QFont lineFont(const TextLine& l) {
 double GridPrinter::headerHeight(const QString& codes) const {
     if (codes.isEmpty()) return 0;
     double h = 0;
-    for (const TextLine& l : parseHeaderCodes(codes, 1)) h += (l.size > 0 ? l.size : kBaseFontPt) * 1.5;
+    for (const TextLine& l : parseHeaderCodes(codes, 1))
+        h += (l.size > 0 ? l.size : kBaseFontPt) * 1.5;
     return h;
 }
 
-GridPrinter::GridPrinter(const grid::Grid& g, const PrintProps& props) : g_(g), p_(props) { chooseCells(); }
+GridPrinter::GridPrinter(const grid::Grid& g, const PrintProps& props) : g_(g), p_(props) {
+    chooseCells();
+}
 
 void GridPrinter::chooseCells() {
     int r1 = 1, r2 = g_.MaxRows(), c1 = 1, c2 = g_.MaxCols();
@@ -188,7 +199,8 @@ QPageLayout::Orientation GridPrinter::orientation(const QPageSize& size) const {
     if (p_.orientation == 2) return QPageLayout::Landscape;
     // Automatic: portrait when the columns fit its width, else the orientation that shrinks less.
     double width = rowHeaderWidth_;
-    for (double w : colWidth_) width += w;
+    for (double w : colWidth_)
+        width += w;
     const QSizeF pt = size.size(QPageSize::Point);
     const double margins = (p_.marginLeft + p_.marginRight) / 20.0;
     const double portrait = pt.width() - margins;
@@ -199,10 +211,11 @@ int GridPrinter::layout(const QSizeF& pagePt) {
     page_ = pagePt;
     pages_.clear();
     const double availW = pagePt.width() - (p_.marginLeft + p_.marginRight) / 20.0;
-    const double availH = pagePt.height() - (p_.marginTop + p_.marginBottom) / 20.0 - headerHeight(p_.header) -
-                          headerHeight(p_.footer);
+    const double availH =
+        pagePt.height() - (p_.marginTop + p_.marginBottom) / 20.0 - headerHeight(p_.header) - headerHeight(p_.footer);
     double total = rowHeaderWidth_;
-    for (double w : colWidth_) total += w;
+    for (double w : colWidth_)
+        total += w;
     scale_ = p_.fitToPage && total > availW && total > 0 ? availW / total : 1.0;
     // A hair of tolerance: a grid scaled to fit exactly must not spill its last column over.
     const double w = availW / scale_ - rowHeaderWidth_ + 0.01;
@@ -212,25 +225,30 @@ int GridPrinter::layout(const QSizeF& pagePt) {
     for (int i = 0; i < int(cols_.size());) {
         int j = i;
         double used = colWidth_[size_t(j)];
-        while (j + 1 < int(cols_.size()) && used + colWidth_[size_t(j + 1)] <= w) used += colWidth_[size_t(++j)];
+        while (j + 1 < int(cols_.size()) && used + colWidth_[size_t(j + 1)] <= w)
+            used += colWidth_[size_t(++j)];
         colBands.push_back({i, j});
         i = j + 1;
     }
     for (int i = 0; i < int(rows_.size());) {
         int j = i;
         double used = rowHeight_[size_t(j)];
-        while (j + 1 < int(rows_.size()) && used + rowHeight_[size_t(j + 1)] <= h) used += rowHeight_[size_t(++j)];
+        while (j + 1 < int(rows_.size()) && used + rowHeight_[size_t(j + 1)] <= h)
+            used += rowHeight_[size_t(++j)];
         rowBands.push_back({i, j});
         i = j + 1;
     }
     if (colBands.empty()) colBands.push_back({0, -1});
     if (rowBands.empty()) rowBands.push_back({0, -1});
     for (const auto& cb : colBands)
-        for (const auto& rb : rowBands) pages_.push_back({rb.first, rb.second, cb.first, cb.second});
+        for (const auto& rb : rowBands)
+            pages_.push_back({rb.first, rb.second, cb.first, cb.second});
     return pageCount();
 }
 
-static QColor rgb(qint64 v) { return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)); }
+static QColor rgb(qint64 v) {
+    return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff));
+}
 
 void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
     if (page < 1 || page > pageCount()) return;
@@ -312,10 +330,12 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
                 painter.setFont(f);
                 painter.setPen(p_.color && st.fore != grid::NoColor ? rgb(st.fore) : QColor(Qt::black));
                 int align = Qt::AlignVCenter;
-                if (st.align == grid::Align::Center) align |= Qt::AlignHCenter;
+                if (st.align == grid::Align::Center)
+                    align |= Qt::AlignHCenter;
                 else if (st.align == grid::Align::Right || (st.align == grid::Align::Default && g_.IsNumeric(row, col)))
                     align |= Qt::AlignRight;
-                else align |= Qt::AlignLeft;
+                else
+                    align |= Qt::AlignLeft;
                 // A left-aligned text wider than its cell runs on over the empty cells to its
                 // right, as the grid shows it; otherwise it stays inside its cell.
                 QRectF area = rect;
@@ -331,13 +351,19 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
             }
             if (st.borderStyle != grid::BorderStyle::None && st.borderSides) {
                 QPen bp(st.borderColor == grid::NoColor ? QColor(Qt::black) : rgb(st.borderColor), P(0.8));
-                if (st.borderStyle == grid::BorderStyle::Dot) bp.setStyle(Qt::DotLine);
-                else if (st.borderStyle == grid::BorderStyle::Dash) bp.setStyle(Qt::DashLine);
+                if (st.borderStyle == grid::BorderStyle::Dot)
+                    bp.setStyle(Qt::DotLine);
+                else if (st.borderStyle == grid::BorderStyle::Dash)
+                    bp.setStyle(Qt::DashLine);
                 painter.setPen(bp);
-                if (st.borderSides & (grid::BorderBottom | grid::BorderOutline)) painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-                if (st.borderSides & (grid::BorderTop | grid::BorderOutline)) painter.drawLine(rect.topLeft(), rect.topRight());
-                if (st.borderSides & (grid::BorderLeft | grid::BorderOutline)) painter.drawLine(rect.topLeft(), rect.bottomLeft());
-                if (st.borderSides & (grid::BorderRight | grid::BorderOutline)) painter.drawLine(rect.topRight(), rect.bottomRight());
+                if (st.borderSides & (grid::BorderBottom | grid::BorderOutline))
+                    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+                if (st.borderSides & (grid::BorderTop | grid::BorderOutline))
+                    painter.drawLine(rect.topLeft(), rect.topRight());
+                if (st.borderSides & (grid::BorderLeft | grid::BorderOutline))
+                    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+                if (st.borderSides & (grid::BorderRight | grid::BorderOutline))
+                    painter.drawLine(rect.topRight(), rect.bottomRight());
             }
             x += w * s;
         }
@@ -345,7 +371,8 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
     }
     if (p_.border) {
         double w = p_.rowHeaders ? rowHeaderWidth_ : 0;
-        for (int c = pg.colFrom; c <= pg.colTo; ++c) w += colWidth_[size_t(c)];
+        for (int c = pg.colFrom; c <= pg.colTo; ++c)
+            w += colWidth_[size_t(c)];
         painter.setPen(QPen(Qt::black, P(1)));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(P(x0), P(y), P(w * s), P(yy - y)));
@@ -388,14 +415,16 @@ QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& g
         // One painter for the whole file; each grid starts a page in its own orientation.
         const QPageSize a4(QPageSize::A4);
         std::vector<std::unique_ptr<GridPrinter>> printers;
-        for (const auto& [g, props] : grids) printers.push_back(std::make_unique<GridPrinter>(*g, props));
+        for (const auto& [g, props] : grids)
+            printers.push_back(std::make_unique<GridPrinter>(*g, props));
         if (!printers.empty()) pdf.setPageLayout(QPageLayout(a4, printers[0]->orientation(a4), QMarginsF(0, 0, 0, 0)));
         QPainter painter(&pdf);
         if (!painter.isActive()) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
         bool first = true;
         for (auto& printer : printers) {
             const QPageLayout::Orientation o = printer->orientation(a4);
-            printer->layout(o == QPageLayout::Portrait ? a4.size(QPageSize::Point) : a4.size(QPageSize::Point).transposed());
+            printer->layout(o == QPageLayout::Portrait ? a4.size(QPageSize::Point)
+                                                       : a4.size(QPageSize::Point).transposed());
             for (int page = 1; page <= printer->pageCount(); ++page) {
                 if (!first) {
                     pdf.setPageLayout(QPageLayout(a4, o, QMarginsF(0, 0, 0, 0)));

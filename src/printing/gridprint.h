@@ -69,8 +69,8 @@ public:
 
 private:
     struct Page {
-        int rowFrom, rowTo;     // indexes into rows_
-        int colFrom, colTo;     // indexes into cols_
+        int rowFrom, rowTo; // indexes into rows_
+        int colFrom, colTo; // indexes into cols_
     };
     const grid::Grid& g_;
     PrintProps p_;

@@ -35,7 +35,8 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             plan.problem = out.problem;
             // The printout may have changed the settings in memory: the properties follow them.
             const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
-            for (const auto& d : out.documents) plan.jobs.push_back({d, formProps(s.printSettings, rule), out.title, -1});
+            for (const auto& d : out.documents)
+                plan.jobs.push_back({d, formProps(s.printSettings, rule), out.title, -1});
             return plan;
         }
     }
@@ -47,7 +48,8 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
     grid::Grid& g = doc.grid(shown);
     // The report grid stays the document's: the job shares it without owning it.
     std::shared_ptr<const grid::Grid> shared(std::shared_ptr<const grid::Grid>(), &g);
-    PrintProps props = gridProps(s.printSettings, g, doc.title(), preview ? QStringLiteral("/n/c/p") : QStringLiteral("/c/p"));
+    PrintProps props =
+        gridProps(s.printSettings, g, doc.title(), preview ? QStringLiteral("/n/c/p") : QStringLiteral("/c/p"));
     // The print leaves the footer alone when page numbers are off: the one set before stays.
     if (!preview && props.footer.isEmpty()) props.footer = doc.printFooter(shown);
     doc.printFooter(shown) = props.footer;

@@ -10,7 +10,9 @@
 
 namespace printing {
 
-QString psetPath(const core::Session& s) { return s.ownFile(QStringLiteral("ini/Pset.mdb")); }
+QString psetPath(const core::Session& s) {
+    return s.ownFile(QStringLiteral("ini/Pset.mdb"));
+}
 
 void resetPrintSettings(core::PrintSettings& p, int rowCount) {
     p = core::PrintSettings();
@@ -44,8 +46,8 @@ void probe(const QString& path) {
 }
 
 QString keepAside(const QString& path) {
-    const QString aside = path + QStringLiteral(".damaged-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString aside =
+        path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QFile::remove(path + QStringLiteral("-journal"));
     if (!QFile::rename(path, aside)) return {};
     return aside;
@@ -65,10 +67,12 @@ QString ensurePsetFile(const core::Session& s) {
             return {};
         } catch (const db::DbError& e) {
             if (e.kind() == db::DbError::Locked || e.kind() == db::DbError::ReadOnly)
-                return QStringLiteral("인쇄 설정 파일을 지금 쓸 수 없어 기본 설정으로 인쇄합니다.\n%1").arg(e.message());
+                return QStringLiteral("인쇄 설정 파일을 지금 쓸 수 없어 기본 설정으로 인쇄합니다.\n%1")
+                    .arg(e.message());
             const QString aside = keepAside(path);
             if (aside.isEmpty())
-                return QStringLiteral("인쇄 설정 파일 %1 이(가) 손상되었지만 옮길 수 없습니다. 기본 설정으로 인쇄합니다.\n%2")
+                return QStringLiteral(
+                           "인쇄 설정 파일 %1 이(가) 손상되었지만 옮길 수 없습니다. 기본 설정으로 인쇄합니다.\n%2")
                     .arg(path, e.message());
             MakePsetData(s);
             return QStringLiteral("인쇄 설정 파일이 손상되어 %1 (으)로 옮겨 두고 새로 만들었습니다. "
@@ -94,26 +98,65 @@ QString ReadPset(core::Session& s, int rowCount) {
             const qint16 i16 = qint16(core::Val(text));
             const float f = float(core::Val(text));
             switch (id) {
-            case 1: p.Orientation = i16; break;
-            case 2: p.MarginLeft = f; break;
-            case 3: p.MarginRight = f; break;
-            case 4: p.MarginTop = f; break;
-            case 5: p.MarginBottom = f; break;
-            case 6: p.ColHeaders = i16; break;
-            case 7: p.RowHeaders = i16; break;
-            case 8: p.GridLines = i16; break;
-            case 9: p.BorderLines = i16; break;
-            case 10: p.DataCellsOnly = i16; break;
-            case 11: p.Color = i16; break;
-            case 12: p.Shadows = i16; break;
-            case 13: p.TitleFont = text.trimmed(); break;
-            case 14: p.TitleSize = f; break;
-            case 15: p.TitleBold = i16; break;
-            case 16: p.TitleItalic = i16; break;
-            case 17: p.TitleUnderline = i16; break;
-            case 18: p.TitleStrike = i16; break;
-            case 19: p.PageNumbers = text.trimmed(); break;
-            default: break;
+            case 1:
+                p.Orientation = i16;
+                break;
+            case 2:
+                p.MarginLeft = f;
+                break;
+            case 3:
+                p.MarginRight = f;
+                break;
+            case 4:
+                p.MarginTop = f;
+                break;
+            case 5:
+                p.MarginBottom = f;
+                break;
+            case 6:
+                p.ColHeaders = i16;
+                break;
+            case 7:
+                p.RowHeaders = i16;
+                break;
+            case 8:
+                p.GridLines = i16;
+                break;
+            case 9:
+                p.BorderLines = i16;
+                break;
+            case 10:
+                p.DataCellsOnly = i16;
+                break;
+            case 11:
+                p.Color = i16;
+                break;
+            case 12:
+                p.Shadows = i16;
+                break;
+            case 13:
+                p.TitleFont = text.trimmed();
+                break;
+            case 14:
+                p.TitleSize = f;
+                break;
+            case 15:
+                p.TitleBold = i16;
+                break;
+            case 16:
+                p.TitleItalic = i16;
+                break;
+            case 17:
+                p.TitleUnderline = i16;
+                break;
+            case 18:
+                p.TitleStrike = i16;
+                break;
+            case 19:
+                p.PageNumbers = text.trimmed();
+                break;
+            default:
+                break;
             }
         }
     } catch (const db::DbError& e) {
@@ -123,7 +166,9 @@ QString ReadPset(core::Session& s, int rowCount) {
     return {};
 }
 
-static QString number(double v) { return QString::number(v, 'g', 7); }
+static QString number(double v) {
+    return QString::number(v, 'g', 7);
+}
 
 QString WritePset(core::Session& s) {
     const core::PrintSettings& p = s.printSettings;
@@ -156,8 +201,10 @@ QString WritePset(core::Session& s) {
             rs->Seek(QStringLiteral("="), QVariantList{int(s.ReportId), int(s.CurrentView), id});
             d->BeginTrans();
             try {
-                if (rs->NoMatch()) rs->AddNew();
-                else rs->Edit();
+                if (rs->NoMatch())
+                    rs->AddNew();
+                else
+                    rs->Edit();
                 rs->SetValue(QStringLiteral("rptid"), int(s.ReportId));
                 rs->SetValue(QStringLiteral("subid"), int(s.CurrentView));
                 rs->SetValue(QStringLiteral("setid"), id);
@@ -174,8 +221,7 @@ QString WritePset(core::Session& s) {
     } catch (const db::DbError& e) {
         return QStringLiteral("인쇄 설정을 저장하지 못했습니다.\n%1").arg(e.message());
     }
-    if (!failed.isEmpty())
-        return QStringLiteral("인쇄 설정 일부를 저장하지 못했습니다.\n%1").arg(failed.first());
+    if (!failed.isEmpty()) return QStringLiteral("인쇄 설정 일부를 저장하지 못했습니다.\n%1").arg(failed.first());
     return {};
 }
 

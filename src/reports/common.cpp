@@ -24,7 +24,8 @@ void appendVisitConditions(const framework::QueryState& q, QString& sql, QVarian
 
 QStringList entries(std::initializer_list<const char*> items) {
     QStringList l;
-    for (const char* i : items) l << QString::fromUtf8(i);
+    for (const char* i : items)
+        l << QString::fromUtf8(i);
     return l;
 }
 

@@ -14,13 +14,19 @@ inline QString departmentFilter(const framework::QueryState& q) {
     return q.combo[3].index > 0 ? q.combo[3].text() : QString();
 }
 
-inline QString yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+inline QString yyyymmdd(const QDate& d) {
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
 
 // A field's text, trimmed ("" for Null).
-inline QString text(const db::Recordset& rs, int field) { return rs.TrimmedText(field); }
+inline QString text(const db::Recordset& rs, int field) {
+    return rs.TrimmedText(field);
+}
 
 // A field's number (Null and blank count 0).
-inline double number(const db::Recordset& rs, int field) { return rs.Number(field); }
+inline double number(const db::Recordset& rs, int field) {
+    return rs.Number(field);
+}
 
 // The index of a field the query must have.
 int field(const db::Recordset& rs, const char* name);
@@ -44,6 +50,8 @@ void colorRow(grid::Grid& g, int row);
 QStringList entries(std::initializer_list<const char*> items);
 
 // "01.내과" -> "내과": the department name from its fourth character on.
-inline QString bareName(const QString& department) { return department.mid(3); }
+inline QString bareName(const QString& department) {
+    return department.mid(3);
+}
 
 } // namespace reports

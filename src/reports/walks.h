@@ -13,9 +13,9 @@ namespace reports {
 
 // One database of one department, open read-only while the reader runs.
 struct DataFile {
-    int department;     // selected while the file is read
-    int period;         // the year (yyyy) or month (yyyymm) of a date-named file; 0 otherwise
-    QString path;       // the suite's path of the file
+    int department; // selected while the file is read
+    int period;     // the year (yyyy) or month (yyyymm) of a date-named file; 0 otherwise
+    QString path;   // the suite's path of the file
     db::Database& database;
 };
 using FileReader = std::function<void(DataFile& file)>;
@@ -27,7 +27,8 @@ void walkYearlyDatabases(framework::RunContext& ctx, int fromYear, int toYear, c
 
 // The monthly databases of Setup code `setupCode` & yymm & ".mdb" (30 the orders, 351 the claim
 // details) for the months fromYyyymm..toYyyymm.
-void walkMonthlyDatabases(framework::RunContext& ctx, int setupCode, int fromYyyymm, int toYyyymm, const FileReader& read);
+void walkMonthlyDatabases(framework::RunContext& ctx, int setupCode, int fromYyyymm, int toYyyymm,
+                          const FileReader& read);
 
 // The database of Setup code `setupCode` & ".mdb" of each department.
 void walkDepartmentDatabases(framework::RunContext& ctx, int setupCode, const FileReader& read);

@@ -14,21 +14,21 @@
 #include "printing/ui/FrmPrint.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QChartView>
-#include <QChart>
-#include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -43,7 +43,9 @@ namespace shell {
 using framework::FrmReport;
 using framework::ReportDocument;
 
-static int px(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
+static int px(const QWidget* w, int twips) {
+    return twips * w->logicalDpiX() / 1440;
+}
 
 // One of the program's icons ("resources/icons/<name>.svg").
 static QIcon icon(const Session& s, const QString& name) {
@@ -105,7 +107,6 @@ FrmMain::FrmMain(Session& s, QWidget* parent)
     };
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
-
 }
 
 FrmMain::~FrmMain() {
@@ -113,7 +114,8 @@ FrmMain::~FrmMain() {
     // touching the toolbar.
     destroying_ = true;
     const auto windows = mdi_->subWindowList();
-    for (QMdiSubWindow* w : windows) delete w;
+    for (QMdiSubWindow* w : windows)
+        delete w;
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
@@ -155,13 +157,15 @@ void FrmMain::buildToolbar() {
     rib_->setIconSize(QSize(px(this, 360), px(this, 360)));
     rib_->setGeometry(px(this, 1890), px(this, 90), px(this, 555), px(this, 525));
     connect(rib_, &QToolButton::clicked, this, &FrmMain::RibMain_Click);
-    bar_ = new framework::QueryBar(q_, toolbar_, [this] { return activeDocument(); }, panel);
+    bar_ = new framework::QueryBar(
+        q_, toolbar_, [this] { return activeDocument(); }, panel);
     bar_->setGeometry(px(this, 2580), 0, px(this, 2580 + 9 * 1545), px(this, 705));
 }
 
 void FrmMain::buildListBar() {
     const QString picture = backgroundPicture(s_, QStringLiteral("통계2"));
-    if (!picture.isEmpty()) list_->setStyleSheet(QStringLiteral("QToolBox { background-image: url(%1); }").arg(picture));
+    if (!picture.isEmpty())
+        list_->setStyleSheet(QStringLiteral("QToolBox { background-image: url(%1); }").arg(picture));
     const QString groupPicture = backgroundPicture(s_, QStringLiteral("통계3"));
     const QStringList& groups = framework::groupCaptions();
     for (int g = 1; g <= groups.size(); ++g) {
@@ -209,18 +213,21 @@ void FrmMain::buildMenus() {
         const auto list = mdi_->subWindowList();
         if (list.isEmpty()) return;
         const int h = mdi_->viewport()->height() / int(list.size());
-        for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(0, i * h, mdi_->viewport()->width(), h);
+        for (int i = 0; i < list.size(); ++i)
+            list[i]->setGeometry(0, i * h, mdi_->viewport()->width(), h);
     });
     win->addAction(QStringLiteral("수직 바둑판식 배열(&V)"), this, [this] {
         const auto list = mdi_->subWindowList();
         if (list.isEmpty()) return;
         const int w = mdi_->viewport()->width() / int(list.size());
-        for (int i = 0; i < list.size(); ++i) list[i]->setGeometry(i * w, 0, w, mdi_->viewport()->height());
+        for (int i = 0; i < list.size(); ++i)
+            list[i]->setGeometry(i * w, 0, w, mdi_->viewport()->height());
     });
     win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &QMdiArea::cascadeSubWindows);
     win->addAction(QStringLiteral("아이콘 정렬(&A)"), this, &FrmMain::arrangeIcons);
     // Room for the longest item: Korean text measured with fallback fonts comes out short.
-    for (QMenu* m : {file, view, win}) m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
+    for (QMenu* m : {file, view, win})
+        m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
 }
 
 FrmReport* FrmMain::activeReport() const {
@@ -256,7 +263,8 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     s_.ReportId = qint16(info->id);
     ReportDocument* doc = framework::createReportDocument(s_, info->id);
     auto* form = new FrmReport(s_, doc);
-    for (const QString& p : doc->setupProblems()) statusBar()->showMessage(p, 8000);
+    for (const QString& p : doc->setupProblems())
+        statusBar()->showMessage(p, 8000);
     connect(form, &FrmReport::message, this, [this](const QString& m) { statusBar()->showMessage(m, 5000); });
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -348,13 +356,17 @@ void FrmMain::CmdMain_Click(int index) {
             running_ = false;
             q_.maskAge = conditions.maskAge; // a report may correct the age box
             if (runAction_) runAction_->setEnabled(true);
-            if (!failure.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), failure);
-            else showRowCount(*form->document());
+            if (!failure.isEmpty())
+                QMessageBox::warning(this, QStringLiteral("확인"), failure);
+            else
+                showRowCount(*form->document());
             // The toolbar keeps the conditions the report ran with; only a window that became
             // active meanwhile sets it up for itself now.
             FrmReport* now = activeReport();
-            if (now && now != form) setQueryControl(now->windowTitle());
-            else bar_->sync();
+            if (now && now != form)
+                setQueryControl(now->windowTitle());
+            else
+                bar_->sync();
         }
     } else if (index == 1) {
         printCommand();
@@ -380,15 +392,18 @@ void FrmMain::showPsetProblem(const QString& message) {
 
 bool FrmMain::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) return false;
-    QMessageBox::information(this, QStringLiteral("확인"),
-                             QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
+    QMessageBox::information(
+        this, QStringLiteral("확인"),
+        QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
                                                       QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
                                                       QStringLiteral("PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return true;
     const QString m = write(file);
-    if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
-    else statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+    if (!m.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("확인"), m);
+    else
+        statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
     return true;
 }
 
@@ -396,7 +411,8 @@ void FrmMain::printJobs(const std::vector<printing::PrintJob>& jobs) {
     if (jobs.empty()) return;
     const bool saved = noPrinterSaveAsPdf(jobs.front().title, [&](const QString& file) {
         std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
-        for (const printing::PrintJob& j : jobs) pages.push_back({j.grid.get(), j.props});
+        for (const printing::PrintJob& j : jobs)
+            pages.push_back({j.grid.get(), j.props});
         return printing::exportPdf(pages, file, jobs.front().title);
     });
     if (saved) return;
@@ -416,9 +432,8 @@ framework::ChartData FrmMain::chartToPrint(const ReportDocument& doc) const {
 }
 
 void FrmMain::printChart(const framework::ChartData& chart) {
-    const bool saved = noPrinterSaveAsPdf(chart.title, [&](const QString& file) {
-        return framework::ChartRenderer::save(chart, file);
-    });
+    const bool saved = noPrinterSaveAsPdf(
+        chart.title, [&](const QString& file) { return framework::ChartRenderer::save(chart, file); });
     if (saved) return;
     printer_->setDocName(chart.title);
     printer_->setPageOrientation(QPageLayout::Landscape);
@@ -429,17 +444,20 @@ void FrmMain::printChart(const framework::ChartData& chart) {
 void FrmMain::saveChart() {
     ReportDocument* doc = activeDocument();
     if (!doc || !doc->chartVisible()) {
-        QMessageBox::information(this, QStringLiteral("확인"), QStringLiteral("저장할 그래프가 없습니다. 먼저 그래프를 보이십시오."));
+        QMessageBox::information(this, QStringLiteral("확인"),
+                                 QStringLiteral("저장할 그래프가 없습니다. 먼저 그래프를 보이십시오."));
         return;
     }
     const framework::ChartData chart = chartToPrint(*doc);
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("그래프 저장"),
-                                                      QDir(s_.AppPath()).filePath(doc->title() + QStringLiteral(".png")),
-                                                      QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("그래프 저장"), QDir(s_.AppPath()).filePath(doc->title() + QStringLiteral(".png")),
+        QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return;
     const QString m = framework::ChartRenderer::save(chart, file);
-    if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
-    else statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+    if (!m.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("확인"), m);
+    else
+        statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
 }
 
 void FrmMain::printCommand() {
@@ -463,8 +481,10 @@ printing::FrmPrint* FrmMain::ensurePreview() {
     preview_ = new printing::FrmPrint(this);
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->print = [this](printing::FrmPrint& f) {
-        if (f.chart()) printChart(*f.chart());
-        else if (f.SourceSpread()) printJobs({f.job()});
+        if (f.chart())
+            printChart(*f.chart());
+        else if (f.SourceSpread())
+            printJobs({f.job()});
     };
     preview_->settings = [this](printing::FrmPrint& f) {
         printing::FrmPSet dialog(s_, &f);
@@ -473,10 +493,12 @@ printing::FrmPrint* FrmMain::ensurePreview() {
             const printing::PrintJob& job = f.job();
             if (job.view < 0) {
                 const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
-                f.setProps(printing::formProps(s_.printSettings, unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule()));
+                f.setProps(printing::formProps(s_.printSettings,
+                                               unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule()));
                 return;
             }
-            const printing::PrintProps p = printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
+            const printing::PrintProps p =
+                printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
             if (auto* owner = qobject_cast<ReportDocument*>(f.owner())) owner->printFooter(job.view) = p.footer;
             f.setProps(p);
         };

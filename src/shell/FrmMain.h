@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <array>
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMdiArea;

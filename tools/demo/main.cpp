@@ -10,14 +10,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
-#include <algorithm>
-#include <QFile>
 #include <QString>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <string>
@@ -53,7 +53,8 @@ public:
     explicit Db(const QString& path) : path_(path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile::remove(path);
-        if (sqlite3_open(QFile::encodeName(path).constData(), &h_) != SQLITE_OK) die(QStringLiteral("열 수 없음: ") + path);
+        if (sqlite3_open(QFile::encodeName(path).constData(), &h_) != SQLITE_OK)
+            die(QStringLiteral("열 수 없음: ") + path);
         exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = OFF; BEGIN");
     }
     ~Db() {
@@ -84,9 +85,10 @@ public:
             const QString n = c.left(colon);
             const QChar t = c.at(colon + 1);
             names_ << n;
-            defs << QStringLiteral("\"%1\" %2").arg(n, t == u'i' ? QStringLiteral("INTEGER")
-                                                      : t == u'r' ? QStringLiteral("REAL")
-                                                                  : QStringLiteral("TEXT COLLATE NOCASE"));
+            defs << QStringLiteral("\"%1\" %2")
+                        .arg(n, t == u'i'   ? QStringLiteral("INTEGER")
+                                : t == u'r' ? QStringLiteral("REAL")
+                                            : QStringLiteral("TEXT COLLATE NOCASE"));
             marks << QStringLiteral("?");
         }
         db.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(name, defs.join(QStringLiteral(", "))));
@@ -100,14 +102,18 @@ public:
     void insert(const std::vector<V>& row) {
         for (int i = 0; i < columns(); ++i) {
             const V v = i < int(row.size()) ? row[size_t(i)] : V();
-            if (std::holds_alternative<qint64>(v)) sqlite3_bind_int64(ins_, i + 1, std::get<qint64>(v));
-            else if (std::holds_alternative<double>(v)) sqlite3_bind_double(ins_, i + 1, std::get<double>(v));
+            if (std::holds_alternative<qint64>(v))
+                sqlite3_bind_int64(ins_, i + 1, std::get<qint64>(v));
+            else if (std::holds_alternative<double>(v))
+                sqlite3_bind_double(ins_, i + 1, std::get<double>(v));
             else if (std::holds_alternative<QString>(v)) {
                 const QByteArray u = std::get<QString>(v).toUtf8();
                 sqlite3_bind_text(ins_, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            } else sqlite3_bind_null(ins_, i + 1);
+            } else
+                sqlite3_bind_null(ins_, i + 1);
         }
-        if (sqlite3_step(ins_) != SQLITE_DONE) die(db_.path() + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_.handle())));
+        if (sqlite3_step(ins_) != SQLITE_DONE)
+            die(db_.path() + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_.handle())));
         sqlite3_reset(ins_);
     }
     // A row given by column name.
@@ -141,12 +147,14 @@ private:
 
 QStringList numbered(const QString& prefix, int from, int to, const QString& type, const QString& suffix = {}) {
     QStringList out;
-    for (int i = from; i <= to; ++i) out << prefix + QString::number(i) + suffix + u':' + type;
+    for (int i = from; i <= to; ++i)
+        out << prefix + QString::number(i) + suffix + u':' + type;
     return out;
 }
 QStringList numberedFront(int from, int to, const QString& word, const QString& type) {
     QStringList out;
-    for (int i = from; i <= to; ++i) out << QString::number(i) + word + u':' + type;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i) + word + u':' + type;
     return out;
 }
 
@@ -157,23 +165,23 @@ QString d8(int y, int m, int d) {
 // ------------------------------------------------------------------ clinic content
 
 const std::vector<QString> kSurnames = {u"김"_qs, u"이"_qs, u"박"_qs, u"최"_qs, u"정"_qs, u"강"_qs, u"조"_qs,
-                                       u"윤"_qs, u"장"_qs, u"임"_qs, u"한"_qs, u"오"_qs, u"서"_qs, u"신"_qs,
-                                       u"권"_qs, u"황"_qs, u"안"_qs, u"송"_qs, u"류"_qs, u"홍"_qs};
+                                        u"윤"_qs, u"장"_qs, u"임"_qs, u"한"_qs, u"오"_qs, u"서"_qs, u"신"_qs,
+                                        u"권"_qs, u"황"_qs, u"안"_qs, u"송"_qs, u"류"_qs, u"홍"_qs};
 const std::vector<QString> kGiven = {u"민준"_qs, u"서연"_qs, u"도윤"_qs, u"지우"_qs, u"하준"_qs, u"서윤"_qs,
-                                    u"예준"_qs, u"하은"_qs, u"시우"_qs, u"지민"_qs, u"영수"_qs, u"순자"_qs,
-                                    u"영희"_qs, u"철수"_qs, u"미경"_qs, u"정호"_qs, u"수빈"_qs, u"은지"_qs,
-                                    u"현우"_qs, u"지훈"_qs, u"말순"_qs, u"복동"_qs};
-const std::vector<QString> kStreets = {u"서울특별시 강남구 테헤란로"_qs, u"서울특별시 송파구 올림픽로"_qs,
-                                      u"경기도 성남시 분당구 판교로"_qs, u"인천광역시 남동구 인주대로"_qs,
-                                      u"부산광역시 해운대구 센텀중앙로"_qs, u"대구광역시 수성구 달구벌대로"_qs};
-const std::vector<QString> kPosts = {u"135080"_qs, u"138240"_qs, u"463400"_qs, u"405820"_qs, u"612020"_qs,
-                                    u"706010"_qs, u"135081"_qs, u"463401"_qs};
+                                     u"예준"_qs, u"하은"_qs, u"시우"_qs, u"지민"_qs, u"영수"_qs, u"순자"_qs,
+                                     u"영희"_qs, u"철수"_qs, u"미경"_qs, u"정호"_qs, u"수빈"_qs, u"은지"_qs,
+                                     u"현우"_qs, u"지훈"_qs, u"말순"_qs, u"복동"_qs};
+const std::vector<QString> kStreets = {u"서울특별시 강남구 테헤란로"_qs,     u"서울특별시 송파구 올림픽로"_qs,
+                                       u"경기도 성남시 분당구 판교로"_qs,    u"인천광역시 남동구 인주대로"_qs,
+                                       u"부산광역시 해운대구 센텀중앙로"_qs, u"대구광역시 수성구 달구벌대로"_qs};
+const std::vector<QString> kPosts = {u"135080"_qs, u"138240"_qs, u"463400"_qs, u"405820"_qs,
+                                     u"612020"_qs, u"706010"_qs, u"135081"_qs, u"463401"_qs};
 
 struct Disease {
     QString code, name;
 };
 const std::vector<Disease> kDiseases = {
-    {u"J00"_qs, u"급성 비인두염[감기]"_qs},  {u"J20.9"_qs, u"상세불명의 급성 기관지염"_qs},
+    {u"J00"_qs, u"급성 비인두염[감기]"_qs},   {u"J20.9"_qs, u"상세불명의 급성 기관지염"_qs},
     {u"I10"_qs, u"본태성(일차성) 고혈압"_qs}, {u"E11.9"_qs, u"합병증을 동반하지 않은 2형 당뇨병"_qs},
     {u"K29.7"_qs, u"상세불명의 위염"_qs},     {u"M54.5"_qs, u"요통"_qs},
     {u"F20.0"_qs, u"편집형 조현병"_qs},       {u"F32.9"_qs, u"상세불명의 우울에피소드"_qs},
@@ -211,7 +219,7 @@ struct Insurer {
 const std::vector<Insurer> kInsurers = {
     {u"11110"_qs, u"서울의료보험조합"_qs, 1}, {u"11120"_qs, u"부산의료보험조합"_qs, 1},
     {u"21000"_qs, u"공무원교직원공단"_qs, 3}, {u"31100"_qs, u"강남구청"_qs, 2},
-    {u"31200"_qs, u"송파구청"_qs, 2},       {u"31300"_qs, u"성남시청"_qs, 2},
+    {u"31200"_qs, u"송파구청"_qs, 2},         {u"31300"_qs, u"성남시청"_qs, 2},
     {u"12000"_qs, u"인천의료보험조합"_qs, 1}, {u"13000"_qs, u"대구의료보험조합"_qs, 1},
     {u"14000"_qs, u"광주의료보험조합"_qs, 1}, {u"15000"_qs, u"대전의료보험조합"_qs, 1},
     {u"16000"_qs, u"울산의료보험조합"_qs, 1}, {u"17000"_qs, u"경기의료보험조합"_qs, 1},
@@ -230,8 +238,8 @@ struct Params {
 
 // A data set: the databases that one or more departments share.
 struct DataSet {
-    QString root;        // native folder
-    QString suiteRoot;   // as the setup database names it
+    QString root;      // native folder
+    QString suiteRoot; // as the setup database names it
     std::vector<Patient> patients;
     int depts[2];
     int deptCount;
@@ -242,9 +250,12 @@ QString residentNumber(Rng& r, int* birthYear) {
     static const std::vector<int> digits = {1, 2, 1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 9, 0, 5, 6};
     const int c = r.pick(digits);
     int year;
-    if (c == 9 || c == 0) year = 1890 + r.range(0, 9);
-    else if (c == 3 || c == 4 || c == 7 || c == 8) year = 2000 + r.range(0, 24);
-    else year = 1930 + r.range(0, 69);
+    if (c == 9 || c == 0)
+        year = 1890 + r.range(0, 9);
+    else if (c == 3 || c == 4 || c == 7 || c == 8)
+        year = 2000 + r.range(0, 24);
+    else
+        year = 1930 + r.range(0, 69);
     if (birthYear) *birthYear = year;
     const int m = r.range(1, 12), d = r.range(1, 28);
     return QStringLiteral("%1%2%3%4%5")
@@ -259,48 +270,67 @@ void writeSetup(const Params& p, int k, const QString& name, const QMap<int, QSt
     Db db(p.out + (k == 1 ? QStringLiteral("/setup.mdb") : QStringLiteral("/setup%1.mdb").arg(k)));
     Table t(db, QStringLiteral("setup"), {QStringLiteral("code:i"), QStringLiteral("nm:t")});
     t.insert({qint64(12), name});
-    for (auto it = values.begin(); it != values.end(); ++it) t.insert({qint64(it.key()), it.value()});
+    for (auto it = values.begin(); it != values.end(); ++it)
+        t.insert({qint64(it.key()), it.value()});
     t.insert({qint64(501), QStringLiteral("읽지 않는 코드")});
 }
 
 void writeMasters(const QString& dir) {
     {
         Db db(dir + QStringLiteral("/JOHAP.mdb"));
-        Table t(db, QStringLiteral("johap"), {QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("gb:i")});
-        for (const Insurer& i : kInsurers) t.insert({i.code, i.name, qint64(i.gb)});
+        Table t(db, QStringLiteral("johap"),
+                {QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("gb:i")});
+        for (const Insurer& i : kInsurers)
+            t.insert({i.code, i.name, qint64(i.gb)});
         t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
     }
     {
         Db db(dir + QStringLiteral("/dis.mdb"));
-        Table t(db, QStringLiteral("dis"), {QStringLiteral("code:t"), QStringLiteral("nmk:t"), QStringLiteral("nme:t")});
-        for (const Disease& d : kDiseases) t.insert({d.code, d.name, QString()});
+        Table t(db, QStringLiteral("dis"),
+                {QStringLiteral("code:t"), QStringLiteral("nmk:t"), QStringLiteral("nme:t")});
+        for (const Disease& d : kDiseases)
+            t.insert({d.code, d.name, QString()});
         t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
     }
-    QStringList mediCols = {QStringLiteral("code:t"), QStringLiteral("nme5:t"), QStringLiteral("nmk5:t"),
+    QStringList mediCols = {QStringLiteral("code:t"),   QStringLiteral("nme5:t"), QStringLiteral("nmk5:t"),
                             QStringLiteral("ycode5:t"), QStringLiteral("unit:t"), QStringLiteral("gp:t"),
                             QStringLiteral("nm:t")};
-    mediCols << numbered(QStringLiteral("jk"), 1, 5, QStringLiteral("t")) << numbered(QStringLiteral("price1"), 1, 5, QStringLiteral("r"))
+    mediCols << numbered(QStringLiteral("jk"), 1, 5, QStringLiteral("t"))
+             << numbered(QStringLiteral("price1"), 1, 5, QStringLiteral("r"))
              << numbered(QStringLiteral("price2"), 1, 5, QStringLiteral("r")) << QStringLiteral("price35:r")
-             << QStringLiteral("price45:r") << QStringLiteral("price55:r") << numbered(QStringLiteral("br"), 1, 5, QStringLiteral("i"));
+             << QStringLiteral("price45:r") << QStringLiteral("price55:r")
+             << numbered(QStringLiteral("br"), 1, 5, QStringLiteral("i"));
     for (const QString& file : {QStringLiteral("/Medi.mdb"), QStringLiteral("/MEDI2.mdb")}) {
         Db db(dir + file);
         Table t(db, QStringLiteral("medi"), mediCols);
         const bool second = file.contains(u'2');
         for (const Fee& f : kFees) {
             auto r = t.row();
-            r.set(QStringLiteral("code"), f.code).set(QStringLiteral("nme5"), f.name).set(QStringLiteral("nmk5"), f.nameK)
-                .set(QStringLiteral("ycode5"), f.code.left(4)).set(QStringLiteral("unit"), QStringLiteral("회"))
-                .set(QStringLiteral("jk5"), QStringLiteral("20240101")).set(QStringLiteral("price15"), double(f.price))
-                .set(QStringLiteral("price25"), double(f.price)).set(QStringLiteral("price35"), double(f.price * 2))
-                .set(QStringLiteral("price45"), 0.0).set(QStringLiteral("price55"), 0.0)
-                .set(QStringLiteral("br1"), qint64(f.br1)).set(QStringLiteral("br2"), qint64(0)).set(QStringLiteral("br3"), qint64(0))
-                .set(QStringLiteral("br4"), qint64(1)).set(QStringLiteral("br5"), qint64(f.br5));
+            r.set(QStringLiteral("code"), f.code)
+                .set(QStringLiteral("nme5"), f.name)
+                .set(QStringLiteral("nmk5"), f.nameK)
+                .set(QStringLiteral("ycode5"), f.code.left(4))
+                .set(QStringLiteral("unit"), QStringLiteral("회"))
+                .set(QStringLiteral("jk5"), QStringLiteral("20240101"))
+                .set(QStringLiteral("price15"), double(f.price))
+                .set(QStringLiteral("price25"), double(f.price))
+                .set(QStringLiteral("price35"), double(f.price * 2))
+                .set(QStringLiteral("price45"), 0.0)
+                .set(QStringLiteral("price55"), 0.0)
+                .set(QStringLiteral("br1"), qint64(f.br1))
+                .set(QStringLiteral("br2"), qint64(0))
+                .set(QStringLiteral("br3"), qint64(0))
+                .set(QStringLiteral("br4"), qint64(1))
+                .set(QStringLiteral("br5"), qint64(f.br5));
             r.insert();
         }
         if (second) {
             auto r = t.row();
-            r.set(QStringLiteral("code"), QStringLiteral("ZZ999")).set(QStringLiteral("nme5"), QStringLiteral("공용수가(예시)"))
-                .set(QStringLiteral("br1"), qint64(0)).set(QStringLiteral("br4"), qint64(5)).set(QStringLiteral("br5"), qint64(0));
+            r.set(QStringLiteral("code"), QStringLiteral("ZZ999"))
+                .set(QStringLiteral("nme5"), QStringLiteral("공용수가(예시)"))
+                .set(QStringLiteral("br1"), qint64(0))
+                .set(QStringLiteral("br4"), qint64(5))
+                .set(QStringLiteral("br5"), qint64(0));
             r.insert();
         }
         // Dated prices of the price table: item 25 (psychiatric day rate), 41 (fixed-amount
@@ -311,19 +341,28 @@ void writeMasters(const QString& dir) {
             double p1[5];
         };
         const std::vector<Step> steps = {
-            {25, {u"19990101"_qs, u"19991115"_qs, u"20250101"_qs, u"99991231"_qs, u"99991231"_qs}, {30000, 32000, 41000, 0, 0}},
-            {41, {u"19990101"_qs, u"20250101"_qs, u"20260101"_qs, u"99991231"_qs, u"99991231"_qs}, {15000, 18000, 20000, 0, 0}},
+            {25,
+             {u"19990101"_qs, u"19991115"_qs, u"20250101"_qs, u"99991231"_qs, u"99991231"_qs},
+             {30000, 32000, 41000, 0, 0}},
+            {41,
+             {u"19990101"_qs, u"20250101"_qs, u"20260101"_qs, u"99991231"_qs, u"99991231"_qs},
+             {15000, 18000, 20000, 0, 0}},
             {44, {u"19990101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {1000, 0, 0, 0, 0}},
             {45, {u"19990101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {1500, 0, 0, 0, 0}},
             {46, {u"19990101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {15, 0, 0, 0, 0}},
             {47, {u"19990101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {500, 0, 0, 0, 0}},
             {49, {u"19990101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {15, 0, 0, 0, 0}},
-            {65, {u"19990101"_qs, u"20250101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {2500, 2770, 0, 0, 0}},
-            {66, {u"19990101"_qs, u"20250101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs}, {1100, 1210, 0, 0, 0}},
+            {65,
+             {u"19990101"_qs, u"20250101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs},
+             {2500, 2770, 0, 0, 0}},
+            {66,
+             {u"19990101"_qs, u"20250101"_qs, u"99991231"_qs, u"99991231"_qs, u"99991231"_qs},
+             {1100, 1210, 0, 0, 0}},
         };
         for (const Step& s : steps) {
             auto r = t.row();
-            r.set(QStringLiteral("code"), QStringLiteral("zx%1").arg(s.item)).set(QStringLiteral("nme5"), QStringLiteral("단가 %1").arg(s.item));
+            r.set(QStringLiteral("code"), QStringLiteral("zx%1").arg(s.item))
+                .set(QStringLiteral("nme5"), QStringLiteral("단가 %1").arg(s.item));
             for (int k = 0; k < 5; ++k) {
                 r.set(QStringLiteral("jk%1").arg(k + 1), s.from[k]);
                 r.set(QStringLiteral("price1%1").arg(k + 1), s.p1[k]);
@@ -335,13 +374,16 @@ void writeMasters(const QString& dir) {
     }
     {
         Db db(dir + QStringLiteral("/select.mdb"));
-        for (const QString& name : {QStringLiteral("past"), QStringLiteral("pre"), QStringLiteral("dis"), QStringLiteral("medi")}) {
+        for (const QString& name :
+             {QStringLiteral("past"), QStringLiteral("pre"), QStringLiteral("dis"), QStringLiteral("medi")}) {
             Table t(db, name, {QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("gp:t")});
             for (int i = 1; i <= 12; ++i)
                 t.insert({QStringLiteral("%1%2").arg(name.left(2).toUpper()).arg(i, 3, 10, QChar(u'0')),
-                          QStringLiteral("%1 항목 %2").arg(name).arg(i), i % 5 == 0 ? QStringLiteral("*") : QStringLiteral("%1").arg(i % 3)});
+                          QStringLiteral("%1 항목 %2").arg(name).arg(i),
+                          i % 5 == 0 ? QStringLiteral("*") : QStringLiteral("%1").arg(i % 3)});
             if (name == QLatin1String("medi"))
-                for (const Fee& f : kFees) t.insert({f.code, f.name, QStringLiteral("1")});
+                for (const Fee& f : kFees)
+                    t.insert({f.code, f.name, QStringLiteral("1")});
         }
     }
 }
@@ -349,11 +391,16 @@ void writeMasters(const QString& dir) {
 void writeRoutine(const QString& path) {
     Db db(path);
     QStringList slipCols = {QStringLiteral("Key:t"), QStringLiteral("defday:t"), QStringLiteral("tt2:t")};
-    for (const QString& w : {QStringLiteral("code"), QStringLiteral("nm"), QStringLiteral("dos"), QStringLiteral("day"), QStringLiteral("yb"), QStringLiteral("sw")})
-        slipCols << numberedFront(1, 30, w, w == QLatin1String("dos") ? QStringLiteral("r") : (w == QLatin1String("day") || w == QLatin1String("sw")) ? QStringLiteral("i") : QStringLiteral("t"));
+    for (const QString& w : {QStringLiteral("code"), QStringLiteral("nm"), QStringLiteral("dos"), QStringLiteral("day"),
+                             QStringLiteral("yb"), QStringLiteral("sw")})
+        slipCols << numberedFront(1, 30, w,
+                                  w == QLatin1String("dos")                                 ? QStringLiteral("r")
+                                  : (w == QLatin1String("day") || w == QLatin1String("sw")) ? QStringLiteral("i")
+                                                                                            : QStringLiteral("t"));
     Table slip(db, QStringLiteral("slip"), slipCols);
     QStringList disCols = {QStringLiteral("key:t")};
-    disCols << numberedFront(1, 6, QStringLiteral("code"), QStringLiteral("t")) << numberedFront(1, 6, QStringLiteral("nm"), QStringLiteral("t"));
+    disCols << numberedFront(1, 6, QStringLiteral("code"), QStringLiteral("t"))
+            << numberedFront(1, 6, QStringLiteral("nm"), QStringLiteral("t"));
     Table dis(db, QStringLiteral("dis"), disCols);
     QStringList preCols = {QStringLiteral("key:t")};
     preCols << numberedFront(1, 30, QStringLiteral("pre"), QStringLiteral("t"));
@@ -361,21 +408,31 @@ void writeRoutine(const QString& path) {
     const QStringList sets = {QStringLiteral("감기"), QStringLiteral("고혈압"), QStringLiteral("위염")};
     for (int s = 0; s < sets.size(); ++s) {
         auto r = slip.row();
-        r.set(QStringLiteral("Key"), sets[s]).set(QStringLiteral("defday"), QStringLiteral("3")).set(QStringLiteral("tt2"), QStringLiteral("1"));
+        r.set(QStringLiteral("Key"), sets[s])
+            .set(QStringLiteral("defday"), QStringLiteral("3"))
+            .set(QStringLiteral("tt2"), QStringLiteral("1"));
         for (int k = 1; k <= 3; ++k) {
             const Fee& f = kFees[size_t((s * 3 + k) % int(kFees.size()))];
-            r.set(QStringLiteral("%1code").arg(k), f.code).set(QStringLiteral("%1nm").arg(k), f.name)
-                .set(QStringLiteral("%1dos").arg(k), 1.0).set(QStringLiteral("%1day").arg(k), qint64(3))
-                .set(QStringLiteral("%1yb").arg(k), QStringLiteral("1")).set(QStringLiteral("%1sw").arg(k), qint64(0));
+            r.set(QStringLiteral("%1code").arg(k), f.code)
+                .set(QStringLiteral("%1nm").arg(k), f.name)
+                .set(QStringLiteral("%1dos").arg(k), 1.0)
+                .set(QStringLiteral("%1day").arg(k), qint64(3))
+                .set(QStringLiteral("%1yb").arg(k), QStringLiteral("1"))
+                .set(QStringLiteral("%1sw").arg(k), qint64(0));
         }
         r.insert();
         if (s < 2) {
             auto d = dis.row();
-            d.set(QStringLiteral("key"), sets[s]).set(QStringLiteral("1code"), kDiseases[size_t(s)].code).set(QStringLiteral("1nm"), kDiseases[size_t(s)].name)
-                .set(QStringLiteral("2code"), kDiseases[size_t(s + 4)].code).set(QStringLiteral("2nm"), kDiseases[size_t(s + 4)].name);
+            d.set(QStringLiteral("key"), sets[s])
+                .set(QStringLiteral("1code"), kDiseases[size_t(s)].code)
+                .set(QStringLiteral("1nm"), kDiseases[size_t(s)].name)
+                .set(QStringLiteral("2code"), kDiseases[size_t(s + 4)].code)
+                .set(QStringLiteral("2nm"), kDiseases[size_t(s + 4)].name);
             d.insert();
             auto p = pre.row();
-            p.set(QStringLiteral("key"), sets[s]).set(QStringLiteral("1pre"), QStringLiteral("%1 증상").arg(sets[s])).set(QStringLiteral("2pre"), QStringLiteral("약 처방"));
+            p.set(QStringLiteral("key"), sets[s])
+                .set(QStringLiteral("1pre"), QStringLiteral("%1 증상").arg(sets[s]))
+                .set(QStringLiteral("2pre"), QStringLiteral("약 처방"));
             p.insert();
         }
     }
@@ -385,7 +442,9 @@ void writeRoutine(const QString& path) {
 
 struct Visit;
 void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& rng, int year, int month);
-QString formatDay(const QString& ymd) { return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2); }
+QString formatDay(const QString& ymd) {
+    return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2);
+}
 
 struct Visit {
     const Patient* p;
@@ -397,7 +456,8 @@ struct Visit {
 
 // Insurance class 0..17, the common ones most often.
 int insuranceClass(Rng& r) {
-    static const std::vector<int> w = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    static const std::vector<int> w = {1, 1, 1, 1, 1, 1,  1,  1,  0,  0,  2,  3,  4,
+                                       5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     return r.pick(w);
 }
 
@@ -410,8 +470,9 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         Table t(db, QStringLiteral("person"),
                 {QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("ymd:t"), QStringLiteral("id:t"),
                  QStringLiteral("pnm5:t"), QStringLiteral("pid:t"), QStringLiteral("jh5:t"), QStringLiteral("jhnm5:t"),
-                 QStringLiteral("jhid5:t"), QStringLiteral("tel:t"), QStringLiteral("post:t"), QStringLiteral("addr1:t"),
-                 QStringLiteral("addr2:t"), QStringLiteral("gb2:i"), QStringLiteral("gb5:i")});
+                 QStringLiteral("jhid5:t"), QStringLiteral("tel:t"), QStringLiteral("post:t"),
+                 QStringLiteral("addr1:t"), QStringLiteral("addr2:t"), QStringLiteral("gb2:i"),
+                 QStringLiteral("gb5:i")});
         for (int k = 0; k < patientCount; ++k) {
             Patient pt;
             pt.code = QStringLiteral("%1").arg((ds.depts[0] == 3 ? 500000 : 100000) + k + 1, 6, 10, QChar(u'0'));
@@ -432,10 +493,11 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                       qint64(pt.dept), qint64(pt.room)});
         }
         // A chart number written with a lower-case letter and blanks, as older records have.
-        t.insert({QStringLiteral("a00001"), QStringLiteral("홍길동"), QStringLiteral("20200105"), QStringLiteral("8001011234567"),
-                  QStringLiteral("홍판서"), QString(), QString(), QString(), QString(), QStringLiteral("02-123-4567"),
-                  QStringLiteral("135080"), QStringLiteral("  서울특별시 종로구 율곡로 1  "), QStringLiteral("101호"),
-                  qint64(ds.depts[0]), qint64(0)});
+        t.insert({QStringLiteral("a00001"), QStringLiteral("홍길동"), QStringLiteral("20200105"),
+                  QStringLiteral("8001011234567"), QStringLiteral("홍판서"), QString(), QString(), QString(), QString(),
+                  QStringLiteral("02-123-4567"), QStringLiteral("135080"),
+                  QStringLiteral("  서울특별시 종로구 율곡로 1  "), QStringLiteral("101호"), qint64(ds.depts[0]),
+                  qint64(0)});
         t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
         t.index(QStringLiteral("nm"), QStringLiteral("nm"));
         t.index(QStringLiteral("id"), QStringLiteral("id"));
@@ -446,12 +508,13 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
     for (int year : {2025, 2026}) {
         Db db(root + QStringLiteral("/YEAR/list%1.mdb").arg(year));
         Table t(db, QStringLiteral("list"),
-                {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("ymd:t"),
-                 QStringLiteral("sw1:i"), QStringLiteral("gb1:i"), QStringLiteral("tn1:i"), QStringLiteral("gb2:i"),
-                 QStringLiteral("gb3:i"), QStringLiteral("gb5:i"), QStringLiteral("ascode:t"), QStringLiteral("sw4:i"),
-                 QStringLiteral("tn4:i"), QStringLiteral("totprice:i"), QStringLiteral("bprice:i"), QStringLiteral("cprice:i"),
-                 QStringLiteral("mprice:i"), QStringLiteral("hprice:i"), QStringLiteral("iprice:i"), QStringLiteral("sprice:i"),
-                 QStringLiteral("dc:i")});
+                {QStringLiteral("key:i"),    QStringLiteral("code:t"),     QStringLiteral("nm:t"),
+                 QStringLiteral("ymd:t"),    QStringLiteral("sw1:i"),      QStringLiteral("gb1:i"),
+                 QStringLiteral("tn1:i"),    QStringLiteral("gb2:i"),      QStringLiteral("gb3:i"),
+                 QStringLiteral("gb5:i"),    QStringLiteral("ascode:t"),   QStringLiteral("sw4:i"),
+                 QStringLiteral("tn4:i"),    QStringLiteral("totprice:i"), QStringLiteral("bprice:i"),
+                 QStringLiteral("cprice:i"), QStringLiteral("mprice:i"),   QStringLiteral("hprice:i"),
+                 QStringLiteral("iprice:i"), QStringLiteral("sprice:i"),   QStringLiteral("dc:i")});
         const int lastMonth = 12;
         std::vector<Visit> visits;
         visits.reserve(size_t(visitsPerYear));
@@ -481,9 +544,27 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         qint64 key = 1;
         for (const Visit& x : visits) {
             const int sw1 = rng.chance(97) ? 9 : 1;
-            t.insert({key++, x.p->code, x.p->name, x.ymd, qint64(sw1), qint64(x.gb1), qint64(x.tn1), qint64(x.dept),
-                      qint64(x.gb3), qint64(x.gb5), QStringLiteral("A%1").arg(x.gb1, 2, 10, QChar(u'0')),
-                      qint64(rng.range(1, 3)), qint64(x.tn4), x.tot, x.b, x.c, x.m, x.h, x.i, x.s, x.dc});
+            t.insert({key++,
+                      x.p->code,
+                      x.p->name,
+                      x.ymd,
+                      qint64(sw1),
+                      qint64(x.gb1),
+                      qint64(x.tn1),
+                      qint64(x.dept),
+                      qint64(x.gb3),
+                      qint64(x.gb5),
+                      QStringLiteral("A%1").arg(x.gb1, 2, 10, QChar(u'0')),
+                      qint64(rng.range(1, 3)),
+                      qint64(x.tn4),
+                      x.tot,
+                      x.b,
+                      x.c,
+                      x.m,
+                      x.h,
+                      x.i,
+                      x.s,
+                      x.dc});
             if (sw1 == 9) byMonth[size_t((year - 2025) * 12 + x.ymd.mid(4, 2).toInt() - 1)].push_back(x);
         }
         t.index(QStringLiteral("ymd"), QStringLiteral("ymd"));
@@ -492,50 +573,67 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
     // monthly orders (slips only for a bounded number of patients at large scales)
     const int orderPatients = 3000;
     QHash<QString, int> patientIndex;
-    for (int k = 0; k < n; ++k) patientIndex.insert(ds.patients[size_t(k)].code, k);
+    for (int k = 0; k < n; ++k)
+        patientIndex.insert(ds.patients[size_t(k)].code, k);
     for (int mi = 0; mi < 24; ++mi) {
         const int year = 2025 + mi / 12, month = mi % 12 + 1;
         const QString yymm = QStringLiteral("%1%2").arg(year % 100, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
         std::vector<Visit>& visits = byMonth[size_t(mi)];
         {
             Db db(root + QStringLiteral("/MONTH/slip%1.mdb").arg(yymm));
-            QStringList slipCols = {QStringLiteral("ymd:t"), QStringLiteral("code:t"), QStringLiteral("no:i"), QStringLiteral("defday:t"),
-                                    QStringLiteral("Johap:t"), QStringLiteral("boho_sung:t"), QStringLiteral("pnm:t"),
-                                    QStringLiteral("gb1:i"), QStringLiteral("gb2:i"), QStringLiteral("gb3:i")};
-            slipCols << numbered(QStringLiteral("code"), 1, 30, QStringLiteral("t")) << numbered(QStringLiteral("nm"), 1, 30, QStringLiteral("t"))
-                     << numbered(QStringLiteral("dos"), 1, 30, QStringLiteral("r")) << numbered(QStringLiteral("day"), 1, 30, QStringLiteral("i"))
-                     << numbered(QStringLiteral("yb"), 1, 30, QStringLiteral("t")) << numbered(QStringLiteral("sw"), 1, 30, QStringLiteral("i"));
+            QStringList slipCols = {QStringLiteral("ymd:t"),   QStringLiteral("code:t"),
+                                    QStringLiteral("no:i"),    QStringLiteral("defday:t"),
+                                    QStringLiteral("Johap:t"), QStringLiteral("boho_sung:t"),
+                                    QStringLiteral("pnm:t"),   QStringLiteral("gb1:i"),
+                                    QStringLiteral("gb2:i"),   QStringLiteral("gb3:i")};
+            slipCols << numbered(QStringLiteral("code"), 1, 30, QStringLiteral("t"))
+                     << numbered(QStringLiteral("nm"), 1, 30, QStringLiteral("t"))
+                     << numbered(QStringLiteral("dos"), 1, 30, QStringLiteral("r"))
+                     << numbered(QStringLiteral("day"), 1, 30, QStringLiteral("i"))
+                     << numbered(QStringLiteral("yb"), 1, 30, QStringLiteral("t"))
+                     << numbered(QStringLiteral("sw"), 1, 30, QStringLiteral("i"));
             Table slip(db, QStringLiteral("slip"), slipCols);
             QStringList preCols = {QStringLiteral("code:t"), QStringLiteral("ymd:t")};
             preCols << numbered(QStringLiteral("pre"), 1, 30, QStringLiteral("t"));
             Table pre(db, QStringLiteral("present"), preCols);
             QStringList disCols = {QStringLiteral("code:t"), QStringLiteral("sw:i")};
-            disCols << numbered(QStringLiteral("code"), 1, 12, QStringLiteral("t")) << numbered(QStringLiteral("nm"), 1, 12, QStringLiteral("t"))
+            disCols << numbered(QStringLiteral("code"), 1, 12, QStringLiteral("t"))
+                    << numbered(QStringLiteral("nm"), 1, 12, QStringLiteral("t"))
                     << numbered(QStringLiteral("day"), 1, 12, QStringLiteral("t"));
             Table dis(db, QStringLiteral("dis"), disCols);
             QSet<QString> diagnosed;
             for (const Visit& x : visits) {
                 if (patientIndex.value(x.p->code) >= orderPatients) continue;
                 auto r = slip.row();
-                r.set(QStringLiteral("ymd"), x.ymd).set(QStringLiteral("code"), x.p->code).set(QStringLiteral("no"), qint64(1))
-                    .set(QStringLiteral("defday"), formatDay(x.ymd)).set(QStringLiteral("Johap"), x.p->insurer)
-                    .set(QStringLiteral("boho_sung"), QString()).set(QStringLiteral("pnm"), x.p->guardian)
-                    .set(QStringLiteral("gb1"), qint64(x.gb1)).set(QStringLiteral("gb2"), qint64(x.tn1 > 6 ? 4 : x.tn1)).set(QStringLiteral("gb3"), qint64(x.gb3));
+                r.set(QStringLiteral("ymd"), x.ymd)
+                    .set(QStringLiteral("code"), x.p->code)
+                    .set(QStringLiteral("no"), qint64(1))
+                    .set(QStringLiteral("defday"), formatDay(x.ymd))
+                    .set(QStringLiteral("Johap"), x.p->insurer)
+                    .set(QStringLiteral("boho_sung"), QString())
+                    .set(QStringLiteral("pnm"), x.p->guardian)
+                    .set(QStringLiteral("gb1"), qint64(x.gb1))
+                    .set(QStringLiteral("gb2"), qint64(x.tn1 > 6 ? 4 : x.tn1))
+                    .set(QStringLiteral("gb3"), qint64(x.gb3));
                 const int items = rng.range(1, 4);
                 for (int k = 1; k <= items; ++k) {
                     const Fee& f = rng.pick(kFees);
                     const bool marked = rng.chance(10);
                     r.set(QStringLiteral("code%1").arg(k), marked ? f.code + QStringLiteral("+") : f.code)
-                        .set(QStringLiteral("nm%1").arg(k), f.name).set(QStringLiteral("dos%1").arg(k), double(rng.range(1, 3)))
-                        .set(QStringLiteral("day%1").arg(k), qint64(rng.range(1, 7))).set(QStringLiteral("yb%1").arg(k), QStringLiteral("1"))
+                        .set(QStringLiteral("nm%1").arg(k), f.name)
+                        .set(QStringLiteral("dos%1").arg(k), double(rng.range(1, 3)))
+                        .set(QStringLiteral("day%1").arg(k), qint64(rng.range(1, 7)))
+                        .set(QStringLiteral("yb%1").arg(k), QStringLiteral("1"))
                         .set(QStringLiteral("sw%1").arg(k), qint64(rng.chance(10) ? 1 : 0));
                 }
                 r.set(QStringLiteral("nm%1").arg(items + 1), QStringLiteral("식후 30분 복용"));
                 r.insert();
                 if (rng.chance(60)) {
                     auto q = pre.row();
-                    q.set(QStringLiteral("code"), x.p->code).set(QStringLiteral("ymd"), x.ymd)
-                        .set(QStringLiteral("pre1"), QStringLiteral("C/C) 기침, 콧물")).set(QStringLiteral("pre2"), QStringLiteral("P/E) 인후 발적"));
+                    q.set(QStringLiteral("code"), x.p->code)
+                        .set(QStringLiteral("ymd"), x.ymd)
+                        .set(QStringLiteral("pre1"), QStringLiteral("C/C) 기침, 콧물"))
+                        .set(QStringLiteral("pre2"), QStringLiteral("P/E) 인후 발적"));
                     q.insert();
                 }
                 if (!diagnosed.contains(x.p->code)) {
@@ -543,9 +641,14 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     const Disease& d1 = rng.pick(kDiseases);
                     const Disease& d2 = rng.pick(kDiseases);
                     auto q = dis.row();
-                    q.set(QStringLiteral("code"), x.p->code).set(QStringLiteral("sw"), qint64(1))
-                        .set(QStringLiteral("code1"), d1.code).set(QStringLiteral("nm1"), d1.name).set(QStringLiteral("day1"), x.ymd)
-                        .set(QStringLiteral("code2"), d2.code).set(QStringLiteral("nm2"), d2.name).set(QStringLiteral("day2"), x.ymd);
+                    q.set(QStringLiteral("code"), x.p->code)
+                        .set(QStringLiteral("sw"), qint64(1))
+                        .set(QStringLiteral("code1"), d1.code)
+                        .set(QStringLiteral("nm1"), d1.name)
+                        .set(QStringLiteral("day1"), x.ymd)
+                        .set(QStringLiteral("code2"), d2.code)
+                        .set(QStringLiteral("nm2"), d2.name)
+                        .set(QStringLiteral("day2"), x.ymd);
                     q.insert();
                 }
             }
@@ -556,33 +659,54 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         // claim details of the month (every visit of the month)
         {
             Db db(root + QStringLiteral("/ASKMONTH/ask%1.mdb").arg(yymm));
-            QStringList headCols = {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("ymd:t"), QStringLiteral("nae_bun:i"),
-                                    QStringLiteral("johap:t"), QStringLiteral("johap_bun:i"), QStringLiteral("jong:i"), QStringLiteral("yulyek:i")};
-            headCols << numbered(QStringLiteral("he"), 2, 35, QStringLiteral("i")) << numbered(QStringLiteral("i"), 2, 35, QStringLiteral("i"))
+            QStringList headCols = {QStringLiteral("key:i"),   QStringLiteral("code:t"),
+                                    QStringLiteral("ymd:t"),   QStringLiteral("nae_bun:i"),
+                                    QStringLiteral("johap:t"), QStringLiteral("johap_bun:i"),
+                                    QStringLiteral("jong:i"),  QStringLiteral("yulyek:i")};
+            headCols << numbered(QStringLiteral("he"), 2, 35, QStringLiteral("i"))
+                     << numbered(QStringLiteral("i"), 2, 35, QStringLiteral("i"))
                      << numbered(QStringLiteral("ii"), 2, 35, QStringLiteral("i"))
-                     << QStringList{QStringLiteral("he60:i"), QStringLiteral("i60:i"), QStringLiteral("ii60:i"), QStringLiteral("so1:i"),
-                                    QStringLiteral("so2:i"), QStringLiteral("pga:i"), QStringLiteral("tot:i"), QStringLiteral("bu:i"),
-                                    QStringLiteral("jang:i"), QStringLiteral("dae:i"), QStringLiteral("cho:i"), QStringLiteral("tn5:i"),
-                                    QStringLiteral("tn4:i"), QStringLiteral("tt1:t")};
+                     << QStringList{QStringLiteral("he60:i"), QStringLiteral("i60:i"), QStringLiteral("ii60:i"),
+                                    QStringLiteral("so1:i"),  QStringLiteral("so2:i"), QStringLiteral("pga:i"),
+                                    QStringLiteral("tot:i"),  QStringLiteral("bu:i"),  QStringLiteral("jang:i"),
+                                    QStringLiteral("dae:i"),  QStringLiteral("cho:i"), QStringLiteral("tn5:i"),
+                                    QStringLiteral("tn4:i"),  QStringLiteral("tt1:t")};
             Table head(db, QStringLiteral("ask_head"), headCols);
             Table nae(db, QStringLiteral("ask_nae"),
-                      {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("ymd:t"), QStringLiteral("mcode:t"),
-                       QStringLiteral("ycode:t"), QStringLiteral("mem:t"), QStringLiteral("dos:r"), QStringLiteral("day:i"),
-                       QStringLiteral("tot:i"), QStringLiteral("price:i"), QStringLiteral("hang:t"), QStringLiteral("tt1:t"),
+                      {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("ymd:t"),
+                       QStringLiteral("mcode:t"), QStringLiteral("ycode:t"), QStringLiteral("mem:t"),
+                       QStringLiteral("dos:r"), QStringLiteral("day:i"), QStringLiteral("tot:i"),
+                       QStringLiteral("price:i"), QStringLiteral("hang:t"), QStringLiteral("tt1:t"),
                        QStringLiteral("tn2:i")});
-            Table dis(db, QStringLiteral("dis"), {QStringLiteral("code:t"), QStringLiteral("dday:t"), QStringLiteral("dcode:t")});
+            Table dis(db, QStringLiteral("dis"),
+                      {QStringLiteral("code:t"), QStringLiteral("dday:t"), QStringLiteral("dcode:t")});
             qint64 hk = 1, nk = 1;
             for (const Visit& x : visits) {
                 auto r = head.row();
-                r.set(QStringLiteral("key"), hk++).set(QStringLiteral("code"), x.p->code).set(QStringLiteral("ymd"), x.ymd)
-                    .set(QStringLiteral("nae_bun"), qint64(x.gb1)).set(QStringLiteral("johap"), x.p->insurer)
-                    .set(QStringLiteral("johap_bun"), qint64(11)).set(QStringLiteral("jong"), qint64(0)).set(QStringLiteral("yulyek"), qint64(1))
-                    .set(QStringLiteral("he2"), qint64(x.tn1 <= 3 ? 1 : 0)).set(QStringLiteral("he3"), qint64(x.tn1 > 3 ? 1 : 0))
-                    .set(QStringLiteral("i2"), x.tot / 2).set(QStringLiteral("ii2"), x.tot / 2).set(QStringLiteral("he60"), qint64(0))
-                    .set(QStringLiteral("so1"), qint64(0)).set(QStringLiteral("so2"), qint64(0)).set(QStringLiteral("pga"), qint64(0))
-                    .set(QStringLiteral("tot"), x.tot).set(QStringLiteral("bu"), x.b).set(QStringLiteral("jang"), qint64(0))
-                    .set(QStringLiteral("dae"), qint64(0)).set(QStringLiteral("cho"), x.c).set(QStringLiteral("tn5"), qint64(1))
-                    .set(QStringLiteral("tn4"), qint64(3)).set(QStringLiteral("tt1"), rng.pick(kDiseases).code);
+                r.set(QStringLiteral("key"), hk++)
+                    .set(QStringLiteral("code"), x.p->code)
+                    .set(QStringLiteral("ymd"), x.ymd)
+                    .set(QStringLiteral("nae_bun"), qint64(x.gb1))
+                    .set(QStringLiteral("johap"), x.p->insurer)
+                    .set(QStringLiteral("johap_bun"), qint64(11))
+                    .set(QStringLiteral("jong"), qint64(0))
+                    .set(QStringLiteral("yulyek"), qint64(1))
+                    .set(QStringLiteral("he2"), qint64(x.tn1 <= 3 ? 1 : 0))
+                    .set(QStringLiteral("he3"), qint64(x.tn1 > 3 ? 1 : 0))
+                    .set(QStringLiteral("i2"), x.tot / 2)
+                    .set(QStringLiteral("ii2"), x.tot / 2)
+                    .set(QStringLiteral("he60"), qint64(0))
+                    .set(QStringLiteral("so1"), qint64(0))
+                    .set(QStringLiteral("so2"), qint64(0))
+                    .set(QStringLiteral("pga"), qint64(0))
+                    .set(QStringLiteral("tot"), x.tot)
+                    .set(QStringLiteral("bu"), x.b)
+                    .set(QStringLiteral("jang"), qint64(0))
+                    .set(QStringLiteral("dae"), qint64(0))
+                    .set(QStringLiteral("cho"), x.c)
+                    .set(QStringLiteral("tn5"), qint64(1))
+                    .set(QStringLiteral("tn4"), qint64(3))
+                    .set(QStringLiteral("tt1"), rng.pick(kDiseases).code);
                 r.insert();
                 const int lines = rng.range(2, 5);
                 for (int l = 0; l < lines; ++l) {
@@ -605,9 +729,13 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         // the claim file of the month: one statement per patient
         writeClaimFile(root + QStringLiteral("/CLAIM/ask%1.mdb").arg(yymm), visits, rng, year, month);
         if (month == 3 || month == 9)
-            writeClaimFile(root + QStringLiteral("/CLAIM/ASKRE%1.MDB").arg(yymm), std::vector<Visit>(visits.begin(), visits.begin() + std::min<size_t>(visits.size(), 20)), rng, year, month);
+            writeClaimFile(root + QStringLiteral("/CLAIM/ASKRE%1.MDB").arg(yymm),
+                           std::vector<Visit>(visits.begin(), visits.begin() + std::min<size_t>(visits.size(), 20)),
+                           rng, year, month);
         if (month == 6)
-            writeClaimFile(root + QStringLiteral("/CLAIM/askad%1.mdb").arg(yymm), std::vector<Visit>(visits.begin(), visits.begin() + std::min<size_t>(visits.size(), 10)), rng, year, month);
+            writeClaimFile(root + QStringLiteral("/CLAIM/askad%1.mdb").arg(yymm),
+                           std::vector<Visit>(visits.begin(), visits.begin() + std::min<size_t>(visits.size(), 10)),
+                           rng, year, month);
     }
     (void)p;
     (void)ownVaccine;
@@ -616,29 +744,49 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
 // Claim category of a visit's insurance class, spreading over every payer group.
 int claimCategory(int gb1, Rng& rng) {
     switch (gb1) {
-    case 1: return rng.pick(std::vector<int>{11, 11, 11, 12, 17, 22, 22, 27});
-    case 7: return rng.chance(50) ? 10 : 20;
-    case 2: case 3: case 4: case 5: return rng.pick(std::vector<int>{32, 33, 34, 35, 37});
-    case 8: case 9: case 10: case 11: return rng.pick(std::vector<int>{30, 31, 39});
-    case 12: return 77;
-    case 13: return 70;
-    case 14: case 16: return 87;
-    case 15: case 17: return 80;
-    case 6: return 21;
-    default: return rng.chance(20) ? 38 : 13; // 38: the psychiatric outpatient form; a few outside the rows
+    case 1:
+        return rng.pick(std::vector<int>{11, 11, 11, 12, 17, 22, 22, 27});
+    case 7:
+        return rng.chance(50) ? 10 : 20;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return rng.pick(std::vector<int>{32, 33, 34, 35, 37});
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return rng.pick(std::vector<int>{30, 31, 39});
+    case 12:
+        return 77;
+    case 13:
+        return 70;
+    case 14:
+    case 16:
+        return 87;
+    case 15:
+    case 17:
+        return 80;
+    case 6:
+        return 21;
+    default:
+        return rng.chance(20) ? 38 : 13; // 38: the psychiatric outpatient form; a few outside the rows
     }
 }
 
 void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& rng, int year, int month) {
     Db db(path);
     Table head(db, QStringLiteral("ask_head"),
-               {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("johap:t"), QStringLiteral("johap_bun:i"),
-                QStringLiteral("jong:i"), QStringLiteral("yulyek:i"), QStringLiteral("tot:i"), QStringLiteral("bu:i"),
-                QStringLiteral("cho:i"), QStringLiteral("jang:i"), QStringLiteral("tn5:i"), QStringLiteral("tn4:i"),
-                QStringLiteral("he2:i"), QStringLiteral("he3:i"), QStringLiteral("tt1:t"), QStringLiteral("tt3:t"),
-                QStringLiteral("naewon:t"), QStringLiteral("nm:t"), QStringLiteral("pnm:t"), QStringLiteral("boho_sung:t"),
-                QStringLiteral("JuMin:t")});
-    Table nae(db, QStringLiteral("ask_nae"), {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("mcode:t")});
+               {QStringLiteral("key:i"),       QStringLiteral("code:t"),      QStringLiteral("johap:t"),
+                QStringLiteral("johap_bun:i"), QStringLiteral("jong:i"),      QStringLiteral("yulyek:i"),
+                QStringLiteral("tot:i"),       QStringLiteral("bu:i"),        QStringLiteral("cho:i"),
+                QStringLiteral("jang:i"),      QStringLiteral("tn5:i"),       QStringLiteral("tn4:i"),
+                QStringLiteral("he2:i"),       QStringLiteral("he3:i"),       QStringLiteral("tt1:t"),
+                QStringLiteral("tt3:t"),       QStringLiteral("naewon:t"),    QStringLiteral("nm:t"),
+                QStringLiteral("pnm:t"),       QStringLiteral("boho_sung:t"), QStringLiteral("JuMin:t")});
+    Table nae(db, QStringLiteral("ask_nae"),
+              {QStringLiteral("key:i"), QStringLiteral("code:t"), QStringLiteral("mcode:t")});
     // one statement per patient and month
     QHash<QString, std::vector<const Visit*>> byPatient;
     QStringList order;
@@ -659,12 +807,30 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
         const int jong = cat / 10 == 3 ? rng.pick(std::vector<int>{1, 2, 3, 6, 8}) : 0;
         const int yulyek = rng.pick(std::vector<int>{1, 1, 1, 21, 22, 3});
         const qint64 jang = (jong == 6 || jong == 8) ? bu / 2 : 0;
-        const QString tt1 = QString(rng.pick(kDiseases).code).remove(u'.') + (rng.chance(15) ? rng.pick(std::vector<QString>{u"+"_qs, u"-"_qs, u"*"_qs}) : QString());
+        const QString tt1 = QString(rng.pick(kDiseases).code).remove(u'.') +
+                            (rng.chance(15) ? rng.pick(std::vector<QString>{u"+"_qs, u"-"_qs, u"*"_qs}) : QString());
         const QString johap = rng.chance(3) ? QString() : first.p->insurer;
-        head.insert({key++, code, johap, qint64(cat), qint64(jong), qint64(yulyek), tot, bu, tot - bu - jang, jang,
-                     qint64(vs.size()), qint64(vs.size() * 3), qint64(first.tn1 <= 3 ? 1 : 0), qint64(vs.size() - (first.tn1 <= 3 ? 1 : 0)),
-                     tt1, d8(year, month, 1), first.ymd.mid(6, 2) + QStringLiteral("/"), first.p->name, first.p->guardian,
-                     cat / 10 == 3 ? QStringLiteral("%1").arg(rng.range(100000, 999999)) : QString(), first.p->id});
+        head.insert({key++,
+                     code,
+                     johap,
+                     qint64(cat),
+                     qint64(jong),
+                     qint64(yulyek),
+                     tot,
+                     bu,
+                     tot - bu - jang,
+                     jang,
+                     qint64(vs.size()),
+                     qint64(vs.size() * 3),
+                     qint64(first.tn1 <= 3 ? 1 : 0),
+                     qint64(vs.size() - (first.tn1 <= 3 ? 1 : 0)),
+                     tt1,
+                     d8(year, month, 1),
+                     first.ymd.mid(6, 2) + QStringLiteral("/"),
+                     first.p->name,
+                     first.p->guardian,
+                     cat / 10 == 3 ? QStringLiteral("%1").arg(rng.range(100000, 999999)) : QString(),
+                     first.p->id});
         nae.insert({key, code, QStringLiteral("AA154")});
     }
 }
@@ -682,20 +848,26 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
     }
     {
         Db db(root + QStringLiteral("/history.mdb"));
-        Table t(db, QStringLiteral("history"), {QStringLiteral("code:t"), QStringLiteral("ymd:t"), QStringLiteral("no:i"), QStringLiteral("nae:t")});
+        Table t(db, QStringLiteral("history"),
+                {QStringLiteral("code:t"), QStringLiteral("ymd:t"), QStringLiteral("no:i"), QStringLiteral("nae:t")});
         for (int k = 0; k < std::min<int>(int(pts.size()), 300); k += 3) {
             t.insert({pts[size_t(k)].code, QStringLiteral("20200101"), qint64(1), QStringLiteral("고혈압 10년")});
-            t.insert({pts[size_t(k)].code, QStringLiteral("20200101"), qint64(2), QStringLiteral("당뇨 5년, 약 복용 중")});
+            t.insert(
+                {pts[size_t(k)].code, QStringLiteral("20200101"), qint64(2), QStringLiteral("당뇨 5년, 약 복용 중")});
         }
     }
     {
         Db db(root + QStringLiteral("/stock.mdb"));
-        Table h(db, QStringLiteral("stockhead"), {QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("ant:t"), QStringLiteral("tel:t")});
-        h.insert({QStringLiteral("S01"), QStringLiteral("한국약품"), QStringLiteral("김영업"), QStringLiteral("02-111-2222")});
-        h.insert({QStringLiteral("S02"), QStringLiteral("서울제약"), QStringLiteral("박대리"), QStringLiteral("02-333-4444")});
+        Table h(db, QStringLiteral("stockhead"),
+                {QStringLiteral("code:t"), QStringLiteral("nm:t"), QStringLiteral("ant:t"), QStringLiteral("tel:t")});
+        h.insert({QStringLiteral("S01"), QStringLiteral("한국약품"), QStringLiteral("김영업"),
+                  QStringLiteral("02-111-2222")});
+        h.insert({QStringLiteral("S02"), QStringLiteral("서울제약"), QStringLiteral("박대리"),
+                  QStringLiteral("02-333-4444")});
         h.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
-        Table l(db, QStringLiteral("stocklist"), {QStringLiteral("mcode:t"), QStringLiteral("hcode:t"), QStringLiteral("cnt:i"),
-                                                 QStringLiteral("hal:i"), QStringLiteral("muse:i"), QStringLiteral("ause:i")});
+        Table l(db, QStringLiteral("stocklist"),
+                {QStringLiteral("mcode:t"), QStringLiteral("hcode:t"), QStringLiteral("cnt:i"), QStringLiteral("hal:i"),
+                 QStringLiteral("muse:i"), QStringLiteral("ause:i")});
         l.insert({QStringLiteral("641900"), QStringLiteral("S01"), qint64(8), qint64(2), qint64(3), qint64(1)});
         l.insert({QStringLiteral("641900"), QStringLiteral("S01"), qint64(100), qint64(0), qint64(40), qint64(0)});
         l.insert({QStringLiteral("642100"), QStringLiteral("S02"), qint64(50), qint64(5), qint64(60), qint64(2)});
@@ -704,16 +876,20 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
     }
     {
         Db db(root + QStringLiteral("/lab.mdb"));
-        Table t(db, QStringLiteral("lab_list"), {QStringLiteral("chtno:t"), QStringLiteral("chtnm:t"), QStringLiteral("ymd:t"), QStringLiteral("g:i"),
-                                                QStringLiteral("h:i"), QStringLiteral("no:i"), QStringLiteral("nm:t"), QStringLiteral("kulga:t")});
+        Table t(db, QStringLiteral("lab_list"),
+                {QStringLiteral("chtno:t"), QStringLiteral("chtnm:t"), QStringLiteral("ymd:t"), QStringLiteral("g:i"),
+                 QStringLiteral("h:i"), QStringLiteral("no:i"), QStringLiteral("nm:t"), QStringLiteral("kulga:t")});
         for (int k = 0; k < std::min<int>(int(pts.size()), 120); ++k) {
             const Patient& pt = pts[size_t(k)];
             for (int rep = 0; rep < 2; ++rep) {
                 const QString ymd = d8(2026, rng.range(1, 11), rng.range(1, 28));
-                t.insert({pt.code, pt.name, ymd, qint64(1), qint64(1), qint64(0), QStringLiteral("일반혈액"), QString()});
-                const QStringList items = {QStringLiteral("WBC"), QStringLiteral("RBC"), QStringLiteral("Hb"), QStringLiteral("Hct"), QStringLiteral("PLT")};
+                t.insert(
+                    {pt.code, pt.name, ymd, qint64(1), qint64(1), qint64(0), QStringLiteral("일반혈액"), QString()});
+                const QStringList items = {QStringLiteral("WBC"), QStringLiteral("RBC"), QStringLiteral("Hb"),
+                                           QStringLiteral("Hct"), QStringLiteral("PLT")};
                 for (int i = 0; i < items.size(); ++i)
-                    t.insert({pt.code, pt.name, ymd, qint64(1), qint64(0), qint64(i + 1), items[i], QString::number(rng.range(30, 150) / 10.0)});
+                    t.insert({pt.code, pt.name, ymd, qint64(1), qint64(0), qint64(i + 1), items[i],
+                              QString::number(rng.range(30, 150) / 10.0)});
             }
         }
         Db db2(root + QStringLiteral("/labetc.mdb"));
@@ -723,23 +899,29 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
         for (int k = 0; k < std::min<int>(int(pts.size()), 60); ++k)
             for (const QString& sw : {QStringLiteral("기"), QStringLiteral("좌"), QStringLiteral("우")}) {
                 auto r = e.row();
-                r.set(QStringLiteral("code"), pts[size_t(k)].code).set(QStringLiteral("ymd"), d8(2026, 3, 10)).set(QStringLiteral("sw"), sw);
-                for (int i = 1; i <= 6; ++i) r.set(QStringLiteral("nm%1").arg(i), QString::number(rng.range(50, 150)));
+                r.set(QStringLiteral("code"), pts[size_t(k)].code)
+                    .set(QStringLiteral("ymd"), d8(2026, 3, 10))
+                    .set(QStringLiteral("sw"), sw);
+                for (int i = 1; i <= 6; ++i)
+                    r.set(QStringLiteral("nm%1").arg(i), QString::number(rng.range(50, 150)));
                 r.insert();
             }
     }
     if (vaccineHere) {
         Db db(root + QStringLiteral("/vaccine.mdb"));
         QStringList cols = {QStringLiteral("code:t"), QStringLiteral("vcode:t"), QStringLiteral("vnm:t")};
-        cols << numbered(QStringLiteral("ymd"), 1, 15, QStringLiteral("t")) << numbered(QStringLiteral("chk"), 1, 15, QStringLiteral("i"));
+        cols << numbered(QStringLiteral("ymd"), 1, 15, QStringLiteral("t"))
+             << numbered(QStringLiteral("chk"), 1, 15, QStringLiteral("i"));
         Table t(db, QStringLiteral("vac_list"), cols);
-        const std::vector<std::pair<QString, QString>> vaccines = {{u"V01"_qs, u"B형간염"_qs}, {u"V02"_qs, u"DTaP"_qs},
-                                                                   {u"V03"_qs, u"MMR"_qs}, {u"V04"_qs, u"인플루엔자"_qs}};
+        const std::vector<std::pair<QString, QString>> vaccines = {
+            {u"V01"_qs, u"B형간염"_qs}, {u"V02"_qs, u"DTaP"_qs}, {u"V03"_qs, u"MMR"_qs}, {u"V04"_qs, u"인플루엔자"_qs}};
         // About half the patients have a vaccination record.
         for (int k = 0; k < int(pts.size()) / 2; ++k) {
             const auto& v = vaccines[size_t(k % int(vaccines.size()))];
             auto r = t.row();
-            r.set(QStringLiteral("code"), pts[size_t(k)].code).set(QStringLiteral("vcode"), v.first).set(QStringLiteral("vnm"), v.second);
+            r.set(QStringLiteral("code"), pts[size_t(k)].code)
+                .set(QStringLiteral("vcode"), v.first)
+                .set(QStringLiteral("vnm"), v.second);
             const int doses = rng.range(1, 6);
             QDate due(2025, rng.range(1, 6), rng.range(1, 28));
             for (int j = 1; j <= doses; ++j) {
@@ -747,24 +929,31 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
                 due = due.addDays(rng.range(30, 120));
                 r.set(QStringLiteral("chk%1").arg(j), qint64(j < doses || rng.chance(50) ? 1 : 0));
             }
-            for (int j = doses + 1; j <= 15; ++j) r.set(QStringLiteral("chk%1").arg(j), qint64(0));
+            for (int j = doses + 1; j <= 15; ++j)
+                r.set(QStringLiteral("chk%1").arg(j), qint64(0));
             r.insert();
         }
     }
     {
         Db db(root + QStringLiteral("/obstet.mdb"));
-        Table g(db, QStringLiteral("prgdata"), {QStringLiteral("chartno:t"), QStringLiteral("edc:t"), QStringLiteral("lmp:t"), QStringLiteral("pmp:t"),
-                                               QStringLiteral("startm:t"), QStringLiteral("endm:t"), QStringLiteral("para1:i"), QStringLiteral("para2:i"),
-                                               QStringLiteral("para3:i"), QStringLiteral("para4:i"), QStringLiteral("para5:i"), QStringLiteral("para6:i"),
-                                               QStringLiteral("ld:t"), QStringLiteral("cont:t"), QStringLiteral("mary:t"), QStringLiteral("pap:t")});
-        Table n(db, QStringLiteral("dvnote"), {QStringLiteral("chartno:t"), QStringLiteral("wrdate:t"), QStringLiteral("rowid:i"), QStringLiteral("dresult:t")});
+        Table g(db, QStringLiteral("prgdata"),
+                {QStringLiteral("chartno:t"), QStringLiteral("edc:t"), QStringLiteral("lmp:t"), QStringLiteral("pmp:t"),
+                 QStringLiteral("startm:t"), QStringLiteral("endm:t"), QStringLiteral("para1:i"),
+                 QStringLiteral("para2:i"), QStringLiteral("para3:i"), QStringLiteral("para4:i"),
+                 QStringLiteral("para5:i"), QStringLiteral("para6:i"), QStringLiteral("ld:t"), QStringLiteral("cont:t"),
+                 QStringLiteral("mary:t"), QStringLiteral("pap:t")});
+        Table n(db, QStringLiteral("dvnote"),
+                {QStringLiteral("chartno:t"), QStringLiteral("wrdate:t"), QStringLiteral("rowid:i"),
+                 QStringLiteral("dresult:t")});
         for (int k = 0; k < std::min<int>(int(pts.size()), 40); ++k) {
             const Patient& pt = pts[size_t(k)];
-            g.insert({pt.code, d8(2026, rng.range(1, 12), rng.range(1, 28)), d8(2025, rng.range(3, 12), 1), d8(2025, 2, 1),
-                      QStringLiteral("12"), QStringLiteral("40"), qint64(2), qint64(0), qint64(1), qint64(0), qint64(2), qint64(1),
-                      QStringLiteral("LD"), QStringLiteral("-"), QStringLiteral("기혼"), QStringLiteral("정상")});
+            g.insert({pt.code, d8(2026, rng.range(1, 12), rng.range(1, 28)), d8(2025, rng.range(3, 12), 1),
+                      d8(2025, 2, 1), QStringLiteral("12"), QStringLiteral("40"), qint64(2), qint64(0), qint64(1),
+                      qint64(0), qint64(2), qint64(1), QStringLiteral("LD"), QStringLiteral("-"),
+                      QStringLiteral("기혼"), QStringLiteral("정상")});
             const QString date = d8(2026, rng.range(1, 11), rng.range(1, 28));
-            for (int item : {1, 2, 5, 22}) n.insert({pt.code, date, qint64(item), QStringLiteral("기록 %1").arg(item)});
+            for (int item : {1, 2, 5, 22})
+                n.insert({pt.code, date, qint64(item), QStringLiteral("기록 %1").arg(item)});
         }
     }
 }
@@ -787,11 +976,16 @@ int main(int argc, char** argv) {
             return args[++i];
         };
         bool ok = true;
-        if (a == QLatin1String("--out")) p.out = value();
-        else if (a == QLatin1String("--scale")) p.scale = value().toInt(&ok);
-        else if (a == QLatin1String("--seed")) p.seed = value().toULongLong(&ok);
-        else if (a == QLatin1String("--help") || a == QLatin1String("-h")) usage();
-        else usage();
+        if (a == QLatin1String("--out"))
+            p.out = value();
+        else if (a == QLatin1String("--scale"))
+            p.scale = value().toInt(&ok);
+        else if (a == QLatin1String("--seed"))
+            p.seed = value().toULongLong(&ok);
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            usage();
+        else
+            usage();
         if (!ok || p.scale < 1) usage();
     }
     if (p.out.isEmpty()) usage();
@@ -840,8 +1034,8 @@ int main(int argc, char** argv) {
         v.insert(25, master + QStringLiteral("\\select"));
         v.insert(34, master + QStringLiteral("\\routine"));
         v.insert(353, master + QStringLiteral("\\medi2"));
-        const QStringList base = {QStringLiteral("키"), QStringLiteral("체중"), QStringLiteral("혈압"), QStringLiteral("맥박"),
-                                  QStringLiteral("체온"), QStringLiteral("시력")};
+        const QStringList base = {QStringLiteral("키"),   QStringLiteral("체중"), QStringLiteral("혈압"),
+                                  QStringLiteral("맥박"), QStringLiteral("체온"), QStringLiteral("시력")};
         for (int i = 0; i < base.size(); ++i) {
             v.insert(51 + i, base[i]);
             v.insert(171 + i, base[i]);

@@ -5,14 +5,19 @@
 
 namespace db {
 
-QVariant Field::Value() const { return rs_->Value(index_); }
-void Field::SetValue(const QVariant& v) { rs_->SetValue(index_, v); }
-QString Field::Name() const { return rs_->FieldName(index_); }
+QVariant Field::Value() const {
+    return rs_->Value(index_);
+}
+void Field::SetValue(const QVariant& v) {
+    rs_->SetValue(index_, v);
+}
+QString Field::Name() const {
+    return rs_->FieldName(index_);
+}
 
 QVariant Recordset::Value(const QString& name) const {
     const int i = FieldIndex(name);
-    if (i < 0)
-        throw DbError(DbError::Usage, QString(), QStringLiteral("필드 '%1' 이(가) 없습니다.").arg(name));
+    if (i < 0) throw DbError(DbError::Usage, QString(), QStringLiteral("필드 '%1' 이(가) 없습니다.").arg(name));
     return Value(i);
 }
 
@@ -43,12 +48,13 @@ double Recordset::Number(int index) const {
 
 Field Recordset::Fields(const QString& name) {
     const int i = FieldIndex(name);
-    if (i < 0)
-        throw DbError(DbError::Usage, QString(), QStringLiteral("필드 '%1' 이(가) 없습니다.").arg(name));
+    if (i < 0) throw DbError(DbError::Usage, QString(), QStringLiteral("필드 '%1' 이(가) 없습니다.").arg(name));
     return Field(this, i);
 }
 
-void Recordset::SetValue(const QString& name, const QVariant& value) { Fields(name).SetValue(value); }
+void Recordset::SetValue(const QString& name, const QVariant& value) {
+    Fields(name).SetValue(value);
+}
 
 FieldDef& TableDef::CreateField(const QString& name, FieldType type, int size) {
     FieldDef f;
@@ -76,7 +82,9 @@ Engine& engine() {
     return g_engine ? *g_engine : sqlite;
 }
 
-void setEngine(Engine* e) { g_engine = e; }
+void setEngine(Engine* e) {
+    g_engine = e;
+}
 
 std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive, bool readOnly) {
     return engine().open(path, exclusive, readOnly);
@@ -86,7 +94,11 @@ std::unique_ptr<Database> CreateDatabase(const QString& path, const QString& loc
     return engine().create(path, locale);
 }
 
-void setBusyTimeout(int ms) { g_busyTimeout = ms; }
-int busyTimeout() { return g_busyTimeout; }
+void setBusyTimeout(int ms) {
+    g_busyTimeout = ms;
+}
+int busyTimeout() {
+    return g_busyTimeout;
+}
 
 } // namespace db

@@ -35,8 +35,16 @@ private:
 enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
 
 enum FieldType {
-    dbBoolean = 1, dbByte = 2, dbInteger = 3, dbLong = 4, dbCurrency = 5,
-    dbSingle = 6, dbDouble = 7, dbDate = 8, dbText = 10, dbMemo = 12
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbText = 10,
+    dbMemo = 12
 };
 
 class Recordset;
@@ -133,8 +141,7 @@ public:
     virtual ~Database() = default;
     virtual const QString& Name() const = 0;
     // `source` is a table name (type table) or a Jet SELECT text; `params` bind its "?".
-    virtual std::unique_ptr<Recordset> OpenRecordset(const QString& source,
-                                                     RecordsetType type = dbOpenDynaset,
+    virtual std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type = dbOpenDynaset,
                                                      const QVariantList& params = {}) = 0;
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;

@@ -49,7 +49,8 @@ double jetVal(const QString& text, bool* integral) {
         QString e = QStringLiteral("e");
         if (j < n && (s[j] == u'-' || s[j] == u'+')) e += s[j++];
         if (j < n && s[j].isDigit()) {
-            while (j < n && s[j].isDigit() && s[j].unicode() < 128) e += s[j++];
+            while (j < n && s[j].isDigit() && s[j].unicode() < 128)
+                e += s[j++];
             num += e;
             exponent = true;
         }
@@ -61,7 +62,9 @@ double jetVal(const QString& text, bool* integral) {
     return ok ? v : 0.0;
 }
 
-static QChar fold(QChar c) { return c.toCaseFolded(); }
+static QChar fold(QChar c) {
+    return c.toCaseFolded();
+}
 
 // Iterative wildcard match with backtracking to the last '*'.
 bool jetLike(const QString& value, const QString& pattern) {
@@ -127,14 +130,14 @@ bool jetLike(const QString& value, const QString& pattern) {
         }
         return false;
     }
-    while (p < pn && pattern[p] == u'*') ++p;
+    while (p < pn && pattern[p] == u'*')
+        ++p;
     return p == pn;
 }
 
 QString jetNumberText(double value) {
     if (std::isnan(value) || std::isinf(value)) return QString();
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(static_cast<qint64>(value));
     QString s = QString::number(value, 'g', 15);
     s.replace(u'e', u'E');
     return s;
@@ -166,7 +169,9 @@ QString valueText(sqlite3_value* v) {
     }
 }
 
-void fnStr(sqlite3_context* ctx, int, sqlite3_value** a) { resultText(ctx, valueText(a[0])); }
+void fnStr(sqlite3_context* ctx, int, sqlite3_value** a) {
+    resultText(ctx, valueText(a[0]));
+}
 
 void fnStrN(sqlite3_context* ctx, int, sqlite3_value** a) {
     if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
@@ -177,8 +182,10 @@ void fnStrN(sqlite3_context* ctx, int, sqlite3_value** a) {
 }
 
 void resultNumber(sqlite3_context* ctx, double d, bool integral) {
-    if (integral && std::fabs(d) < 9.2e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-    else sqlite3_result_double(ctx, d);
+    if (integral && std::fabs(d) < 9.2e18)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+    else
+        sqlite3_result_double(ctx, d);
 }
 
 void fnVal(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -215,8 +222,10 @@ void fnRight(sqlite3_context* ctx, int, sqlite3_value** a) {
     }
     const QString s = valueText(a[0]);
     const qint64 n = sqlite3_value_int64(a[1]);
-    if (n <= 0) resultText(ctx, QString());
-    else resultText(ctx, s.right(int(std::min<qint64>(n, s.size()))));
+    if (n <= 0)
+        resultText(ctx, QString());
+    else
+        resultText(ctx, s.right(int(std::min<qint64>(n, s.size()))));
 }
 
 void fnLike(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -231,8 +240,10 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** a) {
 bool roundedOperand(sqlite3_value* v, qint64* out) {
     if (sqlite3_value_type(v) == SQLITE_NULL) return false;
     double d;
-    if (sqlite3_value_type(v) == SQLITE_TEXT) d = jetVal(argText(v));
-    else d = sqlite3_value_double(v);
+    if (sqlite3_value_type(v) == SQLITE_TEXT)
+        d = jetVal(argText(v));
+    else
+        d = sqlite3_value_double(v);
     *out = static_cast<qint64>(std::nearbyint(d));
     return true;
 }
@@ -329,17 +340,14 @@ void registerJetFunctions(sqlite3* c) {
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     static const Scalar scalars[] = {
-        {"jet_str", 1, fnStr},   {"jet_strn", 1, fnStrN}, {"jet_val", 1, fnVal},
-        {"jet_cstr", 1, fnCStr}, {"jet_right", 2, fnRight}, {"jet_like", 2, fnLike},
-        {"jet_idiv", 2, fnIDiv}, {"jet_mod", 2, fnMod},   {"jet_pow", 2, fnPow},
-        {"jet_cint", 1, fnCInt}, {"jet_int", 1, fnInt},   {"jet_fix", 1, fnFix},
+        {"jet_str", 1, fnStr},     {"jet_strn", 1, fnStrN}, {"jet_val", 1, fnVal},   {"jet_cstr", 1, fnCStr},
+        {"jet_right", 2, fnRight}, {"jet_like", 2, fnLike}, {"jet_idiv", 2, fnIDiv}, {"jet_mod", 2, fnMod},
+        {"jet_pow", 2, fnPow},     {"jet_cint", 1, fnCInt}, {"jet_int", 1, fnInt},   {"jet_fix", 1, fnFix},
     };
     for (const Scalar& s : scalars)
         sqlite3_create_function_v2(c, s.name, s.args, flags, nullptr, s.fn, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(c, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep,
-                               firstLastFinal, nullptr);
-    sqlite3_create_function_v2(c, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep,
-                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(c, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, firstLastFinal, nullptr);
+    sqlite3_create_function_v2(c, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep, firstLastFinal, nullptr);
 }
 
 } // namespace db

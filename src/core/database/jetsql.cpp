@@ -59,16 +59,19 @@ std::vector<Token> tokenize(const QString& s) {
             i = j + 1;
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
             int j = i;
-            while (j < n && s[j].isDigit()) ++j;
+            while (j < n && s[j].isDigit())
+                ++j;
             if (j < n && s[j] == u'.') {
                 ++j;
-                while (j < n && s[j].isDigit()) ++j;
+                while (j < n && s[j].isDigit())
+                    ++j;
             }
             if (j < n && (s[j] == u'e' || s[j] == u'E')) {
                 int k = j + 1;
                 if (k < n && (s[k] == u'+' || s[k] == u'-')) ++k;
                 if (k < n && s[k].isDigit()) {
-                    while (k < n && s[k].isDigit()) ++k;
+                    while (k < n && s[k].isDigit())
+                        ++k;
                     j = k;
                 }
             }
@@ -77,7 +80,8 @@ std::vector<Token> tokenize(const QString& s) {
             i = j;
         } else if (c.isLetter() || c == u'_') {
             int j = i;
-            while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_')) ++j;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_'))
+                ++j;
             t.kind = Tok::Word;
             t.text = s.mid(i, j - i);
             i = j;
@@ -86,8 +90,8 @@ std::vector<Token> tokenize(const QString& s) {
             t.text = QStringLiteral("?");
             ++i;
         } else {
-            static const QString two[] = {QStringLiteral("<>"), QStringLiteral("<="),
-                                          QStringLiteral(">="), QStringLiteral("!=")};
+            static const QString two[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                          QStringLiteral("!=")};
             t.kind = Tok::Symbol;
             bool matched = false;
             for (const QString& op : two) {
@@ -120,10 +124,10 @@ enum class NodeKind { Number, String, Param, Null, Column, Star, Unary, Binary, 
 
 struct Node {
     NodeKind kind;
-    QString text;           // literal text, operator, column name, function name
-    QString qualifier;      // table of a column
-    int param = 0;          // 1-based parameter index
-    bool negated = false;   // NOT BETWEEN / NOT IN / IS NOT NULL / NOT LIKE
+    QString text;         // literal text, operator, column name, function name
+    QString qualifier;    // table of a column
+    int param = 0;        // 1-based parameter index
+    bool negated = false; // NOT BETWEEN / NOT IN / IS NOT NULL / NOT LIKE
     bool distinctArg = false;
     std::vector<std::unique_ptr<Node>> kids;
 };
@@ -141,14 +145,13 @@ bool isKeyword(const Token& t, const char* kw) {
 }
 
 const QStringList& reservedWords() {
-    static const QStringList words = {
-        QStringLiteral("select"), QStringLiteral("distinct"), QStringLiteral("from"),
-        QStringLiteral("where"),  QStringLiteral("and"),      QStringLiteral("or"),
-        QStringLiteral("not"),    QStringLiteral("like"),     QStringLiteral("between"),
-        QStringLiteral("is"),     QStringLiteral("null"),     QStringLiteral("group"),
-        QStringLiteral("by"),     QStringLiteral("order"),    QStringLiteral("asc"),
-        QStringLiteral("desc"),   QStringLiteral("as"),       QStringLiteral("in"),
-        QStringLiteral("having"), QStringLiteral("mod"),      QStringLiteral("top")};
+    static const QStringList words = {QStringLiteral("select"), QStringLiteral("distinct"), QStringLiteral("from"),
+                                      QStringLiteral("where"),  QStringLiteral("and"),      QStringLiteral("or"),
+                                      QStringLiteral("not"),    QStringLiteral("like"),     QStringLiteral("between"),
+                                      QStringLiteral("is"),     QStringLiteral("null"),     QStringLiteral("group"),
+                                      QStringLiteral("by"),     QStringLiteral("order"),    QStringLiteral("asc"),
+                                      QStringLiteral("desc"),   QStringLiteral("as"),       QStringLiteral("in"),
+                                      QStringLiteral("having"), QStringLiteral("mod"),      QStringLiteral("top")};
     return words;
 }
 
@@ -157,8 +160,8 @@ bool isReserved(const Token& t) {
 }
 
 struct SelectItem {
-    NodePtr expr;           // null for "*" or "table.*"
-    QString starQualifier;  // for "table.*"
+    NodePtr expr;          // null for "*" or "table.*"
+    QString starQualifier; // for "table.*"
     bool star = false;
     QString alias;
 };
@@ -198,7 +201,8 @@ public:
         do {
             TableRef ref;
             ref.name = parseName();
-            if (acceptKeyword("as")) ref.alias = parseName();
+            if (acceptKeyword("as"))
+                ref.alias = parseName();
             else if ((peek().kind == Tok::Word && !isReserved(peek())) || peek().kind == Tok::Bracket)
                 ref.alias = parseName();
             st.from.push_back(ref);
@@ -216,8 +220,10 @@ public:
             do {
                 OrderItem item;
                 item.expr = parseExpr();
-                if (acceptKeyword("desc")) item.desc = true;
-                else acceptKeyword("asc");
+                if (acceptKeyword("desc"))
+                    item.desc = true;
+                else
+                    acceptKeyword("asc");
                 st.orderBy.push_back(std::move(item));
             } while (acceptSymbol(","));
         }
@@ -250,8 +256,7 @@ private:
         return t;
     }
     [[noreturn]] void fail(const QString& what) const {
-        throw JetSqlError(
-            QStringLiteral("SQL 구문 오류 (%1번째 글자): %2").arg(peek().pos + 1).arg(what));
+        throw JetSqlError(QStringLiteral("SQL 구문 오류 (%1번째 글자): %2").arg(peek().pos + 1).arg(what));
     }
     bool acceptKeyword(const char* kw) {
         if (isKeyword(peek(), kw)) {
@@ -290,8 +295,7 @@ private:
         }
         // table.*
         if ((peek().kind == Tok::Word || peek().kind == Tok::Bracket) && peek(1).kind == Tok::Symbol &&
-            peek(1).text == QLatin1String(".") && peek(2).kind == Tok::Symbol &&
-            peek(2).text == QLatin1String("*")) {
+            peek(1).text == QLatin1String(".") && peek(2).kind == Tok::Symbol && peek(2).text == QLatin1String("*")) {
             item.starQualifier = take().text;
             take();
             take();
@@ -315,12 +319,14 @@ private:
 
     NodePtr parseOr() {
         NodePtr l = parseAnd();
-        while (acceptKeyword("or")) l = binary(QStringLiteral("OR"), std::move(l), parseAnd());
+        while (acceptKeyword("or"))
+            l = binary(QStringLiteral("OR"), std::move(l), parseAnd());
         return l;
     }
     NodePtr parseAnd() {
         NodePtr l = parseNot();
-        while (acceptKeyword("and")) l = binary(QStringLiteral("AND"), std::move(l), parseNot());
+        while (acceptKeyword("and"))
+            l = binary(QStringLiteral("AND"), std::move(l), parseNot());
         return l;
     }
     NodePtr parseNot() {
@@ -336,17 +342,15 @@ private:
         for (;;) {
             const Token& t = peek();
             if (t.kind == Tok::Symbol &&
-                (t.text == QLatin1String("=") || t.text == QLatin1String("<>") ||
-                 t.text == QLatin1String("<") || t.text == QLatin1String(">") ||
-                 t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
+                (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("<") ||
+                 t.text == QLatin1String(">") || t.text == QLatin1String("<=") || t.text == QLatin1String(">="))) {
                 QString op = take().text;
                 l = binary(op, std::move(l), parseConcat());
                 continue;
             }
             bool negated = false;
             if (isKeyword(t, "not") &&
-                (isKeyword(peek(1), "like") || isKeyword(peek(1), "between") ||
-                 isKeyword(peek(1), "in"))) {
+                (isKeyword(peek(1), "like") || isKeyword(peek(1), "between") || isKeyword(peek(1), "in"))) {
                 take();
                 negated = true;
             }
@@ -394,20 +398,25 @@ private:
     }
     NodePtr parseConcat() {
         NodePtr l = parseAdditive();
-        while (acceptSymbol("&")) l = binary(QStringLiteral("&"), std::move(l), parseAdditive());
+        while (acceptSymbol("&"))
+            l = binary(QStringLiteral("&"), std::move(l), parseAdditive());
         return l;
     }
     NodePtr parseAdditive() {
         NodePtr l = parseMod();
         for (;;) {
-            if (acceptSymbol("+")) l = binary(QStringLiteral("+"), std::move(l), parseMod());
-            else if (acceptSymbol("-")) l = binary(QStringLiteral("-"), std::move(l), parseMod());
-            else return l;
+            if (acceptSymbol("+"))
+                l = binary(QStringLiteral("+"), std::move(l), parseMod());
+            else if (acceptSymbol("-"))
+                l = binary(QStringLiteral("-"), std::move(l), parseMod());
+            else
+                return l;
         }
     }
     NodePtr parseMod() {
         NodePtr l = parseIntDiv();
-        while (acceptKeyword("mod")) l = binary(QStringLiteral("MOD"), std::move(l), parseIntDiv());
+        while (acceptKeyword("mod"))
+            l = binary(QStringLiteral("MOD"), std::move(l), parseIntDiv());
         return l;
     }
     NodePtr parseIntDiv() {
@@ -419,9 +428,12 @@ private:
     NodePtr parseMultiplicative() {
         NodePtr l = parseUnary();
         for (;;) {
-            if (acceptSymbol("*")) l = binary(QStringLiteral("*"), std::move(l), parseUnary());
-            else if (acceptSymbol("/")) l = binary(QStringLiteral("/"), std::move(l), parseUnary());
-            else return l;
+            if (acceptSymbol("*"))
+                l = binary(QStringLiteral("*"), std::move(l), parseUnary());
+            else if (acceptSymbol("/"))
+                l = binary(QStringLiteral("/"), std::move(l), parseUnary());
+            else
+                return l;
         }
     }
     NodePtr parseUnary() {
@@ -435,7 +447,8 @@ private:
     }
     NodePtr parsePower() {
         NodePtr l = parsePrimary();
-        while (acceptSymbol("^")) l = binary(QStringLiteral("^"), std::move(l), parsePrimary());
+        while (acceptSymbol("^"))
+            l = binary(QStringLiteral("^"), std::move(l), parsePrimary());
         return l;
     }
     NodePtr parsePrimary() {
@@ -534,8 +547,7 @@ public:
         case NodeKind::Star:
             return QStringLiteral("*");
         case NodeKind::Column:
-            return n.qualifier.isEmpty() ? quoteName(n.text)
-                                         : quoteName(n.qualifier) + u'.' + quoteName(n.text);
+            return n.qualifier.isEmpty() ? quoteName(n.text) : quoteName(n.qualifier) + u'.' + quoteName(n.text);
         case NodeKind::Unary:
             if (n.text == QLatin1String("NOT")) return QStringLiteral("(NOT ") + expr(*n.kids[0]) + u')';
             return QStringLiteral("(-") + expr(*n.kids[0]) + u')';
@@ -549,7 +561,8 @@ public:
         }
         case NodeKind::In: {
             QStringList items;
-            for (size_t i = 1; i < n.kids.size(); ++i) items << expr(*n.kids[i]);
+            for (size_t i = 1; i < n.kids.size(); ++i)
+                items << expr(*n.kids[i]);
             return u'(' + expr(*n.kids[0]) + QStringLiteral(" COLLATE NOCASE") +
                    (n.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
                    items.join(QStringLiteral(", ")) + QStringLiteral("))");
@@ -558,8 +571,7 @@ public:
             return u'(' + expr(*n.kids[0]) +
                    (n.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
         case NodeKind::Like: {
-            QString s = QStringLiteral("jet_like(") + expr(*n.kids[0]) + QStringLiteral(", ") +
-                        expr(*n.kids[1]) + u')';
+            QString s = QStringLiteral("jet_like(") + expr(*n.kids[0]) + QStringLiteral(", ") + expr(*n.kids[1]) + u')';
             return n.negated ? QStringLiteral("(NOT ") + s + u')' : s;
         }
         case NodeKind::Call:
@@ -612,9 +624,7 @@ private:
         if (!constantText(n, &t)) return false;
         for (QChar c : t) {
             const ushort u = c.unicode();
-            if (ordering ? (u >= 'A' && u <= 'z')
-                         : ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')))
-                return false;
+            if (ordering ? (u >= 'A' && u <= 'z') : ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))) return false;
         }
         return true;
     }
@@ -624,18 +634,15 @@ private:
         if (n.kind == NodeKind::Unary && n.text == QLatin1String("-")) return true;
         if (n.kind == NodeKind::Binary) {
             const QString& op = n.text;
-            return op == QLatin1String("+") || op == QLatin1String("-") ||
-                   op == QLatin1String("*") || op == QLatin1String("/") ||
-                   op == QLatin1String("\\") || op == QLatin1String("MOD") ||
+            return op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+                   op == QLatin1String("/") || op == QLatin1String("\\") || op == QLatin1String("MOD") ||
                    op == QLatin1String("^");
         }
         if (n.kind == NodeKind::Call) {
-            static const QStringList numeric = {QStringLiteral("val"), QStringLiteral("count"),
-                                                QStringLiteral("sum"), QStringLiteral("avg"),
-                                                QStringLiteral("len"), QStringLiteral("abs"),
-                                                QStringLiteral("int"), QStringLiteral("fix"),
-                                                QStringLiteral("cint"), QStringLiteral("clng"),
-                                                QStringLiteral("cdbl"), QStringLiteral("csng")};
+            static const QStringList numeric = {
+                QStringLiteral("val"),  QStringLiteral("count"), QStringLiteral("sum"),  QStringLiteral("avg"),
+                QStringLiteral("len"),  QStringLiteral("abs"),   QStringLiteral("int"),  QStringLiteral("fix"),
+                QStringLiteral("cint"), QStringLiteral("clng"),  QStringLiteral("cdbl"), QStringLiteral("csng")};
             return numeric.contains(n.text);
         }
         return false;
@@ -643,12 +650,11 @@ private:
 
     QString compare(const Node& l, const QString& op, const Node& r) {
         const bool ordering = op != QLatin1String("=") && op != QLatin1String("<>");
-        const bool plain = caseNeutral(l, ordering) || caseNeutral(r, ordering) ||
-                           isArithmetic(l) || isArithmetic(r);
+        const bool plain = caseNeutral(l, ordering) || caseNeutral(r, ordering) || isArithmetic(l) || isArithmetic(r);
         QString right = expr(r);
         if (!plain) {
-            if (r.kind != NodeKind::Column && r.kind != NodeKind::String &&
-                r.kind != NodeKind::Param && r.kind != NodeKind::Number)
+            if (r.kind != NodeKind::Column && r.kind != NodeKind::String && r.kind != NodeKind::Param &&
+                r.kind != NodeKind::Number)
                 right = u'(' + right + u')';
             right += QStringLiteral(" COLLATE NOCASE");
         }
@@ -665,11 +671,10 @@ private:
         if (op == QLatin1String("AND") || op == QLatin1String("OR"))
             return u'(' + expr(l) + u' ' + op + u' ' + expr(r) + u')';
         if (op == QLatin1String("&"))
-            return QStringLiteral("(jet_str(") + expr(l) + QStringLiteral(") || jet_str(") +
-                   expr(r) + QStringLiteral("))");
+            return QStringLiteral("(jet_str(") + expr(l) + QStringLiteral(") || jet_str(") + expr(r) +
+                   QStringLiteral("))");
         if (op == QLatin1String("/"))
-            return QStringLiteral("(CAST(") + expr(l) + QStringLiteral(" AS REAL) / ") + expr(r) +
-                   u')';
+            return QStringLiteral("(CAST(") + expr(l) + QStringLiteral(" AS REAL) / ") + expr(r) + u')';
         if (op == QLatin1String("\\"))
             return QStringLiteral("jet_idiv(") + expr(l) + QStringLiteral(", ") + expr(r) + u')';
         if (op == QLatin1String("MOD"))
@@ -682,7 +687,8 @@ private:
 
     QString args(const Node& n, size_t from = 0) {
         QStringList a;
-        for (size_t i = from; i < n.kids.size(); ++i) a << expr(*n.kids[i]);
+        for (size_t i = from; i < n.kids.size(); ++i)
+            a << expr(*n.kids[i]);
         return a.join(QStringLiteral(", "));
     }
 
@@ -696,8 +702,7 @@ private:
         if (f == QLatin1String("count") || f == QLatin1String("sum") || f == QLatin1String("min") ||
             f == QLatin1String("max") || f == QLatin1String("avg")) {
             arity(n, 1, 1);
-            return f + u'(' + (n.distinctArg ? QStringLiteral("DISTINCT ") : QString()) + args(n) +
-                   u')';
+            return f + u'(' + (n.distinctArg ? QStringLiteral("DISTINCT ") : QString()) + args(n) + u')';
         }
         if (f == QLatin1String("first") || f == QLatin1String("last")) {
             arity(n, 1, 1);
@@ -705,13 +710,12 @@ private:
         }
         if (f == QLatin1String("mid")) {
             arity(n, 2, 3);
-            return QStringLiteral("substr(jet_str(") + expr(*n.kids[0]) + QStringLiteral("), ") +
-                   args(n, 1) + u')';
+            return QStringLiteral("substr(jet_str(") + expr(*n.kids[0]) + QStringLiteral("), ") + args(n, 1) + u')';
         }
         if (f == QLatin1String("left")) {
             arity(n, 2, 2);
-            return QStringLiteral("substr(jet_str(") + expr(*n.kids[0]) + QStringLiteral("), 1, ") +
-                   expr(*n.kids[1]) + u')';
+            return QStringLiteral("substr(jet_str(") + expr(*n.kids[0]) + QStringLiteral("), 1, ") + expr(*n.kids[1]) +
+                   u')';
         }
         if (f == QLatin1String("right")) {
             arity(n, 2, 2);
@@ -764,9 +768,8 @@ private:
         }
         if (f == QLatin1String("iif")) {
             arity(n, 3, 3);
-            return QStringLiteral("(CASE WHEN ") + expr(*n.kids[0]) + QStringLiteral(" THEN ") +
-                   expr(*n.kids[1]) + QStringLiteral(" ELSE ") + expr(*n.kids[2]) +
-                   QStringLiteral(" END)");
+            return QStringLiteral("(CASE WHEN ") + expr(*n.kids[0]) + QStringLiteral(" THEN ") + expr(*n.kids[1]) +
+                   QStringLiteral(" ELSE ") + expr(*n.kids[2]) + QStringLiteral(" END)");
         }
         throw JetSqlError(QStringLiteral("지원하지 않는 함수: %1").arg(f));
     }
@@ -789,8 +792,10 @@ SqlTranslation translateJetSelect(const QString& jetSql, const QVariantList& par
             continue;
         }
         QString e = w.expr(*item.expr);
-        if (!item.alias.isEmpty()) e += QStringLiteral(" AS ") + quoteName(item.alias);
-        else if (item.expr->kind == NodeKind::Column) e += QStringLiteral(" AS ") + quoteName(item.expr->text);
+        if (!item.alias.isEmpty())
+            e += QStringLiteral(" AS ") + quoteName(item.alias);
+        else if (item.expr->kind == NodeKind::Column)
+            e += QStringLiteral(" AS ") + quoteName(item.expr->text);
         items << e;
     }
     out += items.join(QStringLiteral(", "));
@@ -801,7 +806,8 @@ SqlTranslation translateJetSelect(const QString& jetSql, const QVariantList& par
     if (st.where) out += QStringLiteral(" WHERE ") + w.expr(*st.where);
     if (!st.groupBy.empty()) {
         QStringList g;
-        for (const NodePtr& e : st.groupBy) g << w.expr(*e) + QStringLiteral(" COLLATE NOCASE");
+        for (const NodePtr& e : st.groupBy)
+            g << w.expr(*e) + QStringLiteral(" COLLATE NOCASE");
         out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
     }
     if (st.having) out += QStringLiteral(" HAVING ") + w.expr(*st.having);
@@ -816,8 +822,7 @@ SqlTranslation translateJetSelect(const QString& jetSql, const QVariantList& par
     SqlTranslation tr;
     tr.sql = out;
     tr.parameterCount = parser.parameterCount();
-    if (st.from.size() == 1 && st.items.size() == 1 && st.items[0].star && !st.distinct &&
-        st.groupBy.empty()) {
+    if (st.from.size() == 1 && st.items.size() == 1 && st.items[0].star && !st.distinct && st.groupBy.empty()) {
         tr.singleTable = st.from[0].name;
         tr.selectsStar = true;
     }

@@ -15,8 +15,7 @@ namespace db {
 
 class JetSqlError : public std::runtime_error {
 public:
-    explicit JetSqlError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit JetSqlError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:
@@ -24,7 +23,7 @@ private:
 };
 
 struct SqlTranslation {
-    QString sql;          // SQLite text; parameters are written as ?1, ?2, ...
+    QString sql; // SQLite text; parameters are written as ?1, ?2, ...
     int parameterCount = 0;
     // For "select * from <one table>": the table, so that a dynaset can be edited.
     QString singleTable;
@@ -37,7 +36,6 @@ struct SqlTranslation {
 SqlTranslation translateJetSelect(const QString& jetSql, const QVariantList& params = {});
 
 // Translates a bare Jet condition (as used by FindFirst) into a SQLite expression.
-SqlTranslation translateJetCondition(const QString& jetCondition,
-                                     const QVariantList& params = {});
+SqlTranslation translateJetCondition(const QString& jetCondition, const QVariantList& params = {});
 
 } // namespace db

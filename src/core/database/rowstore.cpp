@@ -9,10 +9,13 @@ namespace db {
 void RowStore::setColumns(const QStringList& names) {
     names_ = names;
     index_.clear();
-    for (int i = names.size() - 1; i >= 0; --i) index_.insert(names[i].toLower(), i); // first wins
+    for (int i = names.size() - 1; i >= 0; --i)
+        index_.insert(names[i].toLower(), i); // first wins
 }
 
-int RowStore::indexOf(const QString& name) const { return index_.value(name.toLower(), -1); }
+int RowStore::indexOf(const QString& name) const {
+    return index_.value(name.toLower(), -1);
+}
 
 void RowStore::put(const void* p, size_t n) {
     const char* c = static_cast<const char*>(p);
@@ -35,7 +38,9 @@ const char* RowStore::rowData(qint64 row) const {
     return blocks_[size_t(start >> 32)].data() + (start & 0xffffffffu);
 }
 
-void RowStore::appendNull() { tail().push_back(char(TNull)); }
+void RowStore::appendNull() {
+    tail().push_back(char(TNull));
+}
 
 void RowStore::appendInt(qint64 v) {
     if (v >= INT32_MIN && v <= INT32_MAX) {
@@ -201,7 +206,8 @@ QString RowStore::trimmedText(qint64 row, int column) const {
             ++b;
             --n;
         }
-        while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\t' || b[n - 1] == '\r' || b[n - 1] == '\n')) --n;
+        while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\t' || b[n - 1] == '\r' || b[n - 1] == '\n'))
+            --n;
         return QString::fromUtf8(b, qsizetype(n));
     }
     case TNull:
@@ -235,6 +241,8 @@ double RowStore::number(qint64 row, int column) const {
     }
 }
 
-void RowStore::replaceRow(qint64 row, const QVector<QVariant>& values) { replaced_.insert(row, values); }
+void RowStore::replaceRow(qint64 row, const QVector<QVariant>& values) {
+    replaced_.insert(row, values);
+}
 
 } // namespace db

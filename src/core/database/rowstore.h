@@ -29,7 +29,7 @@ public:
     qint64 rowCount() const { return qint64(rowStart_.size()); }
     QVariant value(qint64 row, int column) const;
     QString trimmedText(qint64 row, int column) const; // "" for Null
-    double number(qint64 row, int column) const;      // Val of a text, 0 for Null
+    double number(qint64 row, int column) const;       // Val of a text, 0 for Null
     void replaceRow(qint64 row, const QVector<QVariant>& values);
 
 private:

@@ -14,7 +14,9 @@
 namespace db {
 namespace {
 
-QString fileLabel(const QString& path) { return QFileInfo(path).fileName().isEmpty() ? path : path; }
+QString fileLabel(const QString& path) {
+    return QFileInfo(path).fileName().isEmpty() ? path : path;
+}
 
 // Maps an SQLite result to an error the user can read. Every message names the file.
 DbError makeError(int rc, const QString& path, const QString& engineMessage, const QString& sql = {}) {
@@ -33,8 +35,7 @@ DbError makeError(int rc, const QString& path, const QString& engineMessage, con
             return DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(f));
         return DbError(DbError::Other, path, QStringLiteral("%1 파일을 열 수 없습니다.%2").arg(f, detail));
     case SQLITE_NOTADB:
-        return DbError(DbError::NotADatabase, path,
-                       QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(f));
+        return DbError(DbError::NotADatabase, path, QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(f));
     case SQLITE_CORRUPT:
         return DbError(DbError::Corrupt, path,
                        QStringLiteral("%1 데이터베이스 파일이 손상되었습니다.%2").arg(f, detail));
@@ -45,11 +46,9 @@ DbError makeError(int rc, const QString& path, const QString& engineMessage, con
                                       "시도하십시오.")
                            .arg(f));
     case SQLITE_READONLY:
-        return DbError(DbError::ReadOnly, path,
-                       QStringLiteral("%1 파일은 읽기 전용이라 쓸 수 없습니다.").arg(f));
+        return DbError(DbError::ReadOnly, path, QStringLiteral("%1 파일은 읽기 전용이라 쓸 수 없습니다.").arg(f));
     case SQLITE_FULL:
-        return DbError(DbError::DiskFull, path,
-                       QStringLiteral("디스크가 가득 차서 %1 파일에 쓸 수 없습니다.").arg(f));
+        return DbError(DbError::DiskFull, path, QStringLiteral("디스크가 가득 차서 %1 파일에 쓸 수 없습니다.").arg(f));
     case SQLITE_IOERR:
         return DbError(DbError::Other, path,
                        QStringLiteral("%1 파일을 읽거나 쓰는 중 오류가 났습니다.%2").arg(f, detail));
@@ -72,8 +71,7 @@ struct Connection {
     }
     [[noreturn]] void fail(int rc, const QString& sql = {}) const {
         const int ext = handle ? sqlite3_extended_errcode(handle) : rc;
-        throw makeError(ext ? ext : rc, path,
-                        handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString(), sql);
+        throw makeError(ext ? ext : rc, path, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString(), sql);
     }
     void exec(const char* sql) const {
         char* err = nullptr;
@@ -136,7 +134,8 @@ public:
         if (rc != SQLITE_OK) c_->fail(rc, sql_);
     }
     void bindAll(const QVariantList& params) {
-        for (int i = 0; i < params.size(); ++i) bind(i + 1, params[i]);
+        for (int i = 0; i < params.size(); ++i)
+            bind(i + 1, params[i]);
     }
     bool step() {
         const int rc = sqlite3_step(stmt_);
@@ -158,11 +157,11 @@ public:
         case SQLITE_FLOAT:
             return QVariant(sqlite3_column_double(stmt_, i));
         case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
-                                       sqlite3_column_bytes(stmt_, i)));
+            return QVariant(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
         default:
-            return QVariant(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)), sqlite3_column_bytes(stmt_, i)));
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                              sqlite3_column_bytes(stmt_, i)));
         }
     }
 
@@ -197,7 +196,8 @@ TableInfo tableInfo(const ConnectionPtr& c, const QString& table) {
     }
     Statement s(c, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
     s.bind(1, info.name);
-    while (s.step()) info.columns << s.column(0).toString();
+    while (s.step())
+        info.columns << s.column(0).toString();
     for (const char* cand : {"rowid", "_rowid_", "oid"}) {
         if (!info.columns.contains(QLatin1String(cand), Qt::CaseInsensitive)) {
             info.rowidName = QLatin1String(cand);
@@ -234,8 +234,7 @@ public:
         try {
             tr = translateJetSelect(jetSql, params);
         } catch (const JetSqlError& e) {
-            throw DbError(DbError::Sql, c_->path,
-                          QStringLiteral("%1: %2\nSQL: %3").arg(c_->path, e.message(), jetSql));
+            throw DbError(DbError::Sql, c_->path, QStringLiteral("%1: %2\nSQL: %3").arg(c_->path, e.message(), jetSql));
         }
         if (tr.parameterCount != params.size())
             throw DbError(DbError::Usage, c_->path,
@@ -254,7 +253,8 @@ public:
         sqlite3_stmt* st = s.get();
         const int n = sqlite3_column_count(st);
         QStringList names;
-        for (int i = 0; i < n; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
+        for (int i = 0; i < n; ++i)
+            names << QString::fromUtf8(sqlite3_column_name(st, i));
         store_.setColumns(names);
         while (s.step()) {
             store_.beginRow();
@@ -311,7 +311,8 @@ public:
             const qint64 rowid = seekValues_.value(0).toLongLong();
             positionedBySeek_ = false;
             qint64 i = 0;
-            while (i < store_.rowCount() && store_.value(i, 0).toLongLong() != rowid) ++i;
+            while (i < store_.rowCount() && store_.value(i, 0).toLongLong() != rowid)
+                ++i;
             pos_ = i + 1;
             return;
         }
@@ -380,9 +381,9 @@ public:
         } else if (table_.columns.contains(name, Qt::CaseInsensitive)) {
             index_ << name;
         } else {
-            throw DbError(DbError::Sql, c_->path,
-                          QStringLiteral("%1 데이터베이스의 %2 테이블에 %3 인덱스가 없습니다.")
-                              .arg(c_->path, table_.name, name));
+            throw DbError(
+                DbError::Sql, c_->path,
+                QStringLiteral("%1 데이터베이스의 %2 테이블에 %3 인덱스가 없습니다.").arg(c_->path, table_.name, name));
         }
         rows_.reset();
     }
@@ -397,7 +398,8 @@ public:
             throw DbError(DbError::Usage, c_->path, QStringLiteral("Seek 키의 개수가 맞지 않습니다."));
         editing_ = false;
         bool letters = false;
-        for (const QVariant& k : keys) letters = letters || hasAsciiLetter(k);
+        for (const QVariant& k : keys)
+            letters = letters || hasAsciiLetter(k);
         // Jet compares keys without regard to letter case. A key without letters compares the
         // same either way, so the plain (indexed) form serves unless the index itself folds case.
         bool found;
@@ -424,23 +426,27 @@ public:
         }
         const int n = store_.columnCount();
         QStringList cols;
-        for (int i = 0; i < n; ++i) cols << quoteName(store_.columnNames()[i]);
+        for (int i = 0; i < n; ++i)
+            cols << quoteName(store_.columnNames()[i]);
         QStringList placeholders;
-        for (int i = 0; i < n; ++i) placeholders << QStringLiteral("?%1").arg(params.size() + 1 + i);
+        for (int i = 0; i < n; ++i)
+            placeholders << QStringLiteral("?%1").arg(params.size() + 1 + i);
         const QString sql = QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE %2")
-                                .arg([&] {
-                                    QStringList parts;
-                                    for (int i = 0; i < n; ++i)
-                                        parts << placeholders[i] + QStringLiteral(" AS ") + cols[i];
-                                    return parts.join(QStringLiteral(", "));
-                                }(),
-                                     tr.sql);
+                                .arg(
+                                    [&] {
+                                        QStringList parts;
+                                        for (int i = 0; i < n; ++i)
+                                            parts << placeholders[i] + QStringLiteral(" AS ") + cols[i];
+                                        return parts.join(QStringLiteral(", "));
+                                    }(),
+                                    tr.sql);
         Statement s(c_, sql);
         positionedBySeek_ = false;
         for (qint64 r = 0; r < store_.rowCount(); ++r) {
             s.reset();
             s.bindAll(params);
-            for (int i = 0; i < n; ++i) s.bind(params.size() + 1 + i, store_.value(r, i));
+            for (int i = 0; i < n; ++i)
+                s.bind(params.size() + 1 + i, store_.value(r, i));
             if (s.step()) {
                 pos_ = r;
                 noMatch_ = false;
@@ -458,10 +464,10 @@ public:
     }
     void Edit() override {
         requireWritable();
-        if (Eof() || Bof())
-            throw DbError(DbError::Usage, c_->path, QStringLiteral("고칠 레코드가 없습니다."));
+        if (Eof() || Bof()) throw DbError(DbError::Usage, c_->path, QStringLiteral("고칠 레코드가 없습니다."));
         buffer_.resize(store_.columnCount());
-        for (int i = 0; i < store_.columnCount(); ++i) buffer_[i] = raw(i);
+        for (int i = 0; i < store_.columnCount(); ++i)
+            buffer_[i] = raw(i);
         editing_ = true;
         adding_ = false;
     }
@@ -474,7 +480,8 @@ public:
         dirty_.insert(i + offset());
     }
     void Update() override {
-        if (!editing_) throw DbError(DbError::Usage, c_->path, QStringLiteral("Update 전에 AddNew 나 Edit 가 필요합니다."));
+        if (!editing_)
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("Update 전에 AddNew 나 Edit 가 필요합니다."));
         QStringList cols;
         QVariantList vals;
         for (int i : dirty_) {
@@ -483,7 +490,8 @@ public:
         }
         if (adding_) {
             QStringList marks;
-            for (int i = 0; i < vals.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+            for (int i = 0; i < vals.size(); ++i)
+                marks << QStringLiteral("?%1").arg(i + 1);
             const QString sql = cols.isEmpty()
                                     ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table_.name))
                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -495,19 +503,23 @@ public:
             buffer_[0] = rowid;
             if (!isTable_ || rows_) {
                 store_.beginRow();
-                for (const QVariant& v : buffer_) store_.appendVariant(v);
+                for (const QVariant& v : buffer_)
+                    store_.appendVariant(v);
             }
         } else if (!cols.isEmpty()) {
             QStringList sets;
-            for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QStringLiteral(" = ?%1").arg(i + 1);
+            for (int i = 0; i < cols.size(); ++i)
+                sets << cols[i] + QStringLiteral(" = ?%1").arg(i + 1);
             Statement s(c_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
                                 .arg(quoteName(table_.name), sets.join(QStringLiteral(", ")), table_.rowidName)
                                 .arg(vals.size() + 1));
             s.bindAll(vals);
             s.bind(vals.size() + 1, buffer_[0]);
             s.step();
-            if (positionedBySeek_) seekValues_ = buffer_;
-            else store_.replaceRow(pos_, buffer_);
+            if (positionedBySeek_)
+                seekValues_ = buffer_;
+            else
+                store_.replaceRow(pos_, buffer_);
         }
         editing_ = adding_ = false;
         dirty_.clear();
@@ -572,14 +584,16 @@ private:
         QString order;
         if (!index_.isEmpty()) {
             QStringList cols;
-            for (const QString& c : index_) cols << quoteName(c);
+            for (const QString& c : index_)
+                cols << quoteName(c);
             order = QStringLiteral(" ORDER BY ") + cols.join(u',');
         }
         Statement s(c_, QStringLiteral("SELECT %1, * FROM %2%3").arg(table_.rowidName, quoteName(table_.name), order));
         const int n = store_.columnCount();
         while (s.step()) {
             store_.beginRow();
-            for (int i = 0; i < n; ++i) store_.appendVariant(s.column(i));
+            for (int i = 0; i < n; ++i)
+                store_.appendVariant(s.column(i));
         }
         rows_ = std::make_unique<bool>(true);
     }
@@ -593,8 +607,10 @@ private:
             st = std::make_unique<Statement>(
                 c_, QStringLiteral("SELECT %1, * FROM %2 WHERE %3 LIMIT 1")
                         .arg(table_.rowidName, quoteName(table_.name), conds.join(QStringLiteral(" AND "))));
-            if (&st == &seekPlain_) seekNoCase_.reset();
-            else seekPlain_.reset();
+            if (&st == &seekPlain_)
+                seekNoCase_.reset();
+            else
+                seekPlain_.reset();
             seekKeyCount_ = int(keys.size());
         }
         st->reset();
@@ -603,7 +619,8 @@ private:
         if (found) {
             const int n = store_.columnCount();
             seekValues_.resize(n);
-            for (int i = 0; i < n; ++i) seekValues_[i] = st->column(i);
+            for (int i = 0; i < n; ++i)
+                seekValues_[i] = st->column(i);
         }
         st->reset(); // releases the read lock at once
         return found;
@@ -689,11 +706,11 @@ public:
                      .constData());
         for (const IndexDef& i : def.indexes()) {
             QStringList fields;
-            for (const QString& f : i.fields) fields << quoteName(f);
+            for (const QString& f : i.fields)
+                fields << quoteName(f);
             c_->exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                          .arg(i.primary || i.unique ? QStringLiteral("UNIQUE ") : QString(),
-                              quoteName(def.Name() + u':' + i.name),
-                              quoteName(def.Name()), fields.join(u','))
+                              quoteName(def.Name() + u':' + i.name), quoteName(def.Name()), fields.join(u','))
                          .toUtf8()
                          .constData());
         }
@@ -703,7 +720,8 @@ public:
         require();
         QStringList names;
         Statement s(c_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-        while (s.step()) names << s.column(0).toString();
+        while (s.step())
+            names << s.column(0).toString();
         return names;
     }
 
@@ -719,7 +737,9 @@ private:
     }
 };
 
-quint32 be32(const unsigned char* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
+quint32 be32(const unsigned char* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+}
 
 // Checks what SQLite does not check at open: an empty file, and a file shorter than its own
 // header says (a copy cut short), which could otherwise give silently wrong sums.
@@ -733,8 +753,7 @@ void checkFileShape(const QString& path) {
                       QStringLiteral("%1 파일이 비어 있습니다. 데이터베이스 파일이 아닙니다.").arg(path));
     const QByteArray h = f.read(100);
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        throw DbError(DbError::NotADatabase, path,
-                      QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(path));
+        throw DbError(DbError::NotADatabase, path, QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(path));
     const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
     quint32 pageSize = (quint32(p[16]) << 8) | p[17];
     if (pageSize == 1) pageSize = 65536;
@@ -765,8 +784,7 @@ ConnectionPtr connect(const QString& path, int flags, bool readOnly) {
 
 std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive, bool readOnly) {
     QFileInfo fi(path);
-    if (!fi.exists())
-        throw DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(path));
+    if (!fi.exists()) throw DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(path));
     if (fi.isDir())
         throw DbError(DbError::NotADatabase, path,
                       QStringLiteral("%1 은(는) 폴더입니다. 데이터베이스 파일이 아닙니다.").arg(path));

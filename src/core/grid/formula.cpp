@@ -62,7 +62,8 @@ private:
         throw FormulaError(QStringLiteral("수식 \"%1\" 의 %2번째 글자: %3").arg(s_).arg(i_ + 1).arg(what));
     }
     void skip() {
-        while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
+        while (i_ < s_.size() && s_[i_].isSpace())
+            ++i_;
     }
     bool accept(QChar c) {
         skip();
@@ -83,17 +84,23 @@ private:
     NodeP expr() {
         NodeP l = term();
         for (;;) {
-            if (accept(u'+')) l = node(FormulaNode::Add, l, term());
-            else if (accept(u'-')) l = node(FormulaNode::Sub, l, term());
-            else return l;
+            if (accept(u'+'))
+                l = node(FormulaNode::Add, l, term());
+            else if (accept(u'-'))
+                l = node(FormulaNode::Sub, l, term());
+            else
+                return l;
         }
     }
     NodeP term() {
         NodeP l = unary();
         for (;;) {
-            if (accept(u'*')) l = node(FormulaNode::Mul, l, unary());
-            else if (accept(u'/')) l = node(FormulaNode::Div, l, unary());
-            else return l;
+            if (accept(u'*'))
+                l = node(FormulaNode::Mul, l, unary());
+            else if (accept(u'/'))
+                l = node(FormulaNode::Div, l, unary());
+            else
+                return l;
         }
     }
     NodeP unary() {
@@ -111,7 +118,8 @@ private:
         if (j < s_.size() && s_[j] == u'#') {
             ++j;
         } else {
-            while (j < s_.size() && s_[j].isLetter() && s_[j].unicode() < 128) letters += s_[j++];
+            while (j < s_.size() && s_[j].isLetter() && s_[j].unicode() < 128)
+                letters += s_[j++];
             if (letters.isEmpty()) return false;
         }
         int row = -1;
@@ -120,7 +128,8 @@ private:
             ++j;
         } else {
             int k = j;
-            while (k < s_.size() && s_[k].isDigit()) ++k;
+            while (k < s_.size() && s_[k].isDigit())
+                ++k;
             if (k == j) {
                 i_ = start;
                 return false;
@@ -148,7 +157,8 @@ private:
         }
         if (c.isDigit() || c == u'.') {
             int j = i_;
-            while (j < s_.size() && (s_[j].isDigit() || s_[j] == u'.')) ++j;
+            while (j < s_.size() && (s_[j].isDigit() || s_[j] == u'.'))
+                ++j;
             bool ok = false;
             auto n = std::make_shared<FormulaNode>();
             n->kind = FormulaNode::Number;
@@ -160,17 +170,18 @@ private:
         // function call?
         if (c.isLetter()) {
             int j = i_;
-            while (j < s_.size() && s_[j].isLetter()) ++j;
+            while (j < s_.size() && s_[j].isLetter())
+                ++j;
             int k = j;
-            while (k < s_.size() && s_[k].isSpace()) ++k;
+            while (k < s_.size() && s_[k].isSpace())
+                ++k;
             if (k < s_.size() && s_[k] == u'(') {
                 auto call = std::make_shared<FormulaNode>();
                 call->kind = FormulaNode::Call;
                 call->name = s_.mid(i_, j - i_).toLower();
-                static const QStringList known = {QStringLiteral("sum"),   QStringLiteral("min"),
-                                                  QStringLiteral("max"),   QStringLiteral("average"),
-                                                  QStringLiteral("avg"),   QStringLiteral("count"),
-                                                  QStringLiteral("abs"),   QStringLiteral("round")};
+                static const QStringList known = {
+                    QStringLiteral("sum"), QStringLiteral("min"),   QStringLiteral("max"), QStringLiteral("average"),
+                    QStringLiteral("avg"), QStringLiteral("count"), QStringLiteral("abs"), QStringLiteral("round")};
                 if (!known.contains(call->name)) fail(QStringLiteral("모르는 함수 %1").arg(call->name));
                 i_ = k + 1;
                 if (!accept(u')')) {
@@ -242,7 +253,8 @@ struct Evaluator {
             collect(n, v);
             if (v.empty()) return std::nullopt;
             double s = 0;
-            for (double d : v) s += d;
+            for (double d : v)
+                s += d;
             return s;
         }
         case FormulaNode::Neg: {
@@ -271,19 +283,22 @@ struct Evaluator {
         }
         case FormulaNode::Call: {
             std::vector<double> v;
-            for (const auto& k : n.kids) collect(*k, v);
+            for (const auto& k : n.kids)
+                collect(*k, v);
             if (n.name == QLatin1String("count")) return double(v.size());
             if (v.empty()) return std::nullopt;
             if (n.name == QLatin1String("sum")) {
                 double s = 0;
-                for (double d : v) s += d;
+                for (double d : v)
+                    s += d;
                 return s;
             }
             if (n.name == QLatin1String("min")) return *std::min_element(v.begin(), v.end());
             if (n.name == QLatin1String("max")) return *std::max_element(v.begin(), v.end());
             if (n.name == QLatin1String("average") || n.name == QLatin1String("avg")) {
                 double s = 0;
-                for (double d : v) s += d;
+                for (double d : v)
+                    s += d;
                 return s / double(v.size());
             }
             if (n.name == QLatin1String("abs")) return std::fabs(v[0]);

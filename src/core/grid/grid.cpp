@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 
 namespace grid {
@@ -98,11 +98,8 @@ Grid::Grid() {
 
 void Grid::check(int row, int col) const {
     if (row < 0 || col < 0 || row > rows_ || col > cols_)
-        throw GridError(QStringLiteral("셀 (%1, %2) 은(는) 표 밖에 있습니다 (%3행 %4열).")
-                            .arg(row)
-                            .arg(col)
-                            .arg(rows_)
-                            .arg(cols_));
+        throw GridError(
+            QStringLiteral("셀 (%1, %2) 은(는) 표 밖에 있습니다 (%3행 %4열).").arg(row).arg(col).arg(rows_).arg(cols_));
 }
 
 Grid::Cell& Grid::cell(int row, int col) {
@@ -114,14 +111,19 @@ void Grid::SetMaxRows(int rows) {
     if (rows < 0) rows = 0;
     if (rows < rows_) {
         for (int r = rows + 1; r <= rows_; ++r)
-            for (int c = 0; c <= cols_; ++c) releaseText(cells_[at(r, c)]);
+            for (int c = 0; c <= cols_; ++c)
+                releaseText(cells_[at(r, c)]);
         for (auto it = formulas_.begin(); it != formulas_.end();) {
-            if (int(it.key() >> 32) > rows) it = formulas_.erase(it);
-            else ++it;
+            if (int(it.key() >> 32) > rows)
+                it = formulas_.erase(it);
+            else
+                ++it;
         }
         for (auto it = rowHeights_.begin(); it != rowHeights_.end();) {
-            if (it.key() > rows) it = rowHeights_.erase(it);
-            else ++it;
+            if (it.key() > rows)
+                it = rowHeights_.erase(it);
+            else
+                ++it;
         }
         if (rows == 0) {
             // An emptied grid starts its text store afresh, keeping the header texts.
@@ -142,13 +144,17 @@ void Grid::SetMaxCols(int cols) {
             for (int c = 0; c <= std::max(cols_, 0); ++c) {
                 if (cells_.empty()) break;
                 Cell& old = cells_[at(r, c)];
-                if (c <= cols) next[size_t(r) * size_t(cols + 1) + size_t(c)] = old;
-                else releaseText(old);
+                if (c <= cols)
+                    next[size_t(r) * size_t(cols + 1) + size_t(c)] = old;
+                else
+                    releaseText(old);
             }
         cells_.swap(next);
         for (auto it = formulas_.begin(); it != formulas_.end();) {
-            if (int(it.key() & 0xffffffff) > cols) it = formulas_.erase(it);
-            else ++it;
+            if (int(it.key() & 0xffffffff) > cols)
+                it = formulas_.erase(it);
+            else
+                ++it;
         }
     }
     cols_ = cols;
@@ -251,7 +257,7 @@ QString Grid::formatNumber(double v, const NumberFormat& f) const {
     if (std::isnan(v) || std::isinf(v)) return {};
     if (f.kind == NumberFormat::Number) {
         const QString plain = f.decimals == 0 && std::fabs(v) < 9e15 ? QString::number(qint64(std::llround(v)))
-                                                                      : QString::number(v, 'f', f.decimals);
+                                                                     : QString::number(v, 'f', f.decimals);
         return f.thousands ? groupThousands(plain) : plain;
     }
     if (f.kind == NumberFormat::Mask) return applyMask(formatNumber(v, NumberFormat()), f.mask);
@@ -370,7 +376,9 @@ std::optional<double> Grid::NumberAt(int row, int col) const {
     }
 }
 
-double Grid::Value(int row, int col) const { return NumberAt(row, col).value_or(0.0); }
+double Grid::Value(int row, int col) const {
+    return NumberAt(row, col).value_or(0.0);
+}
 
 bool Grid::IsEmpty(int row, int col) const {
     if (row < 0 || col < 0 || row > rows_ || col > cols_) return true;
@@ -459,8 +467,10 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
         for (const SortKey& k : keys) {
             Key key{2, 0, {}};
             if (k.col >= 1 && k.col <= cols_ && !IsEmpty(r, k.col)) {
-                if (IsNumeric(r, k.col)) key = {0, Value(r, k.col), {}};
-                else key = {1, 0, RawText(r, k.col)};
+                if (IsNumeric(r, k.col))
+                    key = {0, Value(r, k.col), {}};
+                else
+                    key = {1, 0, RawText(r, k.col)};
             }
             rowKeys[i].push_back(std::move(key));
         }
@@ -478,9 +488,12 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
                 return y.kind == 2; // empty cells go last either way
             }
             int c;
-            if (x.kind != y.kind) c = x.kind < y.kind ? -1 : 1;
-            else if (x.kind == 0) c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
-            else c = QString::compare(x.text, y.text, Qt::CaseSensitive);
+            if (x.kind != y.kind)
+                c = x.kind < y.kind ? -1 : 1;
+            else if (x.kind == 0)
+                c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+            else
+                c = QString::compare(x.text, y.text, Qt::CaseSensitive);
             if (keys[k].descending) c = -c;
             if (c != 0) return c < 0;
         }
@@ -496,9 +509,11 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
             if (it != formulas_.end()) movedFormulas.insert(key(r1 + int(i), c), *it);
         }
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) formulas_.remove(key(r, c));
+        for (int c = c1; c <= c2; ++c)
+            formulas_.remove(key(r, c));
     for (size_t i = 0; i < order.size(); ++i)
-        for (int c = c1; c <= c2; ++c) cells_[at(r1 + int(i), c)] = moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)];
+        for (int c = c1; c <= c2; ++c)
+            cells_[at(r1 + int(i), c)] = moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)];
     for (auto it = movedFormulas.begin(); it != movedFormulas.end(); ++it) {
         it->gen = ~0ull;
         formulas_.insert(it.key(), *it);
@@ -507,13 +522,16 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
         // Rows move whole: their headers and heights go with them.
         std::vector<Cell> headers;
         QHash<int, double> heights;
-        for (int r : order) headers.push_back(cells_[at(r, 0)]);
+        for (int r : order)
+            headers.push_back(cells_[at(r, 0)]);
         for (size_t i = 0; i < order.size(); ++i) {
             cells_[at(r1 + int(i), 0)] = headers[i];
             if (rowHeights_.contains(order[i])) heights.insert(r1 + int(i), rowHeights_.value(order[i]));
         }
-        for (int r = r1; r <= r2; ++r) rowHeights_.remove(r);
-        for (auto it = heights.begin(); it != heights.end(); ++it) rowHeights_.insert(it.key(), it.value());
+        for (int r = r1; r <= r2; ++r)
+            rowHeights_.remove(r);
+        for (auto it = heights.begin(); it != heights.end(); ++it)
+            rowHeights_.insert(it.key(), it.value());
     }
     touch();
 }
@@ -553,13 +571,27 @@ template <typename F> void Grid::restyle(const Block& b, F change) {
     touch();
 }
 
-void Grid::SetBold(const Block& b, bool on) { restyle(b, [on](CellStyle& s) { s.bold = on; }); }
-void Grid::SetUnderline(const Block& b, bool on) { restyle(b, [on](CellStyle& s) { s.underline = on; }); }
-void Grid::SetFontSize(const Block& b, float size) { restyle(b, [size](CellStyle& s) { s.fontSize = size; }); }
-void Grid::SetForeColor(const Block& b, qint64 rgb) { restyle(b, [rgb](CellStyle& s) { s.fore = rgb; }); }
-void Grid::SetBackColor(const Block& b, qint64 rgb) { restyle(b, [rgb](CellStyle& s) { s.back = rgb; }); }
-void Grid::SetAlign(const Block& b, Align a) { restyle(b, [a](CellStyle& s) { s.align = a; }); }
-void Grid::SetFormat(const Block& b, const NumberFormat& f) { restyle(b, [f](CellStyle& s) { s.format = f; }); }
+void Grid::SetBold(const Block& b, bool on) {
+    restyle(b, [on](CellStyle& s) { s.bold = on; });
+}
+void Grid::SetUnderline(const Block& b, bool on) {
+    restyle(b, [on](CellStyle& s) { s.underline = on; });
+}
+void Grid::SetFontSize(const Block& b, float size) {
+    restyle(b, [size](CellStyle& s) { s.fontSize = size; });
+}
+void Grid::SetForeColor(const Block& b, qint64 rgb) {
+    restyle(b, [rgb](CellStyle& s) { s.fore = rgb; });
+}
+void Grid::SetBackColor(const Block& b, qint64 rgb) {
+    restyle(b, [rgb](CellStyle& s) { s.back = rgb; });
+}
+void Grid::SetAlign(const Block& b, Align a) {
+    restyle(b, [a](CellStyle& s) { s.align = a; });
+}
+void Grid::SetFormat(const Block& b, const NumberFormat& f) {
+    restyle(b, [f](CellStyle& s) { s.format = f; });
+}
 void Grid::SetBorder(const Block& b, quint8 sides, BorderStyle style, qint64 color) {
     restyle(b, [=](CellStyle& s) {
         s.borderSides = style == BorderStyle::None ? 0 : quint8(s.borderSides | sides);
@@ -579,19 +611,25 @@ CellStyle Grid::ColumnStyle(int col) const {
     return styles_[colStyles_[size_t(col)]];
 }
 
-double Grid::ColWidth(int col) const { return col >= 0 && col <= cols_ ? colWidths_[size_t(col)] : defaultColWidth_; }
+double Grid::ColWidth(int col) const {
+    return col >= 0 && col <= cols_ ? colWidths_[size_t(col)] : defaultColWidth_;
+}
 void Grid::SetColWidth(int col, double w) {
     check(0, col);
     colWidths_[size_t(col)] = std::max(0.0, w);
     touch();
 }
-bool Grid::ColHidden(int col) const { return col >= 0 && col <= cols_ && colHidden_[size_t(col)]; }
+bool Grid::ColHidden(int col) const {
+    return col >= 0 && col <= cols_ && colHidden_[size_t(col)];
+}
 void Grid::SetColHidden(int col, bool hidden) {
     check(0, col);
     colHidden_[size_t(col)] = hidden;
     touch();
 }
-double Grid::RowHeight(int row) const { return rowHeights_.value(row, defaultRowHeight_); }
+double Grid::RowHeight(int row) const {
+    return rowHeights_.value(row, defaultRowHeight_);
+}
 void Grid::SetRowHeight(int row, double h) {
     check(row, 0);
     rowHeights_.insert(row, std::max(0.0, h));
@@ -670,14 +708,17 @@ Statement parseLine(const QString& line, const std::function<void(const QString&
             return v;
         }
         const int s = i;
-        while (i < n && !line[i].isSpace()) ++i;
+        while (i < n && !line[i].isSpace())
+            ++i;
         return line.mid(s, i - s);
     };
     while (i < n) {
-        while (i < n && line[i].isSpace()) ++i;
+        while (i < n && line[i].isSpace())
+            ++i;
         if (i >= n || line[i] == u'#') break;
         const int s = i;
-        while (i < n && !line[i].isSpace() && line[i] != u'=') ++i;
+        while (i < n && !line[i].isSpace() && line[i] != u'=')
+            ++i;
         const QString word = line.mid(s, i - s);
         if (i < n && line[i] == u'=') {
             ++i;
@@ -737,7 +778,8 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
         if (st.positional.size() <= i) fail(QStringLiteral("%1 번호가 없습니다").arg(QLatin1String(what)));
         bool ok = false;
         const int v = st.positional[i].toInt(&ok);
-        if (!ok || v < 0) fail(QStringLiteral("%1 번호 \"%2\" 가 잘못되었습니다").arg(QLatin1String(what), st.positional[i]));
+        if (!ok || v < 0)
+            fail(QStringLiteral("%1 번호 \"%2\" 가 잘못되었습니다").arg(QLatin1String(what), st.positional[i]));
         return v;
     };
     bool sawGrid = false;
@@ -769,15 +811,24 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             for (auto it = st.named.begin(); it != st.named.end(); ++it) {
                 const QString& k = it.key();
                 const QString& v = it.value();
-                if (k == QLatin1String("width")) fresh.SetColWidth(c, number(v, "width"));
-                else if (k == QLatin1String("header")) fresh.SetText(0, c, v);
-                else if (k == QLatin1String("format")) s.format = format(v);
-                else if (k == QLatin1String("align")) s.align = align(v);
-                else if (k == QLatin1String("hidden")) fresh.SetColHidden(c, v == QLatin1String("1"));
-                else if (k == QLatin1String("bold")) s.bold = v == QLatin1String("1");
-                else if (k == QLatin1String("fore")) s.fore = color(v);
-                else if (k == QLatin1String("back")) s.back = color(v);
-                else fail(QStringLiteral("col 에 모르는 항목 %1").arg(k));
+                if (k == QLatin1String("width"))
+                    fresh.SetColWidth(c, number(v, "width"));
+                else if (k == QLatin1String("header"))
+                    fresh.SetText(0, c, v);
+                else if (k == QLatin1String("format"))
+                    s.format = format(v);
+                else if (k == QLatin1String("align"))
+                    s.align = align(v);
+                else if (k == QLatin1String("hidden"))
+                    fresh.SetColHidden(c, v == QLatin1String("1"));
+                else if (k == QLatin1String("bold"))
+                    s.bold = v == QLatin1String("1");
+                else if (k == QLatin1String("fore"))
+                    s.fore = color(v);
+                else if (k == QLatin1String("back"))
+                    s.back = color(v);
+                else
+                    fail(QStringLiteral("col 에 모르는 항목 %1").arg(k));
             }
             if (c > 0) fresh.SetColumnStyle(c, s);
         } else if (st.word == QLatin1String("row")) {
@@ -787,40 +838,58 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
                 const QString& k = it.key();
                 const QString& v = it.value();
                 const Block whole{1, r, fresh.cols_, r};
-                if (k == QLatin1String("height")) fresh.SetRowHeight(r, number(v, "height"));
-                else if (k == QLatin1String("header")) fresh.SetText(r, 0, v);
-                else if (k == QLatin1String("back") && fresh.cols_ > 0) fresh.SetBackColor(whole, color(v));
-                else if (k == QLatin1String("bold") && fresh.cols_ > 0) fresh.SetBold(whole, v == QLatin1String("1"));
+                if (k == QLatin1String("height"))
+                    fresh.SetRowHeight(r, number(v, "height"));
+                else if (k == QLatin1String("header"))
+                    fresh.SetText(r, 0, v);
+                else if (k == QLatin1String("back") && fresh.cols_ > 0)
+                    fresh.SetBackColor(whole, color(v));
+                else if (k == QLatin1String("bold") && fresh.cols_ > 0)
+                    fresh.SetBold(whole, v == QLatin1String("1"));
                 else if (k != QLatin1String("back") && k != QLatin1String("bold"))
                     fail(QStringLiteral("row 에 모르는 항목 %1").arg(k));
             }
         } else if (st.word == QLatin1String("cell")) {
             const int r = index(st, 0, "행"), c = index(st, 1, "열");
-            if (r > fresh.rows_ || c > fresh.cols_) fail(QStringLiteral("셀 (%1, %2) 은(는) 표 밖입니다").arg(r).arg(c));
+            if (r > fresh.rows_ || c > fresh.cols_)
+                fail(QStringLiteral("셀 (%1, %2) 은(는) 표 밖입니다").arg(r).arg(c));
             const Block b = Block::cell(r, c);
             for (auto it = st.named.begin(); it != st.named.end(); ++it) {
                 const QString& k = it.key();
                 const QString& v = it.value();
-                if (k == QLatin1String("text")) fresh.SetText(r, c, v);
-                else if (k == QLatin1String("value")) fresh.SetValue(r, c, number(v, "value"));
+                if (k == QLatin1String("text"))
+                    fresh.SetText(r, c, v);
+                else if (k == QLatin1String("value"))
+                    fresh.SetValue(r, c, number(v, "value"));
                 else if (k == QLatin1String("formula")) {
                     try {
                         fresh.SetFormula(b, v);
                     } catch (const GridError& e) {
                         fail(e.message());
                     }
-                } else if (k == QLatin1String("bold")) fresh.SetBold(b, v == QLatin1String("1"));
-                else if (k == QLatin1String("underline")) fresh.SetUnderline(b, v == QLatin1String("1"));
-                else if (k == QLatin1String("size")) fresh.SetFontSize(b, float(number(v, "size")));
-                else if (k == QLatin1String("fore")) fresh.SetForeColor(b, color(v));
-                else if (k == QLatin1String("back")) fresh.SetBackColor(b, color(v));
-                else if (k == QLatin1String("align")) fresh.SetAlign(b, align(v));
-                else if (k == QLatin1String("format")) fresh.SetFormat(b, format(v));
+                } else if (k == QLatin1String("bold"))
+                    fresh.SetBold(b, v == QLatin1String("1"));
+                else if (k == QLatin1String("underline"))
+                    fresh.SetUnderline(b, v == QLatin1String("1"));
+                else if (k == QLatin1String("size"))
+                    fresh.SetFontSize(b, float(number(v, "size")));
+                else if (k == QLatin1String("fore"))
+                    fresh.SetForeColor(b, color(v));
+                else if (k == QLatin1String("back"))
+                    fresh.SetBackColor(b, color(v));
+                else if (k == QLatin1String("align"))
+                    fresh.SetAlign(b, align(v));
+                else if (k == QLatin1String("format"))
+                    fresh.SetFormat(b, format(v));
                 else if (k == QLatin1String("border")) {
-                    if (v == QLatin1String("bottom")) fresh.SetBorder(b, BorderBottom, BorderStyle::Solid, 0);
-                    else if (v == QLatin1String("outline")) fresh.SetBorder(b, BorderOutline, BorderStyle::Solid, 0);
-                    else fail(QStringLiteral("테두리 \"%1\" 을(를) 알 수 없습니다").arg(v));
-                } else fail(QStringLiteral("cell 에 모르는 항목 %1").arg(k));
+                    if (v == QLatin1String("bottom"))
+                        fresh.SetBorder(b, BorderBottom, BorderStyle::Solid, 0);
+                    else if (v == QLatin1String("outline"))
+                        fresh.SetBorder(b, BorderOutline, BorderStyle::Solid, 0);
+                    else
+                        fail(QStringLiteral("테두리 \"%1\" 을(를) 알 수 없습니다").arg(v));
+                } else
+                    fail(QStringLiteral("cell 에 모르는 항목 %1").arg(k));
             }
         } else {
             fail(QStringLiteral("모르는 문장 \"%1\"").arg(st.word));
@@ -833,7 +902,9 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
 
 QString Grid::ToTemplateText() const {
     auto quote = [](QString s) {
-        s.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'\n', QStringLiteral("\\n"));
+        s.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'"', QStringLiteral("\\\""))
+            .replace(u'\n', QStringLiteral("\\n"));
         return u'"' + s + u'"';
     };
     QString out = QStringLiteral("grid cols=%1 rows=%2\n").arg(cols_).arg(rows_);
@@ -848,9 +919,12 @@ QString Grid::ToTemplateText() const {
     for (int r = 1; r <= rows_; ++r)
         for (int c = 0; c <= cols_; ++c) {
             const QString f = FormulaAt(r, c);
-            if (!f.isEmpty()) out += QStringLiteral("cell %1 %2 formula=%3\n").arg(r).arg(c).arg(quote(f));
-            else if (cell(r, c).kind == Txt) out += QStringLiteral("cell %1 %2 text=%3\n").arg(r).arg(c).arg(quote(RawText(r, c)));
-            else if (cell(r, c).kind == Num) out += QStringLiteral("cell %1 %2 value=%3\n").arg(r).arg(c).arg(RawText(r, c));
+            if (!f.isEmpty())
+                out += QStringLiteral("cell %1 %2 formula=%3\n").arg(r).arg(c).arg(quote(f));
+            else if (cell(r, c).kind == Txt)
+                out += QStringLiteral("cell %1 %2 text=%3\n").arg(r).arg(c).arg(quote(RawText(r, c)));
+            else if (cell(r, c).kind == Num)
+                out += QStringLiteral("cell %1 %2 value=%3\n").arg(r).arg(c).arg(RawText(r, c));
         }
     return out;
 }

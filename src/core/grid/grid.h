@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace grid {
@@ -56,7 +56,7 @@ constexpr qint64 NoColor = -1;
 struct CellStyle {
     bool bold = false;
     bool underline = false;
-    float fontSize = 0; // 0: the grid's default
+    float fontSize = 0;    // 0: the grid's default
     qint64 fore = NoColor; // 0xRRGGBB
     qint64 back = NoColor;
     Align align = Align::Default;
@@ -66,8 +66,8 @@ struct CellStyle {
     NumberFormat format;
     bool operator==(const CellStyle& o) const {
         return bold == o.bold && underline == o.underline && fontSize == o.fontSize && fore == o.fore &&
-               back == o.back && align == o.align && borderSides == o.borderSides &&
-               borderStyle == o.borderStyle && borderColor == o.borderColor && format == o.format;
+               back == o.back && align == o.align && borderSides == o.borderSides && borderStyle == o.borderStyle &&
+               borderColor == o.borderColor && format == o.format;
     }
 };
 
@@ -100,7 +100,7 @@ public:
     bool AppendUtf8(int row, int col, std::string& out) const;
     QString RawText(int row, int col) const; // as written, without a mask
     void SetText(int row, int col, const QString& text);
-    double Value(int row, int col) const; // number; a text reads as its number; empty is 0
+    double Value(int row, int col) const;                   // number; a text reads as its number; empty is 0
     std::optional<double> NumberAt(int row, int col) const; // nullopt when empty
     void SetValue(int row, int col, double value);
     void AddValue(int row, int col, double addend) { SetValue(row, col, Value(row, col) + addend); }
@@ -110,7 +110,7 @@ public:
     void SetFormula(const Block& block, const QString& formula); // throws GridError
     QString FormulaAt(int row, int col) const;
 
-    void Clear(const Block& block); // the grid's Action 12: texts, values and formulas
+    void Clear(const Block& block);                                  // the grid's Action 12: texts, values and formulas
     void Sort(const Block& block, const std::vector<SortKey>& keys); // Action 25, stable
 
     // Appearance.

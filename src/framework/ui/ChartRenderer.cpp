@@ -3,19 +3,21 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QStackedBarSeries>
-#include <cmath>
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStackedBarSeries>
 #include <QValueAxis>
+#include <cmath>
 
 namespace framework {
 
-static QColor rgb(qint64 v) { return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)); }
+static QColor rgb(qint64 v) {
+    return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff));
+}
 
 // A round step for an axis from 0 to `top`: 1, 2, 2.5 or 5 times a power of ten, about five steps.
 static double roundStep(double top) {
@@ -32,7 +34,8 @@ static QStringList distinctLabels(const QStringList& labels) {
     QStringList out;
     for (int i = 0; i < labels.size(); ++i) {
         QString l = labels[i].isEmpty() ? QString::number(i + 1) : labels[i];
-        while (out.contains(l)) l += u' ';
+        while (out.contains(l))
+            l += u' ';
         out << l;
     }
     return out;
@@ -47,8 +50,9 @@ QChart* ChartRenderer::build(const ChartData& d) {
     tf.setBold(true);
     chart->setTitleFont(tf);
     // Strong colours that read well on white paper and screens.
-    static const QColor palette[] = {QColor(0x2f5d9a), QColor(0xd9622b), QColor(0x3c8d40), QColor(0xb8323c), QColor(0x7a4fa0),
-                                     QColor(0x1f8a8a), QColor(0xa06a1b), QColor(0xc2407f), QColor(0x4d6b2f), QColor(0x5a5a9e)};
+    static const QColor palette[] = {QColor(0x2f5d9a), QColor(0xd9622b), QColor(0x3c8d40), QColor(0xb8323c),
+                                     QColor(0x7a4fa0), QColor(0x1f8a8a), QColor(0xa06a1b), QColor(0xc2407f),
+                                     QColor(0x4d6b2f), QColor(0x5a5a9e)};
     double top = 0, bottom = 0;
     QAbstractBarSeries* series = nullptr;
     if (d.series == 1 && d.multipleColors) {
@@ -58,7 +62,8 @@ QChart* ChartRenderer::build(const ChartData& d) {
         for (int p = 0; p < d.points; ++p) {
             auto* set = new QBarSet(d.pointLabels.value(p));
             const double v = d.values[0][size_t(p)];
-            for (int k = 0; k < d.points; ++k) *set << (k == p ? v : 0.0);
+            for (int k = 0; k < d.points; ++k)
+                *set << (k == p ? v : 0.0);
             set->setColor(palette[p % 10]);
             set->setBorderColor(palette[p % 10].darker(130));
             series->append(set);

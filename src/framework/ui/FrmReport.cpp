@@ -3,9 +3,9 @@
 #include "core/session.h"
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
-#include "framework/ui/GridModel.h"
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
+#include "framework/ui/GridModel.h"
 
 #include <QChart>
 #include <QChartView>
@@ -22,7 +22,9 @@
 
 namespace framework {
 
-static int twipsToPixels(const QWidget* w, int twips) { return twips * w->logicalDpiY() / 1440; }
+static int twipsToPixels(const QWidget* w, int twips) {
+    return twips * w->logicalDpiY() / 1440;
+}
 
 FrmReport::FrmReport(core::Session& s, ReportDocument* doc, QWidget* parent) : QWidget(parent), s_(s), doc_(doc) {
     doc_->setParent(this);
@@ -81,7 +83,9 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, QWidget* parent) : Q
     ++s_.ReportWindowCount;
 }
 
-FrmReport::~FrmReport() { unload(); }
+FrmReport::~FrmReport() {
+    unload();
+}
 
 void FrmReport::unload() {
     if (unloaded_) return;
@@ -115,7 +119,8 @@ void FrmReport::refresh() {
         syncColumns(i);
         // The widest row header + 2, as the generators ask for.
         const double w = doc_->grid(i).MaxTextColWidth(0) + 2;
-        views_[size_t(i)]->verticalHeader()->setMinimumWidth(int(w * views_[size_t(i)]->fontMetrics().horizontalAdvance(QLatin1Char('0'))));
+        views_[size_t(i)]->verticalHeader()->setMinimumWidth(
+            int(w * views_[size_t(i)]->fontMetrics().horizontalAdvance(QLatin1Char('0'))));
     }
     syncVisibility();
 }

@@ -8,7 +8,9 @@
 
 namespace framework {
 
-static QColor rgb(qint64 v) { return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)); }
+static QColor rgb(qint64 v) {
+    return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff));
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int r = index.row() + 1, c = index.column() + 1;

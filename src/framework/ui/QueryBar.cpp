@@ -37,7 +37,8 @@ QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocumen
         });
         return c;
     };
-    for (int i = 0; i < 5; ++i) combo_[size_t(i)] = combo(&q_.combo[size_t(i)]);
+    for (int i = 0; i < 5; ++i)
+        combo_[size_t(i)] = combo(&q_.combo[size_t(i)]);
     comboY_ = combo(&q_.comboY);
     comboM_ = combo(&q_.comboM);
     for (int i = 0; i < 3; ++i) {
@@ -49,8 +50,8 @@ QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocumen
         });
         sel_[size_t(i)] = c;
     }
-    widgets_ = {dateS_, dateE_, mask_, maskAge_, combo_[0], combo_[1], combo_[2], combo_[3], combo_[4],
-                comboY_, comboM_, sel_[0], sel_[1], sel_[2]};
+    widgets_ = {dateS_,    dateE_,    mask_,   maskAge_, combo_[0], combo_[1], combo_[2],
+                combo_[3], combo_[4], comboY_, comboM_,  sel_[0],   sel_[1],   sel_[2]};
     for (int i = 0; i < QueryControlCount; ++i) {
         widgets_[size_t(i)]->setToolTip(toolTipOf(QueryControl(i)));
         widgets_[size_t(i)]->hide();
@@ -76,17 +77,20 @@ void QueryBar::sync() {
     maskAge_->setText(q_.maskAge);
     auto fill = [](QComboBox* box, const ComboState& st) {
         QStringList now;
-        for (int i = 0; i < box->count(); ++i) now << box->itemText(i);
+        for (int i = 0; i < box->count(); ++i)
+            now << box->itemText(i);
         if (now != st.items) {
             box->clear();
             box->addItems(st.items);
         }
         box->setCurrentIndex(st.index);
     };
-    for (int i = 0; i < 5; ++i) fill(combo_[size_t(i)], q_.combo[size_t(i)]);
+    for (int i = 0; i < 5; ++i)
+        fill(combo_[size_t(i)], q_.combo[size_t(i)]);
     fill(comboY_, q_.comboY);
     fill(comboM_, q_.comboM);
-    for (int i = 0; i < 3; ++i) fill(sel_[size_t(i)], q_.sel[size_t(i)]);
+    for (int i = 0; i < 3; ++i)
+        fill(sel_[size_t(i)], q_.sel[size_t(i)]);
     const int rowHeight = px(315);
     for (int i = 0; i < QueryControlCount; ++i) {
         const ControlPlace& p = q_.place[size_t(i)];

@@ -8,18 +8,19 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QGuiApplication>
 #include <QScreen>
 
 namespace printing {
 
 FrmPSet::FrmPSet(core::Session& s, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), s_(s) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      s_(s) {
     setWindowTitle(QStringLiteral("인쇄설정"));
     auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
     auto group = [&](const char* title, int l, int t, int w, int h) {
@@ -98,13 +99,18 @@ FrmPSet::FrmPSet(core::Session& s, QWidget* parent)
         }
     }
     auto change = [this] { changed(); };
-    for (auto* r : OptOrientation) connect(r, &QRadioButton::toggled, this, change);
-    for (auto* e : TextMargin) connect(e, &QLineEdit::textEdited, this, change);
-    for (auto* k : ChkOption) connect(k, &QCheckBox::toggled, this, change);
-    for (auto* k : ChkTitle) connect(k, &QCheckBox::toggled, this, change);
+    for (auto* r : OptOrientation)
+        connect(r, &QRadioButton::toggled, this, change);
+    for (auto* e : TextMargin)
+        connect(e, &QLineEdit::textEdited, this, change);
+    for (auto* k : ChkOption)
+        connect(k, &QCheckBox::toggled, this, change);
+    for (auto* k : ChkTitle)
+        connect(k, &QCheckBox::toggled, this, change);
     connect(ComboTitle, &QComboBox::currentTextChanged, this, change);
     connect(TextTitle, &QLineEdit::textEdited, this, change);
-    for (auto* e : TextRange) connect(e, &QLineEdit::textEdited, this, change);
+    for (auto* e : TextRange)
+        connect(e, &QLineEdit::textEdited, this, change);
     for (auto* r : OptRange)
         connect(r, &QRadioButton::toggled, this, [this] {
             const bool chosen = OptRange[1]->isChecked();
@@ -122,19 +128,25 @@ FrmPSet::FrmPSet(core::Session& s, QWidget* parent)
     if (QScreen* sc = QGuiApplication::primaryScreen()) move(sc->availableGeometry().center() - rect().center());
 }
 
-static QString decimal(double v) { return QString::number(v, 'g', 7); }
+static QString decimal(double v) {
+    return QString::number(v, 'g', 7);
+}
 
 void FrmPSet::load() {
     const core::PrintSettings& p = s_.printSettings;
     OptOrientation[size_t(std::clamp<int>(p.Orientation, 0, 2))]->setChecked(true);
     const float margins[4] = {p.MarginLeft, p.MarginRight, p.MarginTop, p.MarginBottom};
-    for (int i = 0; i < 4; ++i) TextMargin[size_t(i)]->setText(decimal(double(margins[i])));
-    const qint16 flags[7] = {p.ColHeaders, p.RowHeaders, p.GridLines, p.BorderLines, p.DataCellsOnly, p.Color, p.Shadows};
-    for (int i = 0; i < 7; ++i) ChkOption[size_t(i)]->setChecked(flags[i] != 0);
+    for (int i = 0; i < 4; ++i)
+        TextMargin[size_t(i)]->setText(decimal(double(margins[i])));
+    const qint16 flags[7] = {p.ColHeaders,    p.RowHeaders, p.GridLines, p.BorderLines,
+                             p.DataCellsOnly, p.Color,      p.Shadows};
+    for (int i = 0; i < 7; ++i)
+        ChkOption[size_t(i)]->setChecked(flags[i] != 0);
     ComboTitle->setCurrentText(p.TitleFont);
     TextTitle->setText(decimal(double(p.TitleSize)));
     const qint16 title[4] = {p.TitleBold, p.TitleItalic, p.TitleUnderline, p.TitleStrike};
-    for (int i = 0; i < 4; ++i) ChkTitle[size_t(i)]->setChecked(title[i] != 0);
+    for (int i = 0; i < 4; ++i)
+        ChkTitle[size_t(i)]->setChecked(title[i] != 0);
     ChkTitle[4]->setChecked(p.PageNumbers.trimmed() == QLatin1String("1"));
     OptRange[p.PrintRange == 1 ? 1 : 0]->setChecked(true);
     TextRange[0]->setText(QString::number(p.RowFrom));
@@ -144,7 +156,9 @@ void FrmPSet::load() {
     CmdSet[2]->setEnabled(false);
 }
 
-void FrmPSet::changed() { CmdSet[2]->setEnabled(true); }
+void FrmPSet::changed() {
+    CmdSet[2]->setEnabled(true);
+}
 
 bool FrmPSet::take() {
     // Every box is read first: nothing changes unless all of them hold numbers.

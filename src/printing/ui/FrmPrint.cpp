@@ -12,7 +12,8 @@
 
 namespace printing {
 
-FrmPrint::FrmPrint(QWidget* parent) : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+FrmPrint::FrmPrint(QWidget* parent)
+    : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("인쇄 미리보기"));
     printer_->setPageSize(QPageSize(QPageSize::A4));
     auto* layout = new QVBoxLayout(this);
@@ -88,13 +89,16 @@ void FrmPrint::setProps(const PrintProps& props) {
     UpdatePage();
 }
 
-int FrmPrint::currentPage() const { return SpPreview->currentPage(); }
+int FrmPrint::currentPage() const {
+    return SpPreview->currentPage();
+}
 
 void FrmPrint::UpdatePage() {
     const int current = SpPreview->currentPage();
     QString text = QStringLiteral("%1 / %2 쪽").arg(current).arg(pages_);
     if (pages_ > MaxPreviewPages)
-        text += QStringLiteral("   (미리보기는 처음 %1쪽까지 보여 줍니다. 인쇄는 모든 쪽을 합니다.)").arg(MaxPreviewPages);
+        text +=
+            QStringLiteral("   (미리보기는 처음 %1쪽까지 보여 줍니다. 인쇄는 모든 쪽을 합니다.)").arg(MaxPreviewPages);
     PanelPreview->setText(text);
     const int shown = std::min(pages_, int(MaxPreviewPages));
     CmdPreView[0]->setEnabled(current < shown);
@@ -112,9 +116,12 @@ void FrmPrint::CmdPreView_Click(int index) {
         UpdatePage();
         break;
     case 2:
-        if (CmdPreView[2]->text() == QStringLiteral("확대")) SpPreview->zoomIn(1.5);
-        else SpPreview->setZoomMode(QPrintPreviewWidget::FitInView);
-        CmdPreView[2]->setText(CmdPreView[2]->text() == QStringLiteral("확대") ? QStringLiteral("축소") : QStringLiteral("확대"));
+        if (CmdPreView[2]->text() == QStringLiteral("확대"))
+            SpPreview->zoomIn(1.5);
+        else
+            SpPreview->setZoomMode(QPrintPreviewWidget::FitInView);
+        CmdPreView[2]->setText(CmdPreView[2]->text() == QStringLiteral("확대") ? QStringLiteral("축소")
+                                                                               : QStringLiteral("확대"));
         break;
     case 3:
         if (print) print(*this);

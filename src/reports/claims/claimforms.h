@@ -31,7 +31,6 @@ enum class ClaimForm { None, Federation, Corporation, MedicalAid };
 // Fills and prints the claim forms (mode -1), or fills the one to preview (mode 0) and returns
 // it. `print` prints a filled form grid.
 ClaimForm PrintReport51(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& sp511,
-                        grid::Grid& sp512, int mode, const QDate& today,
-                        const std::function<void(grid::Grid&)>& print);
+                        grid::Grid& sp512, int mode, const QDate& today, const std::function<void(grid::Grid&)>& print);
 
 } // namespace reports

@@ -21,8 +21,8 @@ ClaimWalk::ClaimWalk(framework::RunContext& ctx, const ClaimKind& kind, bool sho
     : ctx_(ctx), kind_(kind), showKind_(showKind) {}
 
 void ClaimWalk::walkDepartments(const std::function<void(int)>& each) {
-    core::DepartmentIteration(ctx_.session, departmentFilter(ctx_.query), [](const core::Session& x) { return x.Setup(33); },
-                              each);
+    core::DepartmentIteration(
+        ctx_.session, departmentFilter(ctx_.query), [](const core::Session& x) { return x.Setup(33); }, each);
 }
 
 QList<ClaimFileLine> ClaimWalk::listFiles() {
@@ -38,8 +38,8 @@ QList<ClaimFileLine> ClaimWalk::listFiles() {
         for (const QString& file : s.paths().list(folder, pattern)) {
             // The month: the two digits after the two year digits of the name.
             const QString month = file.mid(3 + kind_.infix.size() + 2, 2);
-            QString text = bareName(s.SetupMatrix(12, j)).leftJustified(10, u' ', true) + year.leftJustified(5, u' ', true) +
-                           month + QStringLiteral("월 ");
+            QString text = bareName(s.SetupMatrix(12, j)).leftJustified(10, u' ', true) +
+                           year.leftJustified(5, u' ', true) + month + QStringLiteral("월 ");
             if (showKind_) text += kind_.name;
             text = text.leftJustified(60, u' ');
             text += folder + file;

@@ -33,10 +33,11 @@ void ReadReport51(framework::RunContext& ctx) {
     g.Clear({3, 1, 10, 14});
     ClaimWalk walk(ctx, claimKind(q.sel[0].index), true);
     walk.run([&](db::Database& file, const QString&, const QString&) {
-        auto rs = file.OpenRecordset(QStringLiteral("select [johap_bun], [yulyek], count(key) as [cnt], sum(tot) as [totp],") +
-                                     QStringLiteral(" sum(cho) as [cp], sum(bu) as [bp], sum(jang) as [jp], sum(tn5) as [totn] from ask_head") +
-                                     QStringLiteral(" where johap_bun > 9") +
-                                     QStringLiteral(" group by [johap_bun], [yulyek] order by [johap_bun] asc"));
+        auto rs = file.OpenRecordset(
+            QStringLiteral("select [johap_bun], [yulyek], count(key) as [cnt], sum(tot) as [totp],") +
+            QStringLiteral(" sum(cho) as [cp], sum(bu) as [bp], sum(jang) as [jp], sum(tn5) as [totn] from ask_head") +
+            QStringLiteral(" where johap_bun > 9") +
+            QStringLiteral(" group by [johap_bun], [yulyek] order by [johap_bun] asc"));
         const int cat = field(*rs, "johap_bun"), yulyek = field(*rs, "yulyek"), cnt = field(*rs, "cnt"),
                   totp = field(*rs, "totp"), cp = field(*rs, "cp"), bp = field(*rs, "bp"), jp = field(*rs, "jp"),
                   totn = field(*rs, "totn");
@@ -66,8 +67,10 @@ void ReadReport51(framework::RunContext& ctx) {
     g.SetFormula({14, 1, 14, 12}, QStringLiteral("f#/c#"));
     g.SetFormula({15, 1, 15, 12}, QStringLiteral("e#/j#"));
     for (int r : {13, 14}) {
-        g.SetFormula({5, r, 10, r}, r == 13 ? QStringLiteral("#1+#3+#5+#7+#9+#11") : QStringLiteral("#2+#4+#6+#8+#10+#12"));
-        g.SetFormula({3, r, 3, r}, r == 13 ? QStringLiteral("c1+c3+c5+c7+c9+c11") : QStringLiteral("c2+c4+c6+c8+c10+c12"));
+        g.SetFormula({5, r, 10, r},
+                     r == 13 ? QStringLiteral("#1+#3+#5+#7+#9+#11") : QStringLiteral("#2+#4+#6+#8+#10+#12"));
+        g.SetFormula({3, r, 3, r},
+                     r == 13 ? QStringLiteral("c1+c3+c5+c7+c9+c11") : QStringLiteral("c2+c4+c6+c8+c10+c12"));
         const QString n = QString::number(r);
         g.SetFormula({4, r, 4, r}, QStringLiteral("e%1/c%1").arg(n));
         g.SetFormula({11, r, 11, r}, QStringLiteral("j%1/i%1").arg(n));
@@ -112,9 +115,9 @@ static framework::Printout claimForms(const framework::PrintoutRequest& r) {
     out.title = QStringLiteral("진료비청구서");
     grid::Grid sp511, sp512;
     const int mode = r.previewOnly ? 0 : -1;
-    const ClaimForm shown = PrintReport51(r.session, r.query, r.doc.grid(0), sp511, sp512, mode, r.today, [&](grid::Grid& form) {
-        out.documents.push_back(std::make_shared<grid::Grid>(form));
-    });
+    const ClaimForm shown =
+        PrintReport51(r.session, r.query, r.doc.grid(0), sp511, sp512, mode, r.today,
+                      [&](grid::Grid& form) { out.documents.push_back(std::make_shared<grid::Grid>(form)); });
     if (r.previewOnly && shown != ClaimForm::None)
         out.documents.push_back(std::make_shared<grid::Grid>(shown == ClaimForm::MedicalAid ? sp512 : sp511));
     if (out.documents.empty()) out.problem = QStringLiteral("청구서를 만들 진료과를 도구 모음에서 고르십시오.");
@@ -127,7 +130,8 @@ framework::ReportUnit unit51() {
     u.id = 51;
     u.run = ReadReport51;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3},
-                 {entries({"일반청구", "보완청구", "추가청구"}), entries({"일반양식", "청구서"}), entries({"", "연합", "공단", "보호"})},
+                 {entries({"일반청구", "보완청구", "추가청구"}), entries({"일반양식", "청구서"}),
+                  entries({"", "연합", "공단", "보호"})},
                  {0, 0, 0},
                  true};
     u.views.option = 1;

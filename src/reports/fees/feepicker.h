@@ -22,9 +22,9 @@ class FeePicker {
 public:
     explicit FeePicker(core::Session& s) : s_(s) {}
 
-    bool ownFees = true;       // "자기수가만": Setup code 23, else 353
-    int categoryKind = 0;      // 0 "항목분류", 1 "마약분류"
-    QStringList picked;        // ListQuery(2)
+    bool ownFees = true;  // "자기수가만": Setup code 23, else 353
+    int categoryKind = 0; // 0 "항목분류", 1 "마약분류"
+    QStringList picked;   // ListQuery(2)
 
     static QStringList categories(int kind);
     QString feeMaster() const;

@@ -47,7 +47,8 @@ void ReadReport22(framework::RunContext& ctx) {
     if (picker.picked.isEmpty()) return; // the grids keep what they showed
 
     QStringList keys;
-    for (const QString& l : picker.picked) keys << pickedKey(l);
+    for (const QString& l : picker.picked)
+        keys << pickedKey(l);
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
@@ -81,7 +82,8 @@ void ReadReport22(framework::RunContext& ctx) {
         }
         sql += QString::fromUtf8(marks[mark]);
         if (kindFilter)
-            sql += QStringLiteral(" and ask_nae.code = ask_head.code") + QStringLiteral(" and ask_nae.ymd = ask_head.ymd") +
+            sql += QStringLiteral(" and ask_nae.code = ask_head.code") +
+                   QStringLiteral(" and ask_nae.ymd = ask_head.ymd") +
                    QStringLiteral(" and nae_bun = %1").arg(int(core::Val(q.combo[0].text().left(2))));
         sql += QStringLiteral(" order by ask_nae.ymd");
 
@@ -167,9 +169,10 @@ framework::ReportUnit unit22() {
     framework::ReportUnit u;
     u.id = 22;
     u.run = ReadReport22;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3},
-                 {entries({"일자별", "수가별", "개인별"}), entries({"", "+", "-", "v", "+ -", "+ v", "- v", "+ - v", "All"})},
-                 {0, 0}};
+    u.toolbar = {
+        {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3},
+        {entries({"일자별", "수가별", "개인별"}), entries({"", "+", "-", "v", "+ -", "+ v", "- v", "+ - v", "All"})},
+        {0, 0}};
     u.views.option = 0;
     u.views.lastGrid = 2;
     u.views.titles = entries({"일자별 수가사용 현황", "수가별 수가사용 현황", "개인별 수가사용 현황"});

@@ -17,10 +17,11 @@ void ReadReport11(framework::RunContext& ctx) {
 
     walkYearlyDatabases(ctx, q.dateS.year(), q.dateE.year(), [&](DataFile& file) {
         const QString departmentName = s.SetupMatrix(12, file.department);
-        QString sql = QStringLiteral("select code, nm, min(ymd) as [minymd], max(ymd) as [maxymd], count(code) as cntcode"
-                                     " from list where ymd >= ?"
-                                     " and ymd <= ?"
-                                     " and sw1 = 9");
+        QString sql =
+            QStringLiteral("select code, nm, min(ymd) as [minymd], max(ymd) as [maxymd], count(code) as cntcode"
+                           " from list where ymd >= ?"
+                           " and ymd <= ?"
+                           " and sw1 = 9");
         QVariantList params{from, to};
         appendVisitConditions(q, sql, params);
         sql += QStringLiteral(" group by [code], [nm] order by [code] asc");

@@ -31,17 +31,21 @@ struct Report41 {
         g0.SetText(r0, 1, dateText);
         g0.SetText(r0, 2, label);
         const Amount order0[] = {M, I, H, B, S};
-        for (int k = 0; k < 5; ++k) g0.SetValue(r0, 10 + k, double(sums[order0[k]]));
+        for (int k = 0; k < 5; ++k)
+            g0.SetValue(r0, 10 + k, double(sums[order0[k]]));
         colorRow(g0, r0);
         const int r1 = appendRow(g1);
         g1.SetText(r1, 1, dateText);
         g1.SetText(r1, 2, label);
-        for (int k = 0; k < AmountCount; ++k) g1.SetValue(r1, 7 + k, double(sums[k]));
+        for (int k = 0; k < AmountCount; ++k)
+            g1.SetValue(r1, 7 + k, double(sums[k]));
         colorRow(g1, r1);
     }
 };
 
-QString entry(const framework::ComboState& c, int index) { return index >= 0 && index < c.items.size() ? c.items[index] : QString(); }
+QString entry(const framework::ComboState& c, int index) {
+    return index >= 0 && index < c.items.size() ? c.items[index] : QString();
+}
 
 } // namespace
 
@@ -67,9 +71,9 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
             sql += QStringLiteral(" order by ymd");
 
             auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
-            const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), nm = field(*rs, "nm"), gb5 = field(*rs, "gb5"),
-                      gb1 = field(*rs, "gb1"), tn1 = field(*rs, "tn1"), gb3 = field(*rs, "gb3"),
-                      ascode = field(*rs, "ascode"), sw4 = field(*rs, "sw4");
+            const int ymd = field(*rs, "ymd"), code = field(*rs, "code"), nm = field(*rs, "nm"),
+                      gb5 = field(*rs, "gb5"), gb1 = field(*rs, "gb1"), tn1 = field(*rs, "tn1"),
+                      gb3 = field(*rs, "gb3"), ascode = field(*rs, "ascode"), sw4 = field(*rs, "sw4");
             const int amount[AmountCount] = {field(*rs, "totprice"), field(*rs, "bprice"), field(*rs, "cprice"),
                                              field(*rs, "mprice"),   field(*rs, "hprice"), field(*rs, "iprice"),
                                              field(*rs, "sprice")};
@@ -87,7 +91,8 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                     current = date;
                 }
                 qint64 a[AmountCount];
-                for (int k = 0; k < AmountCount; ++k) a[k] = qint64(number(*rs, amount[k]));
+                for (int k = 0; k < AmountCount; ++k)
+                    a[k] = qint64(number(*rs, amount[k]));
                 const QString dateText = core::formatDateText(date);
                 const int r0 = appendRow(r.g0);
                 r.g0.SetText(r0, 1, dateText);
@@ -100,19 +105,25 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                 r.g0.SetText(r0, 8, entry(q.combo[2], int(number(*rs, gb3))));
                 r.g0.SetText(r0, 9, text(*rs, ascode));
                 const Amount order0[] = {M, I, H, B, S};
-                for (int k = 0; k < 5; ++k) r.g0.SetValue(r0, 10 + k, double(a[order0[k]]));
+                for (int k = 0; k < 5; ++k)
+                    r.g0.SetValue(r0, 10 + k, double(a[order0[k]]));
 
                 const int r1 = appendRow(r.g1);
                 r.g1.SetText(r1, 1, dateText);
                 r.g1.SetText(r1, 2, text(*rs, code));
                 r.g1.SetText(r1, 3, text(*rs, nm));
                 const int body = int(number(*rs, sw4));
-                r.g1.SetText(r1, 4, body == 1 ? QStringLiteral("연합") : body == 2 ? QStringLiteral("보호")
-                                                 : body == 3 ? QStringLiteral("공단") : QString());
+                r.g1.SetText(r1, 4,
+                             body == 1   ? QStringLiteral("연합")
+                             : body == 2 ? QStringLiteral("보호")
+                             : body == 3 ? QStringLiteral("공단")
+                                         : QString());
                 r.g1.SetText(r1, 5, text(*rs, ascode));
-                r.g1.SetText(r1, 6, double(a[Tot]) > double(s.prices.PriceAt(41, date, 0)) ? QStringLiteral("정율")
-                                                                                          : QStringLiteral("정액"));
-                for (int k = 0; k < AmountCount; ++k) r.g1.SetValue(r1, 7 + k, double(a[k]));
+                r.g1.SetText(r1, 6,
+                             double(a[Tot]) > double(s.prices.PriceAt(41, date, 0)) ? QStringLiteral("정율")
+                                                                                    : QStringLiteral("정액"));
+                for (int k = 0; k < AmountCount; ++k)
+                    r.g1.SetValue(r1, 7 + k, double(a[k]));
                 for (int k = 0; k < AmountCount; ++k) {
                     r.day[k] += a[k];
                     r.department[k] += a[k];

@@ -12,19 +12,38 @@ namespace reports {
 // is outside 0..17.
 std::pair<int, int> report42Place(int gb1) {
     switch (gb1) {
-    case 0: return {1, 5};
-    case 1: return {2, 5};
-    case 2: case 3: case 4: case 5: return {3, 5};
-    case 6: return {1, 0};
-    case 7: return {2, 0};
-    case 8: case 9: case 10: case 11: return {3, 0};
-    case 12: return {4, 5};
-    case 13: return {4, 0};
-    case 14: return {5, 5};
-    case 15: return {5, 0};
-    case 16: return {6, 5};
-    case 17: return {6, 0};
-    default: return {0, 5};
+    case 0:
+        return {1, 5};
+    case 1:
+        return {2, 5};
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return {3, 5};
+    case 6:
+        return {1, 0};
+    case 7:
+        return {2, 0};
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return {3, 0};
+    case 12:
+        return {4, 5};
+    case 13:
+        return {4, 0};
+    case 14:
+        return {5, 5};
+    case 15:
+        return {5, 0};
+    case 16:
+        return {6, 5};
+    case 17:
+        return {6, 0};
+    default:
+        return {0, 5};
     }
 }
 
@@ -42,8 +61,9 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
     const int y = year.toInt();
     walkYearlyDatabases(ctx, y, y, [&](DataFile& file) {
         QString sql = QStringLiteral("select ymd, gb1, count(key) as cnt, sum(totprice) as totp, ") +
-                      QStringLiteral(" sum(cprice) as cp, sum(bprice) as bp, sum(sprice) as sp ") + QStringLiteral(" from list where ") +
-                      QStringLiteral(" ymd >= ?") + QStringLiteral(" and ymd <= ?") +
+                      QStringLiteral(" sum(cprice) as cp, sum(bprice) as bp, sum(sprice) as sp ") +
+                      QStringLiteral(" from list where ") + QStringLiteral(" ymd >= ?") +
+                      QStringLiteral(" and ymd <= ?") +
                       QStringLiteral(" and (totprice > 0  or cprice > 0 or bprice > 0 or sprice > 0 )");
         const QVariantList params{year + month + QStringLiteral("01"), year + month + QStringLiteral("31")};
         if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
@@ -51,7 +71,8 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
         sql += QStringLiteral(" group by ymd, gb1");
         auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int ymd = field(*rs, "ymd"), gb1 = field(*rs, "gb1");
-        const int amounts[5] = {field(*rs, "cnt"), field(*rs, "totp"), field(*rs, "cp"), field(*rs, "bp"), field(*rs, "sp")};
+        const int amounts[5] = {field(*rs, "cnt"), field(*rs, "totp"), field(*rs, "cp"), field(*rs, "bp"),
+                                field(*rs, "sp")};
         forEachRecord(ctx, *rs, [&] {
             const QString date = text(*rs, ymd);
             const int row = int(core::Val(byDay ? date.right(2) : date.mid(4, 2)));
@@ -107,10 +128,12 @@ framework::ReportUnit unit42() {
         return q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 진료비수입 현황") + QStringLiteral(" [") +
                q.sel[0].text() + u']';
     };
-    for (int g = 1; g <= 6; ++g) u.viewTemplates[g] = QStringLiteral("report42");
+    for (int g = 1; g <= 6; ++g)
+        u.viewTemplates[g] = QStringLiteral("report42");
     u.sortsByHeader = false;
     for (int g = 0; g <= 6; ++g)
-        for (int c : {5, 10, 15}) u.hiddenColumns.push_back({g, c, 14});
+        for (int c : {5, 10, 15})
+            u.hiddenColumns.push_back({g, c, 14});
     u.chart = ChartReport42;
     return u;
 }

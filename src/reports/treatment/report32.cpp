@@ -19,7 +19,7 @@ void ReadReport32(framework::RunContext& ctx) {
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
     const QString chart = q.mask.trimmed();
     core::Table table(s);
-    QString lastCode, lastVaccine; // carried from one department to the next
+    QString lastCode, lastVaccine;  // carried from one department to the next
     QHash<QString, int> vaccineRow; // trimmed vaccine code -> its row, first appearance
 
     walkDepartmentDatabases(ctx, 44, [&](DataFile& file) {

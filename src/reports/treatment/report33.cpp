@@ -9,7 +9,9 @@ framework::ReportUnit unit33() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 33;
-    u.toolbar = {{C::DateS, C::DateE, C::MaskAge, C::Combo3}, {entries({"", "남자", "여자"}), entries({"", "진료", "초진"})}, {0, 0}};
+    u.toolbar = {{C::DateS, C::DateE, C::MaskAge, C::Combo3},
+                 {entries({"", "남자", "여자"}), entries({"", "진료", "초진"})},
+                 {0, 0}};
     return u;
 }
 

@@ -34,7 +34,8 @@ FrmQ51::FrmQ51(const QList<ClaimFileLine>& lines, QWidget* parent)
     f.setStyleHint(QFont::TypeWriter);
     ListQuery->setFont(f);
     ListQuery->setGeometry(px(120), px(720), px(5445) * 2 - px(240), px(4050) - px(840));
-    for (const ClaimFileLine& l : lines) ListQuery->addItem(l.text);
+    for (const ClaimFileLine& l : lines)
+        ListQuery->addItem(l.text);
     connect(CmdSelect[0], &QPushButton::clicked, ListQuery, &QListWidget::selectAll);
     connect(CmdSelect[1], &QPushButton::clicked, ListQuery, &QListWidget::clearSelection);
     connect(CmdQuery[0], &QPushButton::clicked, this, &QDialog::accept);

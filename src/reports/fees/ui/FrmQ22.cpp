@@ -56,7 +56,8 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
         QFrame* p = i < 2 ? panel0 : panel1;
         OptionQuery[size_t(i)] = new QRadioButton(QString::fromUtf8(opt[i]), p);
         OptionQuery[size_t(i)]->setGeometry(i % 2 == 0 ? px(60) : px(1300), px(40), px(1200), px(360));
-        connect(OptionQuery[size_t(i)], &QRadioButton::clicked, this, [this, i] { guarded([&] { OptionQuery_Click(i); }); });
+        connect(OptionQuery[size_t(i)], &QRadioButton::clicked, this,
+                [this, i] { guarded([&] { OptionQuery_Click(i); }); });
     }
     for (int i = 0; i < 3; ++i) {
         ListQuery[size_t(i)] = new QListWidget(this);
@@ -112,14 +113,16 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
     });
     connect(CmdFind[1], &QPushButton::clicked, this, [this] {
         QStringList lines;
-        for (int i = 0; i < ListQuery[1]->count(); ++i) lines << ListQuery[1]->item(i)->text();
+        for (int i = 0; i < ListQuery[1]->count(); ++i)
+            lines << ListQuery[1]->item(i)->text();
         guarded([&] { addFound(lines); });
     });
     connect(CmdFind[2], &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (picker_.addTyped(TextFind[0]->text(), TextFind[1]->text())) showPicked();
         });
-        if (!TextFind[0]->text().trimmed().isEmpty() && !TextFind[1]->text().trimmed().isEmpty()) TextFind[0]->setFocus();
+        if (!TextFind[0]->text().trimmed().isEmpty() && !TextFind[1]->text().trimmed().isEmpty())
+            TextFind[0]->setFocus();
     });
     connect(CmdFind[3], &QPushButton::clicked, this, [this] {
         picker_.picked.clear();
@@ -146,7 +149,8 @@ void FrmQ22::guarded(const std::function<void()>& action) {
         problem = QString::fromLocal8Bit(e.what());
     }
     if (problem.isEmpty()) return;
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     progress(0);
     QMessageBox::warning(this, QStringLiteral("확인"), problem);
 }
@@ -174,13 +178,14 @@ void FrmQ22::FindFromMedi() {
     auto limit = [this](int count) -> int {
         QApplication::restoreOverrideCursor();
         int n = count;
-        if (askLimit) n = askLimit(count);
+        if (askLimit)
+            n = askLimit(count);
         else {
             bool ok = false;
-            const QString answer = QInputDialog::getText(
-                this, QStringLiteral("레코드 선택"),
-                QStringLiteral("선택된 레코드가 %1 입니다.").arg(count) + u'\n' + QStringLiteral("표시할 레코드 수를 입력하세요..."),
-                QLineEdit::Normal, QString::number(count), &ok);
+            const QString answer = QInputDialog::getText(this, QStringLiteral("레코드 선택"),
+                                                         QStringLiteral("선택된 레코드가 %1 입니다.").arg(count) +
+                                                             u'\n' + QStringLiteral("표시할 레코드 수를 입력하세요..."),
+                                                         QLineEdit::Normal, QString::number(count), &ok);
             n = ok ? int(core::Val(answer)) : 0;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -191,7 +196,9 @@ void FrmQ22::FindFromMedi() {
     QApplication::restoreOverrideCursor();
 }
 
-void FrmQ22::FindFromSelect() { ListQuery[1]->addItems(picker_.FindFromSelect(progress)); }
+void FrmQ22::FindFromSelect() {
+    ListQuery[1]->addItems(picker_.FindFromSelect(progress));
+}
 
 void FrmQ22::FindFromMediSingle() {
     const QString name = picker_.FindFromMediSingle(TextFind[0]->text());
