@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in deps.txt that are not installed yet.
+# Installs the Debian packages listed in deps.txt (or the file given) that are not installed yet.
 # Quiet when everything is in place.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,7 +11,7 @@ while read -r pkg; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$pkg")
     fi
-done < "$here/deps.txt"
+done < "${1:-$here/deps.txt}"
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "설치할 패키지: ${missing[*]}"

@@ -233,7 +233,8 @@ TEST(ReportQueries, EveryTextTranslatesAndRuns) {
             EXPECT_GT(rs->FieldCount(), 0);
             qint64 rows = 0;
             for (; !rs->Eof(); rs->MoveNext(), ++rows)
-                for (int f = 0; f < rs->FieldCount(); ++f) rs->Value(f);
+                for (int f = 0; f < rs->FieldCount(); ++f)
+                    rs->Value(f);
             EXPECT_EQ(rs->RecordCount(), rows);
         } catch (const DbError& e) {
             ADD_FAILURE() << e.message();

@@ -278,7 +278,9 @@ struct GoldenCase {
     QStringList args;
 };
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The first lines where two exports differ, each shown with its line number.
 static std::string lineDiff(const QByteArray& actual, const QByteArray& expected) {
