@@ -165,7 +165,7 @@ TEST(HeaderSort, AlternatesAndRemembersTheOrder) {
 TEST(Export, CsvShowsWhatTheGridShows) {
     grid::Grid g;
     g.LoadFromText(u"grid cols=4\ncol 1 header=\"일자\" format=mask:&&&&-&&-&&\ncol 2 header=\"금액\" format=#,##0\n"
-                   "col 3 header=\"비급여\" hidden=1\ncol 4 header=\"메모\"\n"_qs,
+                   "col 3 header=\"비급여\" hidden=1\ncol 4 header=\"메모\"\nend\n"_qs,
                    u"t"_qs);
     g.SetMaxRows(2);
     g.SetText(1, 1, u"20260315"_qs);

@@ -128,7 +128,8 @@ TEST(Templates, LoadAndRoundTrip) {
                    "col 3 hidden=1\n"
                    "row 2 header=\"계\" back=#F0F0FF\n"
                    "cell 2 2 formula=\"sum(#1:#1)\" bold=1\n"
-                   "cell 1 2 value=1234\n"_qs,
+                   "cell 1 2 value=1234\n"
+                   "end\n"_qs,
                    u"report.ss3"_qs);
     EXPECT_EQ(g.MaxCols(), 3);
     EXPECT_EQ(g.Text(0, 1), u"챠트번호"_qs);
@@ -145,27 +146,57 @@ TEST(Templates, LoadAndRoundTrip) {
 }
 
 TEST(Templates, BrokenTemplatesNameFileAndLine) {
-    const char* broken[] = {
-        "col 1 width=3\n",                     // no grid statement first
-        "grid cols=2\ncol 5 width=3\n",        // column beyond the grid
-        "grid cols=2\ncol 1 width=wide\n",     // not a number
-        "grid cols=2\ncell 1 1 text=\"open\n", // unclosed quote
-        "grid cols=2\nwhatever\n",             // unknown statement
-        "grid cols=2 rows=1\ncell 1 1 formula=\"sum(\"\n",
+    const QString deep = QString(5000, u'(') + u"1"_qs + QString(5000, u')');
+    QString long1 = u"1"_qs;
+    for (int i = 0; i < 100000; ++i)
+        long1 += u"+1"_qs;
+    const QString broken[] = {
+        u"col 1 width=3\nend\n"_qs,                     // no grid statement first
+        u"grid cols=2\ncol 5 width=3\nend\n"_qs,        // column beyond the grid
+        u"grid cols=2\ncol 1 width=wide\nend\n"_qs,     // not a number
+        u"grid cols=2\ncell 1 1 text=\"open\nend\n"_qs, // unclosed quote
+        u"grid cols=2\nwhatever\nend\n"_qs,             // unknown statement
+        u"grid cols=2 rows=1\ncell 1 1 formula=\"sum(\"\nend\n"_qs,
+        u"grid cols=2\ncol 1 header=\"일자\"\n"_qs,       // cut short at a line's end
+        u"grid cols=2147483647\nend\n"_qs,               // sizes no template has
+        u"grid cols=100000 rows=100000\nend\n"_qs,
+        u"grid cols=2\ncol 1 width=1e308\nend\n"_qs,
+        u"grid cols=2\ncol 1 width=nan\nend\n"_qs,
+        u"grid cols=2 rows=1\ncell 1 1 formula=\""_qs + deep + u"\"\nend\n"_qs, // nesting
+        u"grid cols=2 rows=1\ncell 1 1 formula=\""_qs + long1 + u"\"\nend\n"_qs, // 100,000 terms
+        u"grid cols=2 rows=1\ncell 1 1 formula=\"abcdefghijklmn1\"\nend\n"_qs,     // 14-letter column
+        u"grid cols=2 rows=1\ncell 1 1 formula=\"a99999999999\"\nend\n"_qs,        // row beyond an int
     };
-    for (const char* text : broken) {
+    for (const QString& text : broken) {
         Grid g;
         g.SetMaxCols(1);
         try {
-            g.LoadFromText(QString::fromUtf8(text), u"bad.ss3"_qs);
-            ADD_FAILURE() << text;
+            g.LoadFromText(text, u"bad.ss3"_qs);
+            ADD_FAILURE() << text.left(80).toStdString();
         } catch (const GridError& e) {
-            EXPECT_TRUE(e.message().contains(u"bad.ss3"_qs)) << e.message();
+            EXPECT_TRUE(e.message().contains(u"bad.ss3"_qs)) << e.message().left(200).toStdString();
+            EXPECT_TRUE(e.message().contains(u"번째 줄"_qs)) << e.message().left(200).toStdString();
         }
         EXPECT_EQ(g.MaxCols(), 1); // a failed load leaves the grid as it was
     }
     Grid g;
     EXPECT_THROW(g.LoadFromFile(u"/nonexistent/x.ss3"_qs), GridError);
+}
+
+TEST(Formulas, HugeRangesAndLongChainsEndQuickly) {
+    Grid g;
+    g.SetMaxCols(3);
+    g.SetMaxRows(3000);
+    g.SetValue(1, 1, 5);
+    // A range far beyond the grid reads the grid only.
+    g.SetFormula(Block::cell(1, 2), u"sum(a1:a99999999)"_qs);
+    EXPECT_EQ(g.NumberAt(1, 2), 5.0);
+    // 3,000 cells each reading the next: no stack overflow, the chain has no value.
+    for (int r = 1; r < 3000; ++r)
+        g.SetFormula(Block::cell(r, 3), QStringLiteral("c%1+1").arg(r + 1));
+    g.SetValue(3000, 3, 1);
+    EXPECT_FALSE(g.NumberAt(1, 3).has_value());
+    EXPECT_EQ(g.NumberAt(2900, 3), 101.0); // a short tail still adds up
 }
 
 TEST(Sizes, WidestTextAndRowHeader) {

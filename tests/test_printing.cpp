@@ -34,7 +34,7 @@ QString pdfPageSize(const QString& pdf) {
 grid::Grid sampleGrid(int rows) {
     grid::Grid g;
     g.LoadFromText(u"grid cols=3\ncol 1 header=\"챠트번호\" width=10\ncol 2 header=\"성명\" width=10\n"
-                   "col 3 header=\"금액\" width=12 format=#,##0\n"_qs,
+                   "col 3 header=\"금액\" width=12 format=#,##0\nend\n"_qs,
                    u"t"_qs);
     for (int r = 1; r <= rows; ++r) {
         g.AppendRow();

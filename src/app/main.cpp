@@ -39,7 +39,13 @@ int main(int argc, char** argv) {
         // Charts are drawn by widgets, even off screen.
         QApplication app(argc, argv);
         shell::useKoreanFonts();
-        return framework::runHeadless(cl);
+        try {
+            return framework::runHeadless(cl);
+        } catch (const std::exception& e) {
+            // Whatever goes wrong ends the run with a message, never an abort.
+            std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
+            return 1;
+        }
     }
     QApplication app(argc, argv);
     shell::useKoreanTexts();

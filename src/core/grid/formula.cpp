@@ -48,6 +48,8 @@ public:
     explicit Parser(const QString& t) : s_(t) {}
 
     NodeP parse() {
+        if (s_.size() > kFormulaMaxLength)
+            fail(QStringLiteral("수식이 %1자를 넘습니다").arg(QString::number(kFormulaMaxLength)));
         NodeP n = expr();
         skip();
         if (i_ < s_.size()) fail(QStringLiteral("남는 글자가 있습니다"));
@@ -57,6 +59,17 @@ public:
 private:
     const QString& s_;
     int i_ = 0;
+    int depth_ = 0;
+
+    // Counts the nesting of parentheses, signs and calls; refuses what no report needs.
+    struct Nest {
+        Parser& p;
+        explicit Nest(Parser& parser) : p(parser) {
+            if (++p.depth_ > kFormulaMaxDepth)
+                p.fail(QStringLiteral("수식이 %1단계보다 깊게 겹쳐 있습니다").arg(QString::number(kFormulaMaxDepth)));
+        }
+        ~Nest() { --p.depth_; }
+    };
 
     [[noreturn]] void fail(const QString& what) const {
         throw FormulaError(QStringLiteral("수식 \"%1\" 의 %2번째 글자: %3").arg(s_).arg(i_ + 1).arg(what));
@@ -104,6 +117,7 @@ private:
         }
     }
     NodeP unary() {
+        Nest nest(*this);
         if (accept(u'-')) return node(FormulaNode::Neg, unary());
         if (accept(u'+')) return unary();
         return primary();
@@ -121,6 +135,10 @@ private:
             while (j < s_.size() && s_[j].isLetter() && s_[j].unicode() < 128)
                 letters += s_[j++];
             if (letters.isEmpty()) return false;
+            if (letters.size() > 3) {
+                i_ = start;
+                fail(QStringLiteral("열 이름 \"%1\" 이(가) 너무 깁니다").arg(letters));
+            }
         }
         int row = -1;
         if (j < s_.size() && s_[j] == u'#') {
@@ -134,7 +152,9 @@ private:
                 i_ = start;
                 return false;
             }
-            row = s_.mid(j, k - j).toInt();
+            bool ok = false;
+            row = s_.mid(j, k - j).toInt(&ok);
+            if (!ok || row > kFormulaMaxRow) fail(QStringLiteral("행 번호가 너무 큽니다"));
             if (row <= 0) fail(QStringLiteral("행 번호는 1 이상이어야 합니다"));
             j = k;
         }
@@ -224,6 +244,7 @@ using Opt = std::optional<double>;
 
 struct Evaluator {
     int ownRow, ownCol;
+    int maxRow, maxCol; // ranges are read within the grid only
     const Formula::CellReader& read;
     bool divByZero = false;
 
@@ -232,8 +253,10 @@ struct Evaluator {
 
     void collect(const FormulaNode& n, std::vector<double>& out) {
         if (n.kind == FormulaNode::Range) {
-            const int r1 = std::min(row(n.a), row(n.b)), r2 = std::max(row(n.a), row(n.b));
-            const int c1 = std::min(col(n.a), col(n.b)), c2 = std::max(col(n.a), col(n.b));
+            const int r1 = std::max(1, std::min(row(n.a), row(n.b)));
+            const int r2 = std::min(maxRow, std::max(row(n.a), row(n.b)));
+            const int c1 = std::max(1, std::min(col(n.a), col(n.b)));
+            const int c2 = std::min(maxCol, std::max(col(n.a), col(n.b)));
             for (int r = r1; r <= r2; ++r)
                 for (int c = c1; c <= c2; ++c)
                     if (Opt v = read(r, c)) out.push_back(*v);
@@ -326,9 +349,9 @@ Formula Formula::parse(const QString& text) {
     return f;
 }
 
-std::optional<double> Formula::evaluate(int ownRow, int ownCol, const CellReader& read) const {
+std::optional<double> Formula::evaluate(int ownRow, int ownCol, int maxRow, int maxCol, const CellReader& read) const {
     if (!root_) return std::nullopt;
-    Evaluator e{ownRow, ownCol, read};
+    Evaluator e{ownRow, ownCol, maxRow, maxCol, read};
     Opt v = e.eval(*root_);
     if (e.divByZero || !v || std::isnan(*v) || std::isinf(*v)) return std::nullopt;
     return v;

@@ -26,6 +26,11 @@ private:
 
 struct FormulaNode;
 
+// Limits no report's formula comes near; a formula beyond them is refused when parsed.
+constexpr int kFormulaMaxLength = 1000; // characters
+constexpr int kFormulaMaxDepth = 64;    // nested parentheses, signs and calls
+constexpr int kFormulaMaxRow = 100000000;
+
 class Formula {
 public:
     // Parses the text; throws FormulaError when it is not a formula.
@@ -33,8 +38,9 @@ public:
 
     // Reads a cell (row, column, both from 1); nullopt for an empty cell.
     using CellReader = std::function<std::optional<double>(int row, int col)>;
-    // Evaluates for the cell at (ownRow, ownCol); nullopt for an empty result.
-    std::optional<double> evaluate(int ownRow, int ownCol, const CellReader& read) const;
+    // Evaluates for the cell at (ownRow, ownCol) of a grid of maxRow rows and maxCol columns
+    // (ranges are read inside it); nullopt for an empty result.
+    std::optional<double> evaluate(int ownRow, int ownCol, int maxRow, int maxCol, const CellReader& read) const;
 
     const QString& text() const { return text_; }
 

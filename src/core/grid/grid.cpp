@@ -426,13 +426,21 @@ std::optional<double> Grid::formulaValue(int row, int col) const {
         cycleHit_ = true;
         return std::nullopt;
     }
+    if (evalDepth_ >= kMaxReferenceDepth) {
+        // A chain of formulas each reading the next, deeper than any report builds: no value
+        // (rather than running out of stack).
+        cycleHit_ = true;
+        return std::nullopt;
+    }
     const bool outerCycle = cycleHit_;
     cycleHit_ = false;
     fc.evaluating = true;
-    fc.value = fc.formula.evaluate(row, col, [this](int r, int c) -> std::optional<double> {
+    ++evalDepth_;
+    fc.value = fc.formula.evaluate(row, col, rows_, cols_, [this](int r, int c) -> std::optional<double> {
         if (r < 1 || c < 1 || r > rows_ || c > cols_) return std::nullopt;
         return NumberAt(r, c);
     });
+    --evalDepth_;
     fc.evaluating = false;
     if (cycleHit_) fc.value.reset();
     cycleHit_ = outerCycle || cycleHit_;
@@ -738,6 +746,8 @@ void Grid::LoadFromFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw GridError(QStringLiteral("표 서식 파일 %1 을(를) 열 수 없습니다.").arg(path));
+    if (f.size() > kTemplateMaxBytes)
+        throw GridError(QStringLiteral("표 서식 파일 %1 이(가) 너무 큽니다 (%2 바이트).").arg(path, QString::number(f.size())));
     LoadFromText(QString::fromUtf8(f.readAll()), path);
 }
 
@@ -747,12 +757,17 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
     auto fail = [&](const QString& what) {
         throw GridError(QStringLiteral("표 서식 파일 %1 의 %2번째 줄: %3").arg(name).arg(lineNo).arg(what));
     };
-    auto number = [&](const QString& s, const char* what) {
+    auto number = [&](const QString& s, const char* what, double low = -1e15, double high = 1e15) {
         bool ok = false;
         const double d = s.toDouble(&ok);
-        if (!ok) fail(QStringLiteral("%1 값 \"%2\" 이(가) 숫자가 아닙니다").arg(QLatin1String(what), s));
+        if (!ok || !std::isfinite(d)) fail(QStringLiteral("%1 값 \"%2\" 이(가) 숫자가 아닙니다").arg(QLatin1String(what), s));
+        if (d < low || d > high)
+            fail(QStringLiteral("%1 값 %2 은(는) %3 ~ %4 밖입니다")
+                     .arg(QLatin1String(what), s, QString::number(low), QString::number(high)));
         return d;
     };
+    // Sizes in points or characters, as far as a page could use them.
+    constexpr double kMaxSize = 1000;
     auto color = [&](const QString& s) -> qint64 {
         QString t = s;
         if (t.startsWith(u'#')) t = t.mid(1);
@@ -782,24 +797,29 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             fail(QStringLiteral("%1 번호 \"%2\" 가 잘못되었습니다").arg(QLatin1String(what), st.positional[i]));
         return v;
     };
-    bool sawGrid = false;
+    bool sawGrid = false, sawEnd = false;
     const QStringList lines = text.split(u'\n');
     for (const QString& raw : lines) {
         ++lineNo;
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (sawEnd) fail(QStringLiteral("end 뒤에 문장이 있습니다"));
         const Statement st = parseLine(line, fail);
+        if (st.word == QLatin1String("end")) {
+            sawEnd = true;
+            continue;
+        }
         if (st.word == QLatin1String("grid")) {
             if (!st.named.contains(QStringLiteral("cols"))) fail(QStringLiteral("grid 에 cols 가 없습니다"));
-            fresh.SetMaxCols(int(number(st.named.value(QStringLiteral("cols")), "cols")));
+            fresh.SetMaxCols(int(number(st.named.value(QStringLiteral("cols")), "cols", 0, kTemplateMaxCols)));
             if (st.named.contains(QStringLiteral("rows")))
-                fresh.SetMaxRows(int(number(st.named.value(QStringLiteral("rows")), "rows")));
+                fresh.SetMaxRows(int(number(st.named.value(QStringLiteral("rows")), "rows", 0, kTemplateMaxRows)));
             if (st.named.contains(QStringLiteral("rowheight")))
-                fresh.defaultRowHeight_ = number(st.named.value(QStringLiteral("rowheight")), "rowheight");
+                fresh.defaultRowHeight_ = number(st.named.value(QStringLiteral("rowheight")), "rowheight", 1, kMaxSize);
             if (st.named.contains(QStringLiteral("headerheight")))
-                fresh.SetRowHeight(0, number(st.named.value(QStringLiteral("headerheight")), "headerheight"));
+                fresh.SetRowHeight(0, number(st.named.value(QStringLiteral("headerheight")), "headerheight", 0, kMaxSize));
             if (st.named.contains(QStringLiteral("headerwidth")))
-                fresh.SetColWidth(0, number(st.named.value(QStringLiteral("headerwidth")), "headerwidth"));
+                fresh.SetColWidth(0, number(st.named.value(QStringLiteral("headerwidth")), "headerwidth", 0, kMaxSize));
             sawGrid = true;
             continue;
         }
@@ -812,7 +832,7 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
                 const QString& k = it.key();
                 const QString& v = it.value();
                 if (k == QLatin1String("width"))
-                    fresh.SetColWidth(c, number(v, "width"));
+                    fresh.SetColWidth(c, number(v, "width", 0, kMaxSize));
                 else if (k == QLatin1String("header"))
                     fresh.SetText(0, c, v);
                 else if (k == QLatin1String("format"))
@@ -839,7 +859,7 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
                 const QString& v = it.value();
                 const Block whole{1, r, fresh.cols_, r};
                 if (k == QLatin1String("height"))
-                    fresh.SetRowHeight(r, number(v, "height"));
+                    fresh.SetRowHeight(r, number(v, "height", 0, kMaxSize));
                 else if (k == QLatin1String("header"))
                     fresh.SetText(r, 0, v);
                 else if (k == QLatin1String("back") && fresh.cols_ > 0)
@@ -872,7 +892,7 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
                 else if (k == QLatin1String("underline"))
                     fresh.SetUnderline(b, v == QLatin1String("1"));
                 else if (k == QLatin1String("size"))
-                    fresh.SetFontSize(b, float(number(v, "size")));
+                    fresh.SetFontSize(b, float(number(v, "size", 1, 200)));
                 else if (k == QLatin1String("fore"))
                     fresh.SetForeColor(b, color(v));
                 else if (k == QLatin1String("back"))
@@ -896,6 +916,9 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
         }
     }
     if (!sawGrid) fail(QStringLiteral("grid 문장이 없습니다"));
+    // A file cut short at a line's end would load without what followed: the last line says
+    // that the file is whole.
+    if (!sawEnd) fail(QStringLiteral("마지막 줄 end 가 없습니다 (파일이 잘렸습니다)"));
     *this = std::move(fresh);
     touch();
 }
@@ -926,7 +949,7 @@ QString Grid::ToTemplateText() const {
             else if (cell(r, c).kind == Num)
                 out += QStringLiteral("cell %1 %2 value=%3\n").arg(r).arg(c).arg(RawText(r, c));
         }
-    return out;
+    return out + QStringLiteral("end\n");
 }
 
 } // namespace grid

@@ -16,6 +16,12 @@
 
 namespace grid {
 
+// Limits no real template reaches; a template beyond them is refused, naming file and line.
+constexpr int kTemplateMaxCols = 256;
+constexpr int kTemplateMaxRows = 10000;
+constexpr qint64 kTemplateMaxBytes = 4 << 20;
+
+
 class GridError : public std::runtime_error {
 public:
     explicit GridError(const QString& m) : std::runtime_error(m.toStdString()), message_(m) {}
@@ -184,6 +190,8 @@ private:
     int activeRow_ = 1, activeCol_ = 1;
     quint64 generation_ = 0;
     mutable bool cycleHit_ = false;
+    mutable int evalDepth_ = 0;
+    static constexpr int kMaxReferenceDepth = 200;
 
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     size_t at(int row, int col) const { return size_t(row) * size_t(cols_ + 1) + size_t(col); }
