@@ -186,6 +186,46 @@ TEST(PrintSettings, StoredPerReportAndView) {
     EXPECT_EQ(s.printSettings.PageNumbers, u"1"_qs);
 }
 
+TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
+    QTemporaryDir dir;
+    core::Session s;
+    s.setAppPath(dir.path());
+    ASSERT_EQ(ensurePsetFile(s), QString());
+    s.ReportId = 41;
+    s.printSettings.MarginLeft = 1.5f;
+    ASSERT_EQ(WritePset(s), QString());
+    // Hand-edited or damaged values: a margin of 1e308, 99999 and -3, a title of 1e30 points,
+    // an orientation of 7, a flag of 5.
+    const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
+    sqliteExec(file, "UPDATE pset SET value = '1e308' WHERE rptid = 41 AND setid = 3;"
+                     "UPDATE pset SET value = '99999' WHERE rptid = 41 AND setid = 4;"
+                     "UPDATE pset SET value = '-3' WHERE rptid = 41 AND setid = 5;"
+                     "UPDATE pset SET value = '1e30' WHERE rptid = 41 AND setid = 14;"
+                     "UPDATE pset SET value = '7' WHERE rptid = 41 AND setid = 1;"
+                     "UPDATE pset SET value = '5' WHERE rptid = 41 AND setid = 8;");
+    const QString warning = ReadPset(s, 10);
+    EXPECT_FALSE(warning.isEmpty());
+    const core::PrintSettings& p = s.printSettings;
+    EXPECT_FLOAT_EQ(p.MarginLeft, 1.5f); // the good value stays
+    EXPECT_FLOAT_EQ(p.MarginRight, 0);
+    EXPECT_FLOAT_EQ(p.MarginTop, 0);
+    EXPECT_FLOAT_EQ(p.MarginBottom, 0);
+    EXPECT_FLOAT_EQ(p.TitleSize, 18);
+    EXPECT_EQ(p.Orientation, 0);
+    EXPECT_EQ(p.GridLines, 1);
+    // And the print stays a short report.
+    const grid::Grid g = sampleGrid(30);
+    const QString pdf = dir.filePath(u"r.pdf"_qs);
+    ASSERT_EQ(exportPdf(g, propsFromSettings(p, u"제목"_qs, u"/c/p"_qs), pdf, u"제목"_qs), QString());
+    EXPECT_EQ(pdfPages(pdf), 1);
+    // Margins given directly are kept within the page too.
+    PrintProps wild = propsFromSettings(p, u"제목"_qs, QString());
+    wild.marginLeft = 1e308;
+    wild.marginTop = -5000;
+    ASSERT_EQ(exportPdf(g, wild, pdf, u"제목"_qs), QString());
+    EXPECT_LE(pdfPages(pdf), 3);
+}
+
 TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(u"ini"_qs);

@@ -156,6 +156,9 @@ double GridPrinter::headerHeight(const QString& codes) const {
 }
 
 GridPrinter::GridPrinter(const grid::Grid& g, const PrintProps& props) : g_(g), p_(props) {
+    // Margins a page can hold: none below 0, none beyond 10 cm (5,670 twips).
+    for (double* m : {&p_.marginLeft, &p_.marginRight, &p_.marginTop, &p_.marginBottom})
+        *m = std::isfinite(*m) ? std::clamp(*m, 0.0, 5670.0) : 0.0;
     chooseCells();
 }
 

@@ -4,6 +4,7 @@
 #include "core/session.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,7 @@ QString ensurePsetFile(const core::Session& s) {
 QString ReadPset(core::Session& s, int rowCount) {
     core::PrintSettings& p = s.printSettings;
     resetPrintSettings(p, rowCount);
+    QStringList rejected; // setting ids whose stored value makes no sense: the default stays
     try {
         auto d = db::OpenDatabase(psetPath(s), true, false);
         auto rs = d->OpenRecordset(QStringLiteral("select * from pset where rptid = ? and subid = ? order by setid"),
@@ -94,66 +96,50 @@ QString ReadPset(core::Session& s, int rowCount) {
         const int setid = rs->FieldIndex(QStringLiteral("setid")), value = rs->FieldIndex(QStringLiteral("value"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const int id = int(rs->Number(setid));
-            const QString text = rs->Value(value).toString();
-            const qint16 i16 = qint16(core::Val(text));
-            const float f = float(core::Val(text));
+            const QString text = rs->Value(value).toString().trimmed();
+            bool isNumber = false;
+            const double v = text.toDouble(&isNumber);
+            auto within = [&](double low, double high) { return isNumber && std::isfinite(v) && v >= low && v <= high; };
+            auto flag = [&](qint16& field) {
+                // 0 and 1, or the suite's -1 for true.
+                if (within(-1, 1) && v == std::trunc(v)) field = v != 0 ? 1 : 0;
+                else rejected << QString::number(id);
+            };
+            auto margin = [&](float& field) {
+                if (within(0, kMaxMarginCm)) field = float(v);
+                else rejected << QString::number(id);
+            };
             switch (id) {
             case 1:
-                p.Orientation = i16;
+                if (within(0, 2) && v == std::trunc(v)) p.Orientation = qint16(v);
+                else rejected << QString::number(id);
                 break;
-            case 2:
-                p.MarginLeft = f;
-                break;
-            case 3:
-                p.MarginRight = f;
-                break;
-            case 4:
-                p.MarginTop = f;
-                break;
-            case 5:
-                p.MarginBottom = f;
-                break;
-            case 6:
-                p.ColHeaders = i16;
-                break;
-            case 7:
-                p.RowHeaders = i16;
-                break;
-            case 8:
-                p.GridLines = i16;
-                break;
-            case 9:
-                p.BorderLines = i16;
-                break;
-            case 10:
-                p.DataCellsOnly = i16;
-                break;
-            case 11:
-                p.Color = i16;
-                break;
-            case 12:
-                p.Shadows = i16;
-                break;
+            case 2: margin(p.MarginLeft); break;
+            case 3: margin(p.MarginRight); break;
+            case 4: margin(p.MarginTop); break;
+            case 5: margin(p.MarginBottom); break;
+            case 6: flag(p.ColHeaders); break;
+            case 7: flag(p.RowHeaders); break;
+            case 8: flag(p.GridLines); break;
+            case 9: flag(p.BorderLines); break;
+            case 10: flag(p.DataCellsOnly); break;
+            case 11: flag(p.Color); break;
+            case 12: flag(p.Shadows); break;
             case 13:
-                p.TitleFont = text.trimmed();
+                if (!text.isEmpty() && text.size() <= 50) p.TitleFont = text;
+                else rejected << QString::number(id);
                 break;
             case 14:
-                p.TitleSize = f;
+                if (within(kMinTitleSize, kMaxTitleSize)) p.TitleSize = float(v);
+                else rejected << QString::number(id);
                 break;
-            case 15:
-                p.TitleBold = i16;
-                break;
-            case 16:
-                p.TitleItalic = i16;
-                break;
-            case 17:
-                p.TitleUnderline = i16;
-                break;
-            case 18:
-                p.TitleStrike = i16;
-                break;
+            case 15: flag(p.TitleBold); break;
+            case 16: flag(p.TitleItalic); break;
+            case 17: flag(p.TitleUnderline); break;
+            case 18: flag(p.TitleStrike); break;
             case 19:
-                p.PageNumbers = text.trimmed();
+                if (text == QLatin1String("0") || text == QLatin1String("1")) p.PageNumbers = text;
+                else rejected << QString::number(id);
                 break;
             default:
                 break;
@@ -163,6 +149,9 @@ QString ReadPset(core::Session& s, int rowCount) {
         resetPrintSettings(p, rowCount);
         return QStringLiteral("인쇄 설정을 읽지 못해 기본 설정을 씁니다.\n%1").arg(e.message());
     }
+    if (!rejected.isEmpty())
+        return QStringLiteral("인쇄 설정 파일의 값 가운데 쓸 수 없는 것이 있어(설정 번호 %1) 그 항목은 기본값으로 인쇄합니다.")
+            .arg(rejected.join(QStringLiteral(", ")));
     return {};
 }
 

@@ -11,6 +11,11 @@ struct PrintSettings;
 
 namespace printing {
 
+// What a setting can sensibly hold: margins in centimetres, the title size in points.
+constexpr double kMaxMarginCm = 10;
+constexpr double kMinTitleSize = 4;
+constexpr double kMaxTitleSize = 72;
+
 // The settings database of the clinic folder.
 QString psetPath(const core::Session& s);
 
@@ -23,7 +28,8 @@ void MakePsetData(const core::Session& s);
 QString ensurePsetFile(const core::Session& s);
 
 // Loads the settings of the current report and view (defaults first; RowTo = `rowCount`).
-// Returns "" or a Korean message when the stored settings could not be read (defaults apply).
+// Returns "" or a Korean message when the stored settings could not be read (defaults apply)
+// or a stored value is out of its range (the default stays for that one).
 QString ReadPset(core::Session& s, int rowCount);
 
 // Stores settings 1..19 of the current report and view. Returns "" or a Korean message.

@@ -162,8 +162,9 @@ void FrmPSet::changed() {
 
 bool FrmPSet::take() {
     // Every box is read first: nothing changes unless all of them hold numbers.
+    // `what`: which box and what it takes ("시작 행에는 숫자").
     auto refuse = [this](QLineEdit* box, const QString& what) {
-        QMessageBox::warning(this, QStringLiteral("확인"), QStringLiteral("%1에는 숫자를 넣어 주십시오.").arg(what));
+        QMessageBox::warning(this, QStringLiteral("확인"), QStringLiteral("%1를 넣어 주십시오.").arg(what));
         box->setFocus();
         box->selectAll();
         return false;
@@ -173,15 +174,19 @@ bool FrmPSet::take() {
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         margins[i] = TextMargin[size_t(i)]->text().trimmed().toFloat(&ok);
-        if (!ok || margins[i] < 0) return refuse(TextMargin[size_t(i)], QString::fromUtf8(marginNames[i]));
+        if (!ok || !(margins[i] >= 0 && margins[i] <= kMaxMarginCm))
+            return refuse(TextMargin[size_t(i)], QStringLiteral("%1에는 0 ~ %2 (cm) 사이의 숫자")
+                                                     .arg(QString::fromUtf8(marginNames[i]), QString::number(kMaxMarginCm)));
     }
     bool ok = false;
     const float size = TextTitle->text().trimmed().toFloat(&ok);
-    if (!ok || size <= 0) return refuse(TextTitle, QStringLiteral("제목 글자 크기"));
+    if (!ok || !(size >= kMinTitleSize && size <= kMaxTitleSize))
+        return refuse(TextTitle, QStringLiteral("제목 글자 크기에는 %1 ~ %2 사이의 숫자")
+                                     .arg(QString::number(kMinTitleSize), QString::number(kMaxTitleSize)));
     const int from = TextRange[0]->text().trimmed().toInt(&ok);
-    if (!ok) return refuse(TextRange[0], QStringLiteral("시작 행"));
+    if (!ok) return refuse(TextRange[0], QStringLiteral("시작 행에는 숫자"));
     const int to = TextRange[1]->text().trimmed().toInt(&ok);
-    if (!ok) return refuse(TextRange[1], QStringLiteral("끝 행"));
+    if (!ok) return refuse(TextRange[1], QStringLiteral("끝 행에는 숫자"));
 
     core::PrintSettings& p = s_.printSettings;
     p.MarginLeft = margins[0];
