@@ -157,15 +157,15 @@ TEST(Templates, BrokenTemplatesNameFileAndLine) {
         u"grid cols=2\ncell 1 1 text=\"open\nend\n"_qs, // unclosed quote
         u"grid cols=2\nwhatever\nend\n"_qs,             // unknown statement
         u"grid cols=2 rows=1\ncell 1 1 formula=\"sum(\"\nend\n"_qs,
-        u"grid cols=2\ncol 1 header=\"일자\"\n"_qs,       // cut short at a line's end
-        u"grid cols=2147483647\nend\n"_qs,               // sizes no template has
+        u"grid cols=2\ncol 1 header=\"일자\"\n"_qs, // cut short at a line's end
+        u"grid cols=2147483647\nend\n"_qs,          // sizes no template has
         u"grid cols=100000 rows=100000\nend\n"_qs,
         u"grid cols=2\ncol 1 width=1e308\nend\n"_qs,
         u"grid cols=2\ncol 1 width=nan\nend\n"_qs,
-        u"grid cols=2 rows=1\ncell 1 1 formula=\""_qs + deep + u"\"\nend\n"_qs, // nesting
+        u"grid cols=2 rows=1\ncell 1 1 formula=\""_qs + deep + u"\"\nend\n"_qs,  // nesting
         u"grid cols=2 rows=1\ncell 1 1 formula=\""_qs + long1 + u"\"\nend\n"_qs, // 100,000 terms
-        u"grid cols=2 rows=1\ncell 1 1 formula=\"abcdefghijklmn1\"\nend\n"_qs,     // 14-letter column
-        u"grid cols=2 rows=1\ncell 1 1 formula=\"a99999999999\"\nend\n"_qs,        // row beyond an int
+        u"grid cols=2 rows=1\ncell 1 1 formula=\"abcdefghijklmn1\"\nend\n"_qs,   // 14-letter column
+        u"grid cols=2 rows=1\ncell 1 1 formula=\"a99999999999\"\nend\n"_qs,      // row beyond an int
     };
     for (const QString& text : broken) {
         Grid g;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +81,57 @@ TEST_F(VisitClinic, Report11YearBoundaryAndSharedData) {
     ASSERT_EQ(r->run(), QString());
     EXPECT_EQ(r->column(1), (QStringList{u"A1"_qs, u"A1"_qs}));
     EXPECT_EQ(r->column(3), (QStringList{u"02.소아과"_qs, u"02.소아과"_qs}));
+}
+
+TEST_F(VisitClinic, SetUpFaultsAreErrorsNotMissingData) {
+    // A folder where a database should be.
+    QFile::remove(c.dir.filePath(u"own/list2002.mdb"_qs));
+    QDir().mkpath(c.dir.filePath(u"own/list2002.mdb"_qs));
+    auto r = report(41);
+    const QString m = r->run();
+    EXPECT_TRUE(m.contains(u"폴더"_qs)) << m;
+    EXPECT_TRUE(m.contains(u"list2002.mdb"_qs)) << m;
+    QDir(c.dir.filePath(u"own/list2002.mdb"_qs)).removeRecursively();
+
+    // A drive the drive table does not map (the table is missing).
+    QFile::remove(c.dir.filePath(u"setup3.mdb"_qs));
+    c.department(3, u"03.외과"_qs, {{28, u"D:\\own\\list"_qs}, {23, u"master\\medi"_qs}});
+    auto d = report(41);
+    const QString drive = d->run();
+    EXPECT_TRUE(drive.contains(u"D:"_qs)) << drive;
+    EXPECT_TRUE(drive.contains(u"드라이브"_qs)) << drive;
+}
+
+TEST_F(VisitClinic, AnUnreadableDataFolderIsNamed) {
+    // Run as a user who may not read one department's folder (the tests may run as root).
+    QFile::setPermissions(c.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup);
+    QFile::setPermissions(c.dir.filePath(u"own"_qs), QFileDevice::WriteOwner);
+    QStringList command{QStringLiteral(STATS_BINARY),
+                        u"--app-dir"_qs,
+                        c.dir.path(),
+                        u"--run"_qs,
+                        u"41"_qs,
+                        u"--from"_qs,
+                        u"2002-01-01"_qs,
+                        u"--to"_qs,
+                        u"2002-01-31"_qs,
+                        u"--export"_qs,
+                        u"/tmp/marvane-unreadable-test.csv"_qs};
+    QString program = command.takeFirst();
+    if (getuid() == 0) {
+        if (!QFile::exists(u"/usr/bin/setpriv"_qs)) GTEST_SKIP() << "setpriv is needed to drop root";
+        command = QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, program} + command;
+        program = u"/usr/bin/setpriv"_qs;
+    }
+    const ProcessResult r = runProgram(program, command);
+    QFile::setPermissions(c.dir.filePath(u"own"_qs),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(u"/tmp/marvane-unreadable-test.csv"_qs);
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(u"own"_qs)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"읽을 수 없습니다"_qs)) << r.err.toStdString();
 }
 
 TEST_F(VisitClinic, Report41SubtotalsThresholdAndLargeSums) {
@@ -256,6 +308,25 @@ TEST_F(ClaimDetailClinic, Report22MonthWalkMarksAndSummaries) {
     r.query.dateS = QDate(2000, 3, 1); // start after the end: refused, the grids keep what they show
     EXPECT_TRUE(r.run(&in).contains(u"검색종료일"_qs));
     EXPECT_EQ(r.grid(0).MaxRows(), rows);
+}
+
+TEST_F(ClaimDetailClinic, MonthWalksReadEachFileOnceAndRefuseRepeatingNames) {
+    ReportRun r(c.dir.path(), 22);
+    framework::DialogInputs in{{u"fee-items"_qs, u"ab12"_qs}};
+    r.query.dateS = QDate(1999, 11, 1);
+    r.query.dateE = QDate(2000, 2, 29);
+    ASSERT_EQ(r.run(&in), QString());
+    const int rows = r.grid(0).MaxRows();
+    ASSERT_GT(rows, 0);
+    // A hundred years exactly: every name once, the same rows.
+    r.query.dateE = QDate(2099, 10, 31);
+    ASSERT_EQ(r.run(&in), QString());
+    EXPECT_EQ(r.grid(0).MaxRows(), rows);
+    // Longer: "ask9911" would stand for 1999 and 2099 both.
+    r.query.dateS = QDate(1925, 1, 1);
+    r.query.dateE = QDate(2099, 12, 31);
+    const QString m = r.run(&in);
+    EXPECT_TRUE(m.contains(u"100년"_qs)) << m;
 }
 
 // ---------------------------------------------------------------- expected exports

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <unistd.h>
 
 namespace core {
 
@@ -111,7 +112,7 @@ bool PathResolver::exists(const QString& suitePath) const {
     return !p.isEmpty() && QFileInfo(p).isFile();
 }
 
-QStringList PathResolver::list(const QString& suiteFolder, const QString& pattern) const {
+QStringList PathResolver::list(const QString& suiteFolder, const QString& pattern, bool folders) const {
     const QString folder = resolve(suiteFolder);
     if (folder.isEmpty()) return {};
     const QRegularExpression re(
@@ -120,7 +121,9 @@ QStringList PathResolver::list(const QString& suiteFolder, const QString& patter
     const QRegularExpression anchored(QRegularExpression::anchoredPattern(re.pattern()),
                                       QRegularExpression::CaseInsensitiveOption);
     QStringList out;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    const QDir::Filters kinds =
+        folders ? QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden : QDir::Files | QDir::Hidden;
+    const QStringList entries = QDir(folder).entryList(kinds, QDir::Name | QDir::IgnoreCase);
     for (const QString& e : entries)
         if (anchored.match(e).hasMatch()) out << e;
     return out;
@@ -130,8 +133,40 @@ QString PathResolver::problem(const QString& suitePath) const {
     QString root, rest;
     if (!splitRoot(suitePath, &root, &rest)) {
         QString p = suitePath.trimmed();
-        return QStringLiteral("%1 의 드라이브가 드라이브 표(ini/drives.ini)에 없습니다.").arg(p);
+        QString m = QStringLiteral("%1 의 드라이브가 드라이브 표(ini/drives.ini)에 없습니다.").arg(p);
+        if (!driveTableProblem_.isEmpty()) m += u' ' + driveTableProblem_;
+        return m;
     }
+    return {};
+}
+
+static bool canSearch(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), R_OK | X_OK) == 0;
+}
+
+QString PathResolver::fault(const QString& suitePath, bool folder) const {
+    QString root, rest;
+    if (!splitRoot(suitePath, &root, &rest)) return problem(suitePath);
+    if (!QFileInfo(root).isDir())
+        return QStringLiteral("%1 의 드라이브 폴더 %2 이(가) 없습니다 (드라이브 표 ini/drives.ini).")
+            .arg(suitePath.trimmed(), root);
+    const QStringList parts = rest.split(u'\\', Qt::SkipEmptyParts);
+    QString at = root;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& c = parts[i];
+        if (c == QLatin1String(".")) continue;
+        if (!canSearch(at)) return QStringLiteral("%1 폴더를 읽을 수 없습니다 (권한).").arg(at);
+        const QString next = matchCaseInsensitive(at, {c});
+        const QFileInfo info(next);
+        if (!info.exists()) return {}; // not there: missing data, not a fault
+        if (i + 1 < parts.size() || folder) {
+            if (!info.isDir()) return {};
+        } else if (info.isDir()) {
+            return QStringLiteral("%1 은(는) 파일이 아니라 폴더입니다.").arg(next);
+        }
+        at = next;
+    }
+    if (folder && !canSearch(at)) return QStringLiteral("%1 폴더를 읽을 수 없습니다 (권한).").arg(at);
     return {};
 }
 

@@ -27,15 +27,24 @@ public:
     QString resolve(const QString& suitePath) const;
     bool exists(const QString& suitePath) const;
     // Names of the files in a folder matching a pattern with * and ?, without regard to case,
-    // sorted alphabetically (as the file list box lists them).
-    QStringList list(const QString& suiteFolder, const QString& pattern) const;
+    // sorted alphabetically (as the file list box lists them); with `folders`, folders too.
+    QStringList list(const QString& suiteFolder, const QString& pattern, bool folders = false) const;
 
     // Why a path does not resolve, for messages; empty when it does.
     QString problem(const QString& suitePath) const;
+    // Why the place of a suite path cannot be looked at, which is a fault of the set-up rather
+    // than missing data: its drive is not in the drive table, the drive's folder is missing, a
+    // folder on the way cannot be read, or the path is a folder where a file should be. Empty
+    // when it can be looked at, whether the file is there or not.
+    // With `folder`, the path names a folder: it must be readable when it is there.
+    QString fault(const QString& suitePath, bool folder = false) const;
+    // Set when the drive table exists but could not be read (named in the faults).
+    void setDriveTableProblem(const QString& problem) { driveTableProblem_ = problem; }
 
 private:
     QString appPath_;
     QHash<QString, QString> drives_; // upper-case prefix ("C:", "\\SERVER\SHARE") -> folder
+    QString driveTableProblem_;
     bool splitRoot(const QString& suitePath, QString* root, QString* rest) const;
 };
 

@@ -13,7 +13,21 @@ Session::~Session() = default;
 
 void Session::setAppPath(const QString& folder) {
     paths_.setAppPath(folder);
-    paths_.loadDriveTable(ownFile(QStringLiteral("ini/drives.ini")));
+    const QString table = ownFile(QStringLiteral("ini/drives.ini"));
+    paths_.setDriveTableProblem(paths_.loadDriveTable(table)
+                                    ? QString()
+                                    : QStringLiteral("드라이브 표 %1 을(를) 읽을 수 없습니다.").arg(table));
+}
+
+bool Session::FileExists(const QString& suitePath) const {
+    const QString fault = paths_.fault(suitePath);
+    if (!fault.isEmpty()) throw ConfigError(fault);
+    return paths_.exists(suitePath);
+}
+
+void Session::checkFolder(const QString& suiteFolder) const {
+    const QString fault = paths_.fault(suiteFolder, true);
+    if (!fault.isEmpty()) throw ConfigError(fault);
 }
 
 QString Session::ownFile(const QString& relative) const {

@@ -66,7 +66,12 @@ public:
     QStringList sortedDepartmentNames() const;
 
     // ---- files of the suite (suite paths)
-    bool FileExists(const QString& suitePath) const { return paths_.exists(suitePath); }
+    // Whether a file of the suite is there. A path the set-up makes unreadable (a drive not in
+    // the drive table, a folder that cannot be read, a folder where a file should be) is not
+    // missing data: it throws ConfigError naming the place.
+    bool FileExists(const QString& suitePath) const;
+    // The same check for a folder of the suite; a folder that is not there is no fault.
+    void checkFolder(const QString& suiteFolder) const;
     std::unique_ptr<db::Database> openReadOnly(const QString& suitePath) const;
     std::unique_ptr<db::Database> openExclusive(const QString& suitePath) const;
     // Date-named databases of the selected department.

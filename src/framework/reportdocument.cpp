@@ -54,7 +54,8 @@ static void loadTemplate(const core::Session& s, ReportDocument& doc, int gridIn
     } catch (const grid::GridError& e) {
         doc.addSetupProblem(e.message());
     } catch (const std::exception& e) {
-        doc.addSetupProblem(QStringLiteral("표 서식 파일 %1 을(를) 읽지 못했습니다: %2").arg(file, QString::fromLocal8Bit(e.what())));
+        doc.addSetupProblem(
+            QStringLiteral("표 서식 파일 %1 을(를) 읽지 못했습니다: %2").arg(file, QString::fromLocal8Bit(e.what())));
     }
     try {
         doc.grid(gridIndex).SetRowHeight(0, 20);

@@ -4,10 +4,10 @@
 #include "core/session.h"
 
 #include <QDateTime>
-#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 namespace printing {
 
@@ -99,47 +99,91 @@ QString ReadPset(core::Session& s, int rowCount) {
             const QString text = rs->Value(value).toString().trimmed();
             bool isNumber = false;
             const double v = text.toDouble(&isNumber);
-            auto within = [&](double low, double high) { return isNumber && std::isfinite(v) && v >= low && v <= high; };
+            auto within = [&](double low, double high) {
+                return isNumber && std::isfinite(v) && v >= low && v <= high;
+            };
             auto flag = [&](qint16& field) {
                 // 0 and 1, or the suite's -1 for true.
-                if (within(-1, 1) && v == std::trunc(v)) field = v != 0 ? 1 : 0;
-                else rejected << QString::number(id);
+                if (within(-1, 1) && v == std::trunc(v))
+                    field = v != 0 ? 1 : 0;
+                else
+                    rejected << QString::number(id);
             };
             auto margin = [&](float& field) {
-                if (within(0, kMaxMarginCm)) field = float(v);
-                else rejected << QString::number(id);
+                if (within(0, kMaxMarginCm))
+                    field = float(v);
+                else
+                    rejected << QString::number(id);
             };
             switch (id) {
             case 1:
-                if (within(0, 2) && v == std::trunc(v)) p.Orientation = qint16(v);
-                else rejected << QString::number(id);
+                if (within(0, 2) && v == std::trunc(v))
+                    p.Orientation = qint16(v);
+                else
+                    rejected << QString::number(id);
                 break;
-            case 2: margin(p.MarginLeft); break;
-            case 3: margin(p.MarginRight); break;
-            case 4: margin(p.MarginTop); break;
-            case 5: margin(p.MarginBottom); break;
-            case 6: flag(p.ColHeaders); break;
-            case 7: flag(p.RowHeaders); break;
-            case 8: flag(p.GridLines); break;
-            case 9: flag(p.BorderLines); break;
-            case 10: flag(p.DataCellsOnly); break;
-            case 11: flag(p.Color); break;
-            case 12: flag(p.Shadows); break;
+            case 2:
+                margin(p.MarginLeft);
+                break;
+            case 3:
+                margin(p.MarginRight);
+                break;
+            case 4:
+                margin(p.MarginTop);
+                break;
+            case 5:
+                margin(p.MarginBottom);
+                break;
+            case 6:
+                flag(p.ColHeaders);
+                break;
+            case 7:
+                flag(p.RowHeaders);
+                break;
+            case 8:
+                flag(p.GridLines);
+                break;
+            case 9:
+                flag(p.BorderLines);
+                break;
+            case 10:
+                flag(p.DataCellsOnly);
+                break;
+            case 11:
+                flag(p.Color);
+                break;
+            case 12:
+                flag(p.Shadows);
+                break;
             case 13:
-                if (!text.isEmpty() && text.size() <= 50) p.TitleFont = text;
-                else rejected << QString::number(id);
+                if (!text.isEmpty() && text.size() <= 50)
+                    p.TitleFont = text;
+                else
+                    rejected << QString::number(id);
                 break;
             case 14:
-                if (within(kMinTitleSize, kMaxTitleSize)) p.TitleSize = float(v);
-                else rejected << QString::number(id);
+                if (within(kMinTitleSize, kMaxTitleSize))
+                    p.TitleSize = float(v);
+                else
+                    rejected << QString::number(id);
                 break;
-            case 15: flag(p.TitleBold); break;
-            case 16: flag(p.TitleItalic); break;
-            case 17: flag(p.TitleUnderline); break;
-            case 18: flag(p.TitleStrike); break;
+            case 15:
+                flag(p.TitleBold);
+                break;
+            case 16:
+                flag(p.TitleItalic);
+                break;
+            case 17:
+                flag(p.TitleUnderline);
+                break;
+            case 18:
+                flag(p.TitleStrike);
+                break;
             case 19:
-                if (text == QLatin1String("0") || text == QLatin1String("1")) p.PageNumbers = text;
-                else rejected << QString::number(id);
+                if (text == QLatin1String("0") || text == QLatin1String("1"))
+                    p.PageNumbers = text;
+                else
+                    rejected << QString::number(id);
                 break;
             default:
                 break;
@@ -150,7 +194,8 @@ QString ReadPset(core::Session& s, int rowCount) {
         return QStringLiteral("인쇄 설정을 읽지 못해 기본 설정을 씁니다.\n%1").arg(e.message());
     }
     if (!rejected.isEmpty())
-        return QStringLiteral("인쇄 설정 파일의 값 가운데 쓸 수 없는 것이 있어(설정 번호 %1) 그 항목은 기본값으로 인쇄합니다.")
+        return QStringLiteral(
+                   "인쇄 설정 파일의 값 가운데 쓸 수 없는 것이 있어(설정 번호 %1) 그 항목은 기본값으로 인쇄합니다.")
             .arg(rejected.join(QStringLiteral(", ")));
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include "reports/common.h"
 
+#include <QSet>
+
 namespace reports {
 
 namespace {
@@ -11,7 +13,32 @@ void readIfExists(framework::RunContext& ctx, int department, int period, const 
     if (!ctx.session.FileExists(path)) return;
     auto database = ctx.session.openReadOnly(path);
     DataFile file{department, period, path, *database};
-    read(file);
+    try {
+        read(file);
+    } catch (const db::DbError& e) {
+        // A problem inside the file names the file.
+        if (!e.path().isEmpty()) throw;
+        throw db::DbError(e.kind(), path, QStringLiteral("%1: %2").arg(path, e.message()));
+    }
+}
+
+// The date-named files of a stem ("C:\CLINIC\DATA\YEAR\LIST") that are on disk, by upper-case
+// name, so that a walk over a long range looks only at what is there.
+QSet<QString> filesOf(const core::Session& s, const QString& stem) {
+    const int cut = stem.lastIndexOf(u'\\');
+    const QString folder = cut >= 0 ? stem.left(cut) : QString();
+    const QString name = cut >= 0 ? stem.mid(cut + 1) : stem;
+    // The folder must be readable; a folder that is not there holds no files.
+    s.checkFolder(folder);
+    QSet<QString> out;
+    // Folders too: a folder named like a database is a fault the read names.
+    for (const QString& f : s.paths().list(folder, name + QStringLiteral("*.mdb"), true))
+        out.insert(f.toUpper());
+    return out;
+}
+
+QString fileName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'\\') + 1).toUpper();
 }
 
 } // namespace
@@ -22,19 +49,33 @@ void walkYearlyDatabases(framework::RunContext& ctx, int fromYear, int toYear, c
     core::DepartmentIteration(
         s, departmentFilter(ctx.query), [](const core::Session& x) { return x.Prefix(28); },
         [&](int department) {
-            for (int year = fromYear; year <= toYear; ++year)
-                readIfExists(ctx, department, year, s.yearlyDatabase(year), read);
+            const QSet<QString> there = filesOf(s, s.Prefix(28));
+            for (int year = fromYear; year <= toYear && !there.isEmpty(); ++year) {
+                const QString path = s.yearlyDatabase(year);
+                if (there.contains(fileName(path))) readIfExists(ctx, department, year, path, read);
+            }
             if (departmentDone) departmentDone(department);
         });
 }
 
 void walkMonthlyDatabases(framework::RunContext& ctx, int code, int fromYyyymm, int toYyyymm, const FileReader& read) {
+    // The files are named by the last two digits of the year: over a hundred years a name comes
+    // round again, and the same file would be read twice.
+    const int months = (toYyyymm / 100 - fromYyyymm / 100) * 12 + (toYyyymm % 100 - fromYyyymm % 100) + 1;
+    if (months > 1200)
+        throw core::ConfigError(
+            QStringLiteral("검색 기간이 100년을 넘습니다. 월별 자료 파일은 연도의 끝 두 자리로 이름이 붙어 "
+                           "같은 파일을 두 번 읽게 되므로, 기간을 100년 안으로 좁혀 주십시오."));
     core::Session& s = ctx.session;
     core::DepartmentIteration(
         s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.Prefix(code); },
         [&](int department) {
-            for (int month : core::monthWalk(fromYyyymm, toYyyymm))
-                readIfExists(ctx, department, month, s.monthDatabase(code, month), read);
+            const QSet<QString> there = filesOf(s, s.Prefix(code));
+            if (there.isEmpty()) return;
+            for (int month : core::monthWalk(fromYyyymm, toYyyymm)) {
+                const QString path = s.monthDatabase(code, month);
+                if (there.contains(fileName(path))) readIfExists(ctx, department, month, path, read);
+            }
         });
 }
 

@@ -369,11 +369,28 @@ void FrmMain::CmdMain_Click(int index) {
                 bar_->sync();
         }
     } else if (index == 1) {
-        printCommand();
+        guarded([this] { printCommand(); });
     } else if (s_.ReportWindowCount > 0) {
         statusBar()->showMessage(QStringLiteral("환자 색인은 색인 기능과 함께 준비됩니다."), 4000);
     }
     b->setEnabled(true);
+}
+
+void FrmMain::guarded(const std::function<void()>& command) {
+    // A command that meets a database or set-up problem says so and leaves the program usable.
+    QString problem;
+    try {
+        command();
+    } catch (const db::DbError& e) {
+        problem = e.message();
+    } catch (const core::ConfigError& e) {
+        problem = e.message();
+    } catch (const grid::GridError& e) {
+        problem = e.message();
+    } catch (const std::exception& e) {
+        problem = QString::fromLocal8Bit(e.what());
+    }
+    if (!problem.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), problem);
 }
 
 void FrmMain::showRowCount(const ReportDocument& doc) {
@@ -508,6 +525,10 @@ printing::FrmPrint* FrmMain::ensurePreview() {
 }
 
 void FrmMain::mPreview_Click() {
+    guarded([this] { preview(); });
+}
+
+void FrmMain::preview() {
     if (s_.ReportWindowCount < 1) return;
     ReportDocument* doc = activeDocument();
     if (!doc) return;
@@ -533,6 +554,10 @@ void FrmMain::printerSetup() {
 }
 
 void FrmMain::RibMain_Click(bool down) {
+    guarded([this, down] { graph(down); });
+}
+
+void FrmMain::graph(bool down) {
     ReportDocument* doc = activeDocument();
     if (!doc) {
         rib_->setChecked(false);

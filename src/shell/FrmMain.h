@@ -88,6 +88,10 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPointer<printing::FrmPrint> preview_;
     void printCommand();
+    void preview();
+    void graph(bool down);
+    // Runs a command; a problem it meets is shown, and the program stays usable.
+    void guarded(const std::function<void()>& command);
     // The chart of a window as printed: titled with the window title and the charted column.
     framework::ChartData chartToPrint(const framework::ReportDocument& doc) const;
     void printChart(const framework::ChartData& chart);

@@ -747,7 +747,8 @@ void Grid::LoadFromFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         throw GridError(QStringLiteral("표 서식 파일 %1 을(를) 열 수 없습니다.").arg(path));
     if (f.size() > kTemplateMaxBytes)
-        throw GridError(QStringLiteral("표 서식 파일 %1 이(가) 너무 큽니다 (%2 바이트).").arg(path, QString::number(f.size())));
+        throw GridError(
+            QStringLiteral("표 서식 파일 %1 이(가) 너무 큽니다 (%2 바이트).").arg(path, QString::number(f.size())));
     LoadFromText(QString::fromUtf8(f.readAll()), path);
 }
 
@@ -760,7 +761,8 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
     auto number = [&](const QString& s, const char* what, double low = -1e15, double high = 1e15) {
         bool ok = false;
         const double d = s.toDouble(&ok);
-        if (!ok || !std::isfinite(d)) fail(QStringLiteral("%1 값 \"%2\" 이(가) 숫자가 아닙니다").arg(QLatin1String(what), s));
+        if (!ok || !std::isfinite(d))
+            fail(QStringLiteral("%1 값 \"%2\" 이(가) 숫자가 아닙니다").arg(QLatin1String(what), s));
         if (d < low || d > high)
             fail(QStringLiteral("%1 값 %2 은(는) %3 ~ %4 밖입니다")
                      .arg(QLatin1String(what), s, QString::number(low), QString::number(high)));
@@ -817,7 +819,8 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             if (st.named.contains(QStringLiteral("rowheight")))
                 fresh.defaultRowHeight_ = number(st.named.value(QStringLiteral("rowheight")), "rowheight", 1, kMaxSize);
             if (st.named.contains(QStringLiteral("headerheight")))
-                fresh.SetRowHeight(0, number(st.named.value(QStringLiteral("headerheight")), "headerheight", 0, kMaxSize));
+                fresh.SetRowHeight(0,
+                                   number(st.named.value(QStringLiteral("headerheight")), "headerheight", 0, kMaxSize));
             if (st.named.contains(QStringLiteral("headerwidth")))
                 fresh.SetColWidth(0, number(st.named.value(QStringLiteral("headerwidth")), "headerwidth", 0, kMaxSize));
             sawGrid = true;

@@ -21,7 +21,6 @@ constexpr int kTemplateMaxCols = 256;
 constexpr int kTemplateMaxRows = 10000;
 constexpr qint64 kTemplateMaxBytes = 4 << 20;
 
-
 class GridError : public std::runtime_error {
 public:
     explicit GridError(const QString& m) : std::runtime_error(m.toStdString()), message_(m) {}

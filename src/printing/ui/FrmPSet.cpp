@@ -175,8 +175,9 @@ bool FrmPSet::take() {
         bool ok = false;
         margins[i] = TextMargin[size_t(i)]->text().trimmed().toFloat(&ok);
         if (!ok || !(margins[i] >= 0 && margins[i] <= kMaxMarginCm))
-            return refuse(TextMargin[size_t(i)], QStringLiteral("%1에는 0 ~ %2 (cm) 사이의 숫자")
-                                                     .arg(QString::fromUtf8(marginNames[i]), QString::number(kMaxMarginCm)));
+            return refuse(TextMargin[size_t(i)],
+                          QStringLiteral("%1에는 0 ~ %2 (cm) 사이의 숫자")
+                              .arg(QString::fromUtf8(marginNames[i]), QString::number(kMaxMarginCm)));
     }
     bool ok = false;
     const float size = TextTitle->text().trimmed().toFloat(&ok);

@@ -34,6 +34,7 @@ QList<ClaimFileLine> ClaimWalk::listFiles() {
     walkDepartments([&](int j) {
         const QString stem = s.Setup(33);
         const QString folder = stem.left(stem.size() - 3);
+        s.checkFolder(folder);
         const QString pattern = QStringLiteral("ASK") + kind_.infix + yy + QStringLiteral("??.MDB");
         for (const QString& file : s.paths().list(folder, pattern)) {
             // The month: the two digits after the two year digits of the name.
