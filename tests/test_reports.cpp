@@ -102,6 +102,16 @@ TEST_F(VisitClinic, SetUpFaultsAreErrorsNotMissingData) {
     EXPECT_TRUE(drive.contains(u"드라이브"_qs)) << drive;
 }
 
+TEST_F(VisitClinic, AmountsNoClinicHoldsAreDataErrorsNotWrappedSums) {
+    for (const char* value : {"5e18", "1e300", "-9e15"}) {
+        c.data(u"own/list2002.mdb"_qs, QStringLiteral("UPDATE list SET totprice = %1 WHERE code = 'Z9'").arg(QLatin1String(value)));
+        auto r = report(41);
+        const QString m = r->run();
+        EXPECT_TRUE(m.contains(u"Z9"_qs)) << value << ": " << m;
+        EXPECT_TRUE(m.contains(u"list2002.mdb"_qs, Qt::CaseInsensitive)) << value << ": " << m;
+    }
+}
+
 TEST_F(VisitClinic, AnUnreadableDataFolderIsNamed) {
     // Run as a user who may not read one department's folder (the tests may run as root).
     QFile::setPermissions(c.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |

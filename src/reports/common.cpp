@@ -1,5 +1,8 @@
 #include "reports/common.h"
 
+#include <cmath>
+#include <limits>
+
 namespace reports {
 
 int field(const db::Recordset& rs, const char* name) {
@@ -8,6 +11,30 @@ int field(const db::Recordset& rs, const char* name) {
         throw db::DbError(db::DbError::Sql, QString(),
                           QStringLiteral("조회 결과에 %1 필드가 없습니다.").arg(QLatin1String(name)));
     return i;
+}
+
+int code(const db::Recordset& rs, int f) {
+    const double v = rs.Number(f);
+    if (!std::isfinite(v) || v < double(std::numeric_limits<int>::min()) || v > double(std::numeric_limits<int>::max()))
+        return -1;
+    return int(v);
+}
+
+static constexpr double kMaxAmount = 1e12;
+
+qint64 amount(const db::Recordset& rs, int f, int chartField, int dateField) {
+    const double v = rs.Number(f);
+    if (!std::isfinite(v) || std::fabs(v) > kMaxAmount)
+        throw db::DbError(db::DbError::Other, QString(),
+                          QStringLiteral("%1 필드의 금액 %2 은(는) 진료비로 읽을 수 없습니다 (챠트번호 %3, 일자 %4).")
+                              .arg(rs.FieldName(f), rs.Value(f).toString(), rs.TrimmedText(chartField),
+                                   rs.TrimmedText(dateField)));
+    return qint64(std::llround(v));
+}
+
+void addAmount(qint64& sum, qint64 value) {
+    if (__builtin_add_overflow(sum, value, &sum))
+        throw db::DbError(db::DbError::Other, QString(), QStringLiteral("금액의 합계가 너무 커서 셀 수 없습니다."));
 }
 
 void appendVisitConditions(const framework::QueryState& q, QString& sql, QVariantList& params) {

@@ -28,6 +28,18 @@ inline double number(const db::Recordset& rs, int field) {
     return rs.Number(field);
 }
 
+// A field's whole number, for codes and classes (Null and blank count 0); a value no code can
+// hold (not finite, beyond an int) gives -1, which matches no class.
+int code(const db::Recordset& rs, int field);
+
+// A field's amount of money in whole won. A value no clinic's record can hold (not finite, or
+// beyond a trillion won either way) is a data error naming the record by its chart number and
+// date fields.
+qint64 amount(const db::Recordset& rs, int field, int chartField, int dateField);
+
+// Adds to a running sum; a sum that would leave 64 bits is a data error (never a wrapped total).
+void addAmount(qint64& sum, qint64 value);
+
 // The index of a field the query must have.
 int field(const db::Recordset& rs, const char* name);
 

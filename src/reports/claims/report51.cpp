@@ -43,7 +43,7 @@ void ReadReport51(framework::RunContext& ctx) {
                   totn = field(*rs, "totn");
         framework::Progress progress(ctx, rs->RecordCount());
         for (; !rs->Eof(); rs->MoveNext()) {
-            const int row = report51Row(int(number(*rs, cat)));
+            const int row = report51Row(code(*rs, cat));
             if (row) {
                 auto add = [&](int col, int f) {
                     if (!rs->Value(f).isNull()) g.AddValue(row, col, number(*rs, f));
@@ -54,7 +54,7 @@ void ReadReport51(framework::RunContext& ctx) {
                 add(7, bp);
                 add(8, jp);
                 add(10, totn);
-                if (int(number(*rs, yulyek)) != 22) add(9, cnt);
+                if (code(*rs, yulyek) != 22) add(9, cnt);
             }
             progress.step();
         }

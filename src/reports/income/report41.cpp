@@ -92,17 +92,17 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                 }
                 qint64 a[AmountCount];
                 for (int k = 0; k < AmountCount; ++k)
-                    a[k] = qint64(number(*rs, amount[k]));
+                    a[k] = reports::amount(*rs, amount[k], code, ymd);
                 const QString dateText = core::formatDateText(date);
                 const int r0 = appendRow(r.g0);
                 r.g0.SetText(r0, 1, dateText);
                 r.g0.SetText(r0, 2, text(*rs, code));
                 r.g0.SetText(r0, 3, text(*rs, nm));
                 r.g0.SetText(r0, 4, departmentName);
-                r.g0.SetText(r0, 5, entry(q.combo[4], int(number(*rs, gb5))));
-                r.g0.SetText(r0, 6, entry(q.combo[0], int(number(*rs, gb1)) + 1));
-                r.g0.SetText(r0, 7, entry(q.combo[1], int(number(*rs, tn1))));
-                r.g0.SetText(r0, 8, entry(q.combo[2], int(number(*rs, gb3))));
+                r.g0.SetText(r0, 5, entry(q.combo[4], reports::code(*rs, gb5)));
+                r.g0.SetText(r0, 6, entry(q.combo[0], reports::code(*rs, gb1) + 1));
+                r.g0.SetText(r0, 7, entry(q.combo[1], reports::code(*rs, tn1)));
+                r.g0.SetText(r0, 8, entry(q.combo[2], reports::code(*rs, gb3)));
                 r.g0.SetText(r0, 9, text(*rs, ascode));
                 const Amount order0[] = {M, I, H, B, S};
                 for (int k = 0; k < 5; ++k)
@@ -112,7 +112,7 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                 r.g1.SetText(r1, 1, dateText);
                 r.g1.SetText(r1, 2, text(*rs, code));
                 r.g1.SetText(r1, 3, text(*rs, nm));
-                const int body = int(number(*rs, sw4));
+                const int body = reports::code(*rs, sw4);
                 r.g1.SetText(r1, 4,
                              body == 1   ? QStringLiteral("연합")
                              : body == 2 ? QStringLiteral("보호")
@@ -125,9 +125,9 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                 for (int k = 0; k < AmountCount; ++k)
                     r.g1.SetValue(r1, 7 + k, double(a[k]));
                 for (int k = 0; k < AmountCount; ++k) {
-                    r.day[k] += a[k];
-                    r.department[k] += a[k];
-                    r.grand[k] += a[k];
+                    addAmount(r.day[k], a[k]);
+                    addAmount(r.department[k], a[k]);
+                    addAmount(r.grand[k], a[k]);
                 }
             });
             if (daily && hadRecords) {

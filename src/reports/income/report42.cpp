@@ -76,7 +76,7 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
         forEachRecord(ctx, *rs, [&] {
             const QString date = text(*rs, ymd);
             const int row = int(core::Val(byDay ? date.right(2) : date.mid(4, 2)));
-            const auto [payer, side] = report42Place(int(number(*rs, gb1)));
+            const auto [payer, side] = report42Place(code(*rs, gb1));
             if (row < 1 || row >= rows) return;
             for (int k = 0; k < 5; ++k) {
                 const double v = number(*rs, amounts[k]);
