@@ -104,7 +104,8 @@ TEST_F(VisitClinic, SetUpFaultsAreErrorsNotMissingData) {
 
 TEST_F(VisitClinic, AmountsNoClinicHoldsAreDataErrorsNotWrappedSums) {
     for (const char* value : {"5e18", "1e300", "-9e15"}) {
-        c.data(u"own/list2002.mdb"_qs, QStringLiteral("UPDATE list SET totprice = %1 WHERE code = 'Z9'").arg(QLatin1String(value)));
+        c.data(u"own/list2002.mdb"_qs,
+               QStringLiteral("UPDATE list SET totprice = %1 WHERE code = 'Z9'").arg(QLatin1String(value)));
         auto r = report(41);
         const QString m = r->run();
         EXPECT_TRUE(m.contains(u"Z9"_qs)) << value << ": " << m;
@@ -467,6 +468,37 @@ TEST(Headless, EndDateBeforeStartIsRefused) {
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(u"검색종료일"_qs)) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath(u"x.csv"_qs)));
+}
+
+TEST(Headless, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    QTemporaryDir out;
+    for (const char* suffix : {"csv", "pdf"}) {
+        const QString target = out.filePath(u"r41."_qs + QLatin1String(suffix));
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        // A writer that fails after 8 KB, as a full disk does.
+        const ProcessResult r = runProgram(u"bash"_qs, {u"-c"_qs, u"trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""_qs,
+                                                        QStringLiteral(STATS_BINARY), u"--app-dir"_qs, testClinic(),
+                                                        u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
+                                                        u"--to"_qs, u"2026-03-31"_qs, u"--export"_qs, target});
+        EXPECT_NE(r.code, 0) << suffix;
+        EXPECT_TRUE(r.err.contains(u"쓰지 못했습니다"_qs)) << suffix << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(u"크기 제한"_qs)) << suffix << r.err.toStdString();
+        EXPECT_EQ(readAll(target), QByteArray("old")) << suffix;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1) << suffix; // no temporary file left
+        QFile::remove(target);
+
+        // Written whole: readable by others as the umask (022 here) allows, like any new file.
+        const ProcessResult ok =
+            runProgram(u"bash"_qs, {u"-c"_qs, u"umask 022; exec \"$0\" \"$@\""_qs, QStringLiteral(STATS_BINARY),
+                                    u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs,
+                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-02"_qs, u"--export"_qs, target});
+        ASSERT_EQ(ok.code, 0) << ok.err.toStdString();
+        EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther) << suffix;
+        QFile::remove(target);
+    }
 }
 
 TEST(Headless, ClaimFormsPrintPortraitFittedToThePage) {

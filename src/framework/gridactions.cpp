@@ -1,5 +1,6 @@
 #include "framework/gridactions.h"
 
+#include "core/atomicfile.h"
 #include "core/grid/formula.h"
 #include "core/session.h"
 #include "framework/reportdocument.h"
@@ -83,8 +84,9 @@ static void appendCsvField(std::string& out, const QString& s) {
 }
 
 QString exportCsv(const grid::Grid& g, const QString& path) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, f.errorString());
+    // Written beside the target and moved into place, so a failed write leaves the old file.
+    core::AtomicFile f(path);
+    if (!f.open()) return f.problem();
     std::string out("\xEF\xBB\xBF");
     out.reserve(2 << 20);
     std::vector<int> columns;
@@ -116,13 +118,12 @@ QString exportCsv(const grid::Grid& g, const QString& path) {
         }
         out += "\r\n";
         if (out.size() > (1 << 20)) {
-            f.write(out.data(), qint64(out.size()));
+            if (f.write(out.data(), qint64(out.size())) < 0) return f.problem();
             out.clear();
         }
     }
-    f.write(out.data(), qint64(out.size()));
-    if (!f.commit()) return QStringLiteral("%1 파일을 쓰지 못했습니다: %2").arg(path, f.errorString());
-    return {};
+    if (f.write(out.data(), qint64(out.size())) < 0) return f.problem();
+    return f.commit();
 }
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #include "printing/gridprint.h"
 
+#include "core/atomicfile.h"
 #include "core/printsettings.h"
 #include "framework/gridactions.h"
 
@@ -407,11 +408,10 @@ int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
 QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& grids, const QString& path,
                   const QString& title) {
     // Written beside the target and moved into place, so a failed write leaves the old file.
-    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
-    if (!tmp.open()) return QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(path, tmp.errorString());
-    tmp.close();
+    core::AtomicFile file(path);
+    if (!file.open()) return file.problem();
     {
-        QPdfWriter pdf(tmp.fileName());
+        QPdfWriter pdf(&file);
         pdf.setResolution(600);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Marvane 통계"));
@@ -438,10 +438,8 @@ QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& g
             }
         }
     }
-    QFile::remove(path);
-    if (!QFile::rename(tmp.fileName(), path)) return QStringLiteral("%1 파일을 쓰지 못했습니다.").arg(path);
-    tmp.setAutoRemove(false);
-    return {};
+    if (!file.problem().isEmpty()) return file.problem();
+    return file.commit();
 }
 
 QString exportPdf(const grid::Grid& g, const PrintProps& props, const QString& path, const QString& title) {

@@ -25,10 +25,10 @@ static constexpr double kMaxAmount = 1e12;
 qint64 amount(const db::Recordset& rs, int f, int chartField, int dateField) {
     const double v = rs.Number(f);
     if (!std::isfinite(v) || std::fabs(v) > kMaxAmount)
-        throw db::DbError(db::DbError::Other, QString(),
-                          QStringLiteral("%1 필드의 금액 %2 은(는) 진료비로 읽을 수 없습니다 (챠트번호 %3, 일자 %4).")
-                              .arg(rs.FieldName(f), rs.Value(f).toString(), rs.TrimmedText(chartField),
-                                   rs.TrimmedText(dateField)));
+        throw db::DbError(
+            db::DbError::Other, QString(),
+            QStringLiteral("%1 필드의 금액 %2 은(는) 진료비로 읽을 수 없습니다 (챠트번호 %3, 일자 %4).")
+                .arg(rs.FieldName(f), rs.Value(f).toString(), rs.TrimmedText(chartField), rs.TrimmedText(dateField)));
     return qint64(std::llround(v));
 }
 

@@ -1,5 +1,7 @@
 #include "framework/ui/ChartRenderer.h"
 
+#include "core/atomicfile.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -132,18 +134,22 @@ QImage ChartRenderer::image(const ChartData& d, QRectF* plotArea) {
 
 QString ChartRenderer::save(const ChartData& d, const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    // Written beside the target and moved into place, so a failed write leaves the old file.
+    core::AtomicFile file(path);
+    if (!file.open()) return file.problem();
     if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(path);
+        QPdfWriter pdf(&file);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
         pdf.setTitle(d.title);
         QPainter painter(&pdf);
         if (!painter.isActive()) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
         render(d, painter, QRectF(0, 0, pdf.width(), pdf.height()));
         painter.end();
-        return {};
+    } else if (!image(d).save(&file, "PNG") && file.problem().isEmpty()) {
+        return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
     }
-    if (!image(d).save(path)) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
-    return {};
+    if (!file.problem().isEmpty()) return file.problem();
+    return file.commit();
 }
 
 } // namespace framework

@@ -1,0 +1,40 @@
+#pragma once
+// A file written the safe way: into a temporary file beside its target, every write checked,
+// moved over the target only when the whole file is written, with the permissions the user's
+// umask gives new files. A failed or abandoned write leaves the target as it was.
+
+#include <QIODevice>
+#include <QString>
+
+namespace core {
+
+class AtomicFile : public QIODevice {
+public:
+    explicit AtomicFile(const QString& target);
+    ~AtomicFile() override; // an uncommitted temporary file is removed
+
+    // Creates the temporary file (write only). False with problem() set when it cannot.
+    bool open(OpenMode mode = WriteOnly) override;
+    // Finishes the file: syncs it to disk, closes it and moves it over the target. Returns ""
+    // or a Korean message saying what failed (the target then stays as it was).
+    QString commit();
+    // Why opening or writing failed, in Korean; "" while all is well.
+    QString problem() const;
+    const QString& target() const { return target_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    QString target_, temp_;
+    int fd_ = -1;
+    int errno_ = 0;
+    bool committed_ = false;
+    void discard();
+};
+
+// A Korean sentence for a failed write of `path` with the system's error number.
+QString writeFailure(const QString& path, int error);
+
+} // namespace core
