@@ -59,6 +59,33 @@ TEST(Paths, DrivesCaseAndRelativePaths) {
     EXPECT_EQ(p.list(u"C:\\CLINIC\\"_qs, u"ASKRE26??.MDB"_qs), QStringList{u"askre2603.mdb"_qs});
 }
 
+TEST(Paths, SetUpFaultsAreToldApartFromMissingFiles) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"Data/Year"_qs);
+    QDir(dir.path()).mkpath(u"Data/List2026.mdb"_qs); // a folder named like a database
+    PathResolver p;
+    p.setAppPath(dir.path());
+    p.setDrive(u"C:"_qs, u"Data"_qs);
+    p.setDrive(u"E:"_qs, u"Nowhere"_qs);
+    struct Case {
+        const char* path;
+        const char* says; // "" for no fault
+    } cases[] = {
+        {"C:\\YEAR\\LIST2026.mdb", ""},         // missing file: missing data
+        {"C:\\NOFOLDER\\LIST2026.mdb", ""},     // missing folder too
+        {"C:\\List2026.mdb", "폴더"},           // a folder where a database should be
+        {"D:\\YEAR\\LIST2026.mdb", "드라이브"}, // not in the drive table
+        {"E:\\YEAR\\LIST2026.mdb", "Nowhere"},  // mapped to nowhere
+    };
+    for (const Case& c : cases) {
+        const QString f = p.fault(QString::fromUtf8(c.path));
+        if (!*c.says)
+            EXPECT_TRUE(f.isEmpty()) << c.path << ": " << f;
+        else
+            EXPECT_TRUE(f.contains(QString::fromUtf8(c.says))) << c.path << ": " << f;
+    }
+}
+
 TEST(Configuration, DemoClinicDepartments) {
     Session& s = clinic();
     ASSERT_EQ(s.DepartmentCount(), 3);
@@ -88,6 +115,20 @@ TEST(Configuration, NumberingGapEndsTheCountAndCode501IsNotRead) {
     EXPECT_EQ(s.SetupMatrix(12, 1), u"01.내과"_qs);
     EXPECT_EQ(s.SetupMatrix(26, 1), u"C:\\DATA\\PERSON"_qs);
     EXPECT_EQ(s.SetupMatrix(500, 1), QString());
+}
+
+TEST(Configuration, DuplicateDepartmentNamesAreWarnedAbout) {
+    QTemporaryDir dir;
+    writeSetup(dir.filePath(u"setup.mdb"_qs), u"01.내과"_qs);
+    writeSetup(dir.filePath(u"setup2.mdb"_qs), u"01.내과"_qs);
+    writeSetup(dir.filePath(u"setup3.mdb"_qs), u"03.외과"_qs);
+    Session s;
+    s.setAppPath(dir.path());
+    s.LoadSetupMatrix();
+    EXPECT_EQ(s.DepartmentCount(), 3);
+    ASSERT_EQ(s.setupWarnings().size(), 1);
+    EXPECT_TRUE(s.setupWarnings().first().contains(u"setup2.mdb"_qs)) << s.setupWarnings().first();
+    EXPECT_TRUE(clinic().setupWarnings().isEmpty());
 }
 
 TEST(Configuration, MissingOrBrokenSetupIsAClearError) {

@@ -52,6 +52,10 @@ TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
     c.resize(c.size() / 2);
     c.close();
 
+    // A journal that is a folder: the database cannot be opened safely.
+    const QString journaled = makeDb(dir, u"j.mdb"_qs);
+    QDir().mkpath(journaled + u"-journal"_qs);
+
     const QString empty = dir.filePath(u"empty.mdb"_qs);
     QFile e(empty);
     ASSERT_TRUE(e.open(QIODevice::WriteOnly));
@@ -61,16 +65,18 @@ TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
         QString path;
         DbError::Kind kind;
     } cases[] = {
-        {text, DbError::NotADatabase},
-        {cut, DbError::Corrupt},
-        {empty, DbError::NotADatabase},
-        {dir.filePath(u"missing.mdb"_qs), DbError::Missing},
+        {text, DbError::NotADatabase},  {cut, DbError::Corrupt},
+        {empty, DbError::NotADatabase}, {dir.filePath(u"missing.mdb"_qs), DbError::Missing},
+        {journaled, DbError::Other},
     };
     for (const Case& k : cases) {
         QString message;
         EXPECT_EQ(openError(k.path, &message), k.kind) << k.path;
         EXPECT_TRUE(message.contains(QFileInfo(k.path).fileName())) << message;
     }
+    QString message;
+    openError(journaled, &message);
+    EXPECT_TRUE(message.contains(u"j.mdb-journal"_qs) && message.contains(u"폴더"_qs)) << message;
 }
 
 TEST(OpenDatabase, ReadOnlyRefusesWritesAndChangesNothing) {

@@ -212,6 +212,13 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs}, "--export"},
         {{u"--app-dir"_qs, app, u"--run"_qs, u"31"_qs, u"--export"_qs, out}, "개인별진료"}, // no generator yet
         {{u"--app-dir"_qs, dir.path(), u"--run"_qs, u"11"_qs, u"--export"_qs, out}, "setup.mdb"},
+        // Requests that cannot give a result.
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"41"_qs, u"--export"_qs, out, u"--view"_qs, u"5"_qs}, "0~1"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"22"_qs, u"--export"_qs, out}, "--fee-items"},
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"41"_qs, u"--export"_qs, out, u"--fee-items"_qs, u"AA154"_qs},
+         "--fee-items"},
+        // A value that looks like a placeholder stays as typed in the message.
+        {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--insurance"_qs, u"%1%2"_qs}, "'%1%2'"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = stats(c.args);

@@ -1,5 +1,6 @@
 // Print settings and grid printing, checked on the PDF files they write.
 
+#include "core/database/database.h"
 #include "core/session.h"
 #include "printing/gridprint.h"
 #include "printing/psetstore.h"
@@ -246,6 +247,28 @@ TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     s.ReportId = 11;
     EXPECT_EQ(WritePset(s), QString());
     EXPECT_EQ(ReadPset(s, 1), QString());
+}
+
+TEST(PrintSettings, AFileHeldByAnotherProgramIsLeftAloneAndNotWaitedForAgain) {
+    QTemporaryDir dir;
+    core::Session s;
+    s.setAppPath(dir.path());
+    ASSERT_EQ(ensurePsetFile(s), QString());
+    const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
+    sqlite3* other = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    db::setBusyTimeout(100);
+    EXPECT_FALSE(ensurePsetFile(s).isEmpty());                                           // told
+    EXPECT_TRUE(QDir(dir.filePath(u"ini"_qs)).entryList({u"*.damaged-*"_qs}).isEmpty()); // not called damaged
+    s.ReportId = 41;
+    s.printSettings.MarginLeft = 3;
+    EXPECT_EQ(ReadPset(s, 5), QString()); // not tried again at once: the defaults
+    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 0);
+    EXPECT_EQ(s.printSettings.RowTo, 5);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    db::setBusyTimeout(5000);
 }
 
 int main(int argc, char** argv) {

@@ -113,6 +113,15 @@ TEST_F(VisitClinic, AmountsNoClinicHoldsAreDataErrorsNotWrappedSums) {
     }
 }
 
+TEST_F(VisitClinic, AMissingFieldNamesItsDatabase) {
+    c.data(u"own/list2003.mdb"_qs, u"CREATE TABLE list (code TEXT, ymd TEXT)"_qs);
+    auto r = report(41);
+    r->query.dateS = QDate(2003, 1, 1);
+    r->query.dateE = QDate(2003, 12, 31);
+    const QString m = r->run();
+    EXPECT_TRUE(m.contains(u"list2003.mdb"_qs)) << m;
+}
+
 TEST_F(VisitClinic, AnUnreadableDataFolderIsNamed) {
     // Run as a user who may not read one department's folder (the tests may run as root).
     QFile::setPermissions(c.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -143,6 +152,40 @@ TEST_F(VisitClinic, AnUnreadableDataFolderIsNamed) {
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(u"own"_qs)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"읽을 수 없습니다"_qs)) << r.err.toStdString();
+}
+
+TEST_F(VisitClinic, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
+    if (getuid() == 0 && !QFile::exists(u"/usr/bin/setpriv"_qs)) GTEST_SKIP() << "setpriv is needed to drop root";
+    QDir(c.dir.path()).mkpath(u"ini"_qs);
+    const QString pset = c.dir.filePath(u"ini/Pset.mdb"_qs);
+    sqliteExec(pset, "CREATE TABLE Pset (Rptid INTEGER, Subid INTEGER, Setid INTEGER, Value TEXT)");
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(c.dir.path(), open);
+    QFile::setPermissions(c.dir.filePath(u"ini"_qs), open | QFileDevice::WriteOther);
+    QFile::setPermissions(pset, QFileDevice::WriteOwner);
+    QStringList command{QStringLiteral(STATS_BINARY),
+                        u"--app-dir"_qs,
+                        c.dir.path(),
+                        u"--run"_qs,
+                        u"41"_qs,
+                        u"--from"_qs,
+                        u"2002-01-01"_qs,
+                        u"--to"_qs,
+                        u"2002-01-31"_qs,
+                        u"--export"_qs,
+                        u"/tmp/marvane-pset-test.csv"_qs};
+    QString program = command.takeFirst();
+    if (getuid() == 0) {
+        command = QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, program} + command;
+        program = u"/usr/bin/setpriv"_qs;
+    }
+    const ProcessResult r = runProgram(program, command);
+    QFile::remove(u"/tmp/marvane-pset-test.csv"_qs);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString(); // the report runs under the default settings
+    EXPECT_TRUE(r.err.contains(u"기본 설정"_qs)) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(pset)); // not moved aside as damaged
+    EXPECT_TRUE(QDir(c.dir.filePath(u"ini"_qs)).entryList({u"*.damaged-*"_qs}).isEmpty());
 }
 
 TEST_F(VisitClinic, Report41SubtotalsThresholdAndLargeSums) {

@@ -146,7 +146,8 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
         bool ok = false;
         const int n = v.toInt(&ok);
         if (!ok || n < 0 || n >= c.items.size())
-            return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).").arg(what, v).arg(c.items.size() - 1);
+            return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).")
+                .arg(what, v, QString::number(c.items.size() - 1));
         c.index = n;
         return {};
     };
@@ -213,7 +214,8 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
         bool ok = false;
         const int n = v.toInt(&ok);
         if (!ok || n < 0 || n >= c.items.size())
-            return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).").arg(opt, v).arg(c.items.size() - 1);
+            return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).")
+                .arg(opt, v, QString::number(c.items.size() - 1));
         bar.selectOption(k, n, &doc);
         return {};
     }
@@ -239,6 +241,8 @@ int runHeadless(const CommandLine& cl) {
         err(e.message());
         return 2;
     }
+    for (const QString& w : session.setupWarnings())
+        err(w);
     QueryState q;
     QueryToolbar bar(session, q);
     ReportDocument* current = nullptr;
@@ -269,6 +273,14 @@ int runHeadless(const CommandLine& cl) {
     if (!failure.isEmpty()) {
         err(failure);
         return 1;
+    }
+    // The report's views: grid 0 and the grids of its extra views.
+    const ReportUnit* unit = unitFor(cl.runId);
+    const int views = 1 + (unit && !unit->viewTemplates.empty() ? unit->viewTemplates.rbegin()->first : 0);
+    if (cl.view >= views) {
+        err(QStringLiteral("%1 보고서의 보기는 0~%2 입니다 (--view %3).")
+                .arg(doc->caption(), QString::number(views - 1), QString::number(cl.view)));
+        return 2;
     }
     const int view = cl.view >= 0 ? cl.view : std::max(0, doc->shownGrid());
     QString m;

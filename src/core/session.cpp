@@ -82,6 +82,22 @@ void Session::LoadSetupMatrix() {
     matrix_ = m;
     departmentCount_ = n;
     selected_ = 0;
+    setupWarnings_.clear();
+    for (int j = 1; j <= n; ++j) {
+        const QString file = j == 1 ? QStringLiteral("setup.mdb") : QStringLiteral("setup%1.mdb").arg(j);
+        if (m[j][12].isEmpty()) {
+            setupWarnings_ << QStringLiteral("%1 에 진료과 이름(설정 코드 12)이 없습니다.").arg(file);
+            continue;
+        }
+        for (int k = 1; k < j; ++k)
+            if (m[k][12] == m[j][12]) {
+                setupWarnings_ << QStringLiteral(
+                                      "%1 의 진료과 이름 \"%2\" 은(는) 앞의 진료과와 같습니다. 같은 이름의 진료과는 "
+                                      "앞의 것만 고를 수 있으니 설정 파일에서 이름을 고쳐 주십시오.")
+                                      .arg(file, m[j][12]);
+                break;
+            }
+    }
 }
 
 QString Session::SetupMatrix(int code, int department) const {

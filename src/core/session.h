@@ -9,6 +9,7 @@
 #include "core/values.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -53,6 +54,9 @@ public:
     // Reads setup.mdb, setup2.mdb, ... Throws ConfigError (Korean, naming the file).
     void LoadSetupMatrix();
     int DepartmentCount() const { return departmentCount_; }
+    // What the last load found wrong but could live with (two departments of one name: only the
+    // first can be chosen), for the user.
+    const QStringList& setupWarnings() const { return setupWarnings_; }
     // Setup code (0..500) of department (0..DepartmentCount); "" when unset.
     QString SetupMatrix(int code, int department) const;
     // Makes the first department whose Setup code 12 is `name` the selected one; 0 when none.
@@ -86,6 +90,8 @@ public:
 
     // ---- current report
     PrintSettings printSettings;
+    // When the print settings file was last found held by another program (invalid: never).
+    QDateTime psetHeldSince;
     qint16 ReportId = 0;
     qint16 CurrentView = 0;
     int ReportWindowCount = 0;
@@ -104,6 +110,7 @@ public:
 private:
     PathResolver paths_;
     int departmentCount_ = 0;
+    QStringList setupWarnings_;
     QVector<QStringList> matrix_; // [department][code]
     int selected_ = 0;
     QDate today_;

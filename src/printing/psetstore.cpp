@@ -56,7 +56,7 @@ QString keepAside(const QString& path) {
 
 } // namespace
 
-QString ensurePsetFile(const core::Session& s) {
+QString ensurePsetFile(core::Session& s) {
     const QString path = psetPath(s);
     try {
         if (!QFileInfo::exists(path)) {
@@ -67,9 +67,13 @@ QString ensurePsetFile(const core::Session& s) {
             probe(path);
             return {};
         } catch (const db::DbError& e) {
-            if (e.kind() == db::DbError::Locked || e.kind() == db::DbError::ReadOnly)
+            // Only a file SQLite finds damaged is damaged; one held by another program or one the
+            // user may not read is reported and left alone.
+            if (e.kind() != db::DbError::Corrupt && e.kind() != db::DbError::NotADatabase) {
+                if (e.kind() == db::DbError::Locked) s.psetHeldSince = QDateTime::currentDateTime();
                 return QStringLiteral("인쇄 설정 파일을 지금 쓸 수 없어 기본 설정으로 인쇄합니다.\n%1")
                     .arg(e.message());
+            }
             const QString aside = keepAside(path);
             if (aside.isEmpty())
                 return QStringLiteral(
@@ -88,6 +92,10 @@ QString ensurePsetFile(const core::Session& s) {
 QString ReadPset(core::Session& s, int rowCount) {
     core::PrintSettings& p = s.printSettings;
     resetPrintSettings(p, rowCount);
+    // A settings file another program held a moment ago is not waited for again: the defaults
+    // apply, and the user was told once.
+    if (s.psetHeldSince.isValid() && s.psetHeldSince.secsTo(QDateTime::currentDateTime()) < kHeldRetrySeconds)
+        return {};
     QStringList rejected; // setting ids whose stored value makes no sense: the default stays
     try {
         auto d = db::OpenDatabase(psetPath(s), true, false);
@@ -191,6 +199,7 @@ QString ReadPset(core::Session& s, int rowCount) {
         }
     } catch (const db::DbError& e) {
         resetPrintSettings(p, rowCount);
+        if (e.kind() == db::DbError::Locked) s.psetHeldSince = QDateTime::currentDateTime();
         return QStringLiteral("인쇄 설정을 읽지 못해 기본 설정을 씁니다.\n%1").arg(e.message());
     }
     if (!rejected.isEmpty())

@@ -15,6 +15,8 @@ namespace printing {
 constexpr double kMaxMarginCm = 10;
 constexpr double kMinTitleSize = 4;
 constexpr double kMaxTitleSize = 72;
+// How long a settings file another program holds is left alone before it is tried again.
+constexpr int kHeldRetrySeconds = 60;
 
 // The settings database of the clinic folder.
 QString psetPath(const core::Session& s);
@@ -25,7 +27,7 @@ void MakePsetData(const core::Session& s);
 // Makes sure a usable settings database exists (at start-up): creates a missing one; a damaged
 // one is kept aside under a new name and replaced. Returns "" or a Korean message saying what
 // was done, for the user.
-QString ensurePsetFile(const core::Session& s);
+QString ensurePsetFile(core::Session& s);
 
 // Loads the settings of the current report and view (defaults first; RowTo = `rowCount`).
 // Returns "" or a Korean message when the stored settings could not be read (defaults apply)

@@ -13,13 +13,7 @@ void readIfExists(framework::RunContext& ctx, int department, int period, const 
     if (!ctx.session.FileExists(path)) return;
     auto database = ctx.session.openReadOnly(path);
     DataFile file{department, period, path, *database};
-    try {
-        read(file);
-    } catch (const db::DbError& e) {
-        // A problem inside the file names the file.
-        if (!e.path().isEmpty()) throw;
-        throw db::DbError(e.kind(), path, QStringLiteral("%1: %2").arg(path, e.message()));
-    }
+    namingTheFile(path, [&] { read(file); });
 }
 
 // The date-named files of a stem ("C:\CLINIC\DATA\YEAR\LIST") that are on disk, by upper-case
@@ -42,6 +36,15 @@ QString fileName(const QString& path) {
 }
 
 } // namespace
+
+void namingTheFile(const QString& path, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const db::DbError& e) {
+        if (!e.path().isEmpty()) throw;
+        throw db::DbError(e.kind(), path, QStringLiteral("%1: %2").arg(path, e.message()));
+    }
+}
 
 void walkYearlyDatabases(framework::RunContext& ctx, int fromYear, int toYear, const FileReader& read,
                          const std::function<void(int)>& departmentDone) {

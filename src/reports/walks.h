@@ -33,6 +33,10 @@ void walkMonthlyDatabases(framework::RunContext& ctx, int setupCode, int fromYyy
 // The database of Setup code `setupCode` & ".mdb" of each department.
 void walkDepartmentDatabases(framework::RunContext& ctx, int setupCode, const FileReader& read);
 
+// Runs a reader of the file at `path`; a problem it meets that names no file (a field the query
+// lacks, an amount no record can hold) is reported as the file's.
+void namingTheFile(const QString& path, const std::function<void()>& read);
+
 // Calls `row` for each record of the recordset, from the current one to the end, stepping the
 // progress panel.
 void forEachRecord(framework::RunContext& ctx, db::Recordset& rs, const std::function<void()>& row);

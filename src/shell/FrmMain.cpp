@@ -107,6 +107,9 @@ FrmMain::FrmMain(Session& s, QWidget* parent)
     };
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
+    if (!s_.setupWarnings().isEmpty())
+        QTimer::singleShot(
+            0, this, [this] { QMessageBox::warning(this, QStringLiteral("확인"), s_.setupWarnings().join(u'\n')); });
 }
 
 FrmMain::~FrmMain() {
@@ -396,8 +399,9 @@ void FrmMain::guarded(const std::function<void()>& command) {
 void FrmMain::showRowCount(const ReportDocument& doc) {
     const int shown = doc.shownGrid();
     const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
-    statusBar()->showMessage(rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption()).arg(rows)
-                                      : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption()));
+    statusBar()->showMessage(rows > 0
+                                 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), QString::number(rows))
+                                 : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption()));
 }
 
 void FrmMain::showPsetProblem(const QString& message) {

@@ -788,6 +788,13 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
     if (fi.isDir())
         throw DbError(DbError::NotADatabase, path,
                       QStringLiteral("%1 은(는) 폴더입니다. 데이터베이스 파일이 아닙니다.").arg(path));
+    if (QFileInfo(path + QStringLiteral("-journal")).isDir())
+        throw DbError(DbError::Other, path,
+                      QStringLiteral("%1-journal 은(는) 폴더입니다. 데이터베이스 옆 작업 기록 파일의 자리에 폴더가 "
+                                     "있어 %1 을(를) 열 수 없습니다.")
+                          .arg(path));
+    if (!fi.isReadable())
+        throw DbError(DbError::Other, path, QStringLiteral("%1 파일을 읽을 권한이 없습니다.").arg(path));
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     ConnectionPtr c = connect(path, flags, readOnly);
     // Read the schema under a lock: this meets a hot journal, a foreign file or a lock of the

@@ -72,7 +72,8 @@ private:
     };
 
     [[noreturn]] void fail(const QString& what) const {
-        throw FormulaError(QStringLiteral("수식 \"%1\" 의 %2번째 글자: %3").arg(s_).arg(i_ + 1).arg(what));
+        throw FormulaError(
+            QStringLiteral("수식 \"%1\" 의 %2번째 글자: %3").arg(s_.left(80), QString::number(i_ + 1), what));
     }
     void skip() {
         while (i_ < s_.size() && s_[i_].isSpace())

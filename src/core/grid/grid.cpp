@@ -756,7 +756,7 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
     Grid fresh;
     int lineNo = 0;
     auto fail = [&](const QString& what) {
-        throw GridError(QStringLiteral("표 서식 파일 %1 의 %2번째 줄: %3").arg(name).arg(lineNo).arg(what));
+        throw GridError(QStringLiteral("표 서식 파일 %1 의 %2번째 줄: %3").arg(name, QString::number(lineNo), what));
     };
     auto number = [&](const QString& s, const char* what, double low = -1e15, double high = 1e15) {
         bool ok = false;

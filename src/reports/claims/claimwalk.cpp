@@ -1,6 +1,7 @@
 #include "reports/claims/claimwalk.h"
 
 #include "reports/common.h"
+#include "reports/walks.h"
 
 #include <QFileInfo>
 
@@ -57,7 +58,7 @@ void ClaimWalk::run(const std::function<void(db::Database&, const QString&, cons
         current_ = path;
         if (!s.FileExists(path)) return;
         auto database = s.openReadOnly(path);
-        read(*database, month, path);
+        namingTheFile(path, [&] { read(*database, month, path); });
     };
     if (q.comboM.index > 0) {
         const QString yy = q.comboY.text().mid(2, 2), mm = q.comboM.text().left(2);

@@ -25,6 +25,8 @@ QString pickFromOptions(framework::RunContext& ctx, FeePicker& picker) {
     const QStringList names = ctx.session.sortedDepartmentNames();
     if (!names.isEmpty()) ctx.session.SelectDepartment(names.first());
     const QStringList codes = in.value(QStringLiteral("fee-items")).toString().split(u',', Qt::SkipEmptyParts);
+    if (codes.isEmpty())
+        return QStringLiteral("수가사용 보고서는 셀 수가를 --fee-items 코드,코드,... 로 골라야 합니다.");
     for (const QString& code : codes) {
         const QString name = picker.FindFromMediSingle(code);
         if (name.isEmpty()) return QStringLiteral("수가 코드 '%1' 이(가) 수가표에 없습니다.").arg(code.trimmed());
