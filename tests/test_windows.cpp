@@ -294,6 +294,26 @@ TEST_F(Shell, ClaimFormCarriesTheDepartmentItRanFor) {
     p->close();
 }
 
+TEST_F(Shell, PatientChartsPrintAndPreviewInsteadOfTheList) {
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 9);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    ASSERT_GT(w->activeDocument()->grid(0).MaxRows(), 1);
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_EQ(p->SpTitle, u"마르반의원"_qs); // the clinic of the active row's department
+    EXPECT_EQ(p->SourceSpread()->RawText(2, 2), u" 챠트번호"_qs);
+    EXPECT_EQ(p->SourceSpread()->RawText(2, 4).left(6), w->activeDocument()->grid(0).RawText(1, 1).left(6));
+    EXPECT_GE(p->pageCount(), 1);
+    p->grab().save(QDir::temp().filePath(u"marvane-chart-preview.png"_qs));
+    p->close();
+}
+
 TEST_F(Shell, EndDateBeforeStartIsRefused) {
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();

@@ -32,6 +32,7 @@ struct LookupResults {
     QString LookupName, LookupCode, LookupAnt, LookupTel;
     qint16 InsurerKind = 0;
     QString PatientTel, PatientId, PatientGuardian, PatientPost, PatientAddr1, PatientAddr2;
+    QString PatientRegistered; // registration date "yyyymmdd"
     qint16 PatientRoom = 0;
 };
 

@@ -105,10 +105,12 @@ bool Table::LookupPatient(const QString& chartNo) {
     r.PatientPost.clear();
     r.PatientAddr1.clear();
     r.PatientAddr2.clear();
+    r.PatientRegistered.clear();
     r.PatientRoom = 0;
     return seek(s_.Database(26), QStringLiteral("person"), chartNo,
                 {QStringLiteral("nm"), QStringLiteral("tel"), QStringLiteral("id"), QStringLiteral("pnm5"),
-                 QStringLiteral("post"), QStringLiteral("addr1"), QStringLiteral("addr2"), QStringLiteral("gb5")},
+                 QStringLiteral("post"), QStringLiteral("addr1"), QStringLiteral("addr2"), QStringLiteral("gb5"),
+                 QStringLiteral("ymd")},
                 [&r](const QVector<QVariant>& v) {
                     r.LookupName = text(v[0]);
                     r.PatientTel = text(v[1]);
@@ -118,6 +120,7 @@ bool Table::LookupPatient(const QString& chartNo) {
                     r.PatientAddr1 = text(v[5]);
                     r.PatientAddr2 = text(v[6]);
                     r.PatientRoom = qint16(Val(v[7]));
+                    r.PatientRegistered = text(v[8]);
                 });
 }
 

@@ -76,6 +76,9 @@ struct Printout {
     Kind kind = Grid;
     QString title; // document name of the print jobs and title of the preview
     std::vector<std::shared_ptr<grid::Grid>> documents;
+    // The title line printed over each document (by index; none when empty or missing), with the
+    // page numbers under it as the print settings say.
+    QStringList headers;
     // Why nothing could be composed (no department chosen, no rows), for the user.
     QString problem;
 };

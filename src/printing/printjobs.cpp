@@ -11,6 +11,8 @@ PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& 
     p.header.clear();
     p.footer.clear();
     const int orientation = rule.fixed ? rule.orientation : ps.Orientation;
+    // A form's own lines and borders are its layout: no grid headers, lines or shading.
+    if (rule.fixed) p.colHeaders = p.rowHeaders = p.gridLines = p.dataOnly = p.color = p.shadows = false;
     // A form is laid out for portrait paper: "자동" fits it to the page width there, never turns it.
     p.fitToPage = orientation == 0;
     p.orientation = orientation == 0 ? 1 : orientation;
@@ -35,8 +37,16 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             plan.problem = out.problem;
             // The printout may have changed the settings in memory: the properties follow them.
             const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
-            for (const auto& d : out.documents)
-                plan.jobs.push_back({d, formProps(s.printSettings, rule), out.title, -1});
+            for (size_t i = 0; i < out.documents.size(); ++i) {
+                PrintProps props = formProps(s.printSettings, rule);
+                const QString header = out.headers.value(qsizetype(i));
+                if (!header.isEmpty()) {
+                    const PrintProps titled = propsFromSettings(s.printSettings, header, QStringLiteral("/n/c/p"));
+                    props.header = titled.header;
+                    props.footer = titled.footer;
+                }
+                plan.jobs.push_back({out.documents[i], props, out.title, -1});
+            }
             return plan;
         }
     }

@@ -6,6 +6,7 @@
 namespace reports {
 
 void ReadReport11(framework::RunContext& ctx);
+void ReadReport12(framework::RunContext& ctx);
 void ReadReport22(framework::RunContext& ctx);
 void ReadReport22_1(framework::RunContext& ctx);
 void ReadReport22_2(framework::RunContext& ctx);

@@ -2,6 +2,7 @@
 // data set and year, with the number of visits and the first and last visit date.
 
 #include "reports/common.h"
+#include "reports/forms/formprint.h"
 #include "reports/reports.h"
 #include "reports/units.h"
 #include "reports/walks.h"
@@ -50,7 +51,8 @@ framework::ReportUnit unit11() {
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},
                  {entries({"", "기초검사"}), entries({"", "좌우검사"}), entries({"", "일반검사"})},
                  {1, 1, 1}};
-    // The patient charts have a fixed layout.
+    // Printing and previewing report 11 always gives the patient charts, in a fixed layout.
+    u.printout = PrintReport11;
     u.printRule = [](int) { return framework::PrintRule{true, 0}; };
     return u;
 }
