@@ -468,12 +468,12 @@ TEST_F(Shell, ReportsNotBuiltYetAreGreyedInTheListBar) {
     if (!forms) forms = qobject_cast<QListWidget*>(w->listBar()->widget(0));
     ASSERT_NE(forms, nullptr);
     QListWidgetItem* chart = forms->item(0);
-    QListWidgetItem* lab = forms->item(1);
+    QListWidgetItem* dm = forms->item(2);
     EXPECT_EQ(chart->text(), u"챠트"_qs);
     EXPECT_TRUE(chart->flags() & Qt::ItemIsEnabled);
-    EXPECT_EQ(lab->text(), u"검사결과"_qs);
-    EXPECT_FALSE(lab->flags() & Qt::ItemIsEnabled);
-    EXPECT_FALSE(lab->toolTip().isEmpty());
+    EXPECT_EQ(dm->text(), u"DM"_qs);
+    EXPECT_FALSE(dm->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(dm->toolTip().isEmpty());
     EXPECT_FALSE(chart->icon().isNull());
 }
 
