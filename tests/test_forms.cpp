@@ -188,6 +188,29 @@ TEST_F(FormClinic, ChartVisitsItemsIllnessLabsAndBorders) {
     EXPECT_FALSE(chart.Style(doctors[3], 2).borderSides & grid::BorderBottom);
 }
 
+TEST_F(FormClinic, ChartReadsOrderSlotsNamedNumberFirst) {
+    // Some of the suite's files name the slots "1code", "1nm", ...: read whichever the file has.
+    c.data(u"month/slip2602.mdb"_qs,
+           u"CREATE TABLE slip (ymd TEXT, code TEXT, no INTEGER, defday TEXT, Johap TEXT, boho_sung TEXT, pnm TEXT,"
+           " gb1 INTEGER, gb2 INTEGER, gb3 INTEGER, [1code] TEXT, [1nm] TEXT, [1dos] REAL, [1day] INTEGER, [1yb] TEXT,"
+           " [1sw] INTEGER);"
+           "CREATE TABLE present (code TEXT, ymd TEXT, [1pre] TEXT);"
+           "CREATE TABLE dis (code TEXT, sw INTEGER, [1code] TEXT, [1nm] TEXT, [1day] TEXT);"
+           "INSERT INTO slip VALUES ('20260203', 'P1', 1, '20260203', '17000', '', '', 1, 4, 0, 'CC1', '물리치료', 1, "
+           "3, '1', 0);"
+           "INSERT INTO present VALUES ('P1', '20260203', '요통');"
+           "INSERT INTO dis VALUES ('P1', 1, 'M54', '요통', '20260203');"_qs);
+    auto r = chartList();
+    r->grid(0).SetText(1, 5, u"20260201"_qs);
+    r->grid(0).SetText(1, 6, u"20260228"_qs);
+    grid::Grid chart;
+    ASSERT_TRUE(reports::composeChart11(r->session, r->query, r->grid(0), 1, chart));
+    EXPECT_EQ(rowsWith(chart, 8, u"CC1"_qs).size(), 1u);
+    EXPECT_EQ(rowsWith(chart, 9, u"물리치료"_qs).size(), 1u);
+    EXPECT_EQ(rowsWith(chart, 3, u"M54"_qs).size(), 1u);
+    EXPECT_EQ(rowsWith(chart, 3, u"요통"_qs).size(), 1u);
+}
+
 TEST_F(FormClinic, LabSheetFlowsTwoToARowUnderItsDates) {
     ReportRun r(c.dir.path(), 12);
     r.query.dateS = QDate(2026, 1, 1);
