@@ -10,7 +10,12 @@ void ReadReport12(framework::RunContext& ctx);
 void ReadReport22(framework::RunContext& ctx);
 void ReadReport22_1(framework::RunContext& ctx);
 void ReadReport22_2(framework::RunContext& ctx);
+void ReadReport31(framework::RunContext& ctx);
 void ReadReport32(framework::RunContext& ctx);
+void ReadReport33(framework::RunContext& ctx);
+void ReadReport34(framework::RunContext& ctx);
+void ReadReport35(framework::RunContext& ctx);
+void ReadReport36(framework::RunContext& ctx);
 void ReadReport41(framework::RunContext& ctx, bool excludeHidden);
 void ReadReport42(framework::RunContext& ctx, bool excludeHidden);
 // The chart of `column` of the view's grid (column <= 0: its active column).
