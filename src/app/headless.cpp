@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <cstdio>
 
 namespace framework {
@@ -44,6 +45,14 @@ void err(const QString& m) {
 }
 
 } // namespace
+
+QString rememberedClinicFolder() {
+    return QSettings().value(QStringLiteral("clinicFolder")).toString();
+}
+
+void rememberClinicFolder(const QString& folder) {
+    QSettings().setValue(QStringLiteral("clinicFolder"), folder);
+}
 
 QString helpText() {
     return QStringLiteral(
@@ -233,8 +242,13 @@ int runHeadless(const CommandLine& cl) {
                 : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
         return 2;
     }
+    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
+    if (folder.isEmpty()) {
+        err(QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오."));
+        return 2;
+    }
     core::Session session;
-    session.setAppPath(cl.appDir.isEmpty() ? QDir::currentPath() : cl.appDir);
+    session.setAppPath(folder);
     try {
         session.LoadSetupMatrix();
     } catch (const core::ConfigError& e) {

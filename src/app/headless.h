@@ -17,6 +17,10 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(const QStringList& args);
+
+// The clinic folder chosen before (the user's settings); "" when none was.
+QString rememberedClinicFolder();
+void rememberClinicFolder(const QString& folder);
 QString helpText();
 
 // Runs the report headless; prints messages to standard error; returns the exit code.

@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     units::registerAll();
+    QCoreApplication::setOrganizationName(QStringLiteral("Marvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("marvane-stats"));
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -50,8 +54,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     shell::useKoreanTexts();
     shell::useKoreanFonts();
+    QString folder = cl.appDir;
+    if (folder.isEmpty()) {
+        // Asked once, then remembered in the user's settings.
+        folder = framework::rememberedClinicFolder();
+        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("setup.mdb")))) {
+            QMessageBox::information(nullptr, QStringLiteral("Marvane 통계"),
+                                     QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 골라 주십시오. "
+                                                    "한 번 고르면 기억합니다."));
+            folder =
+                QFileDialog::getExistingDirectory(nullptr, QStringLiteral("진료 프로그램 폴더 선택"), QDir::homePath());
+            if (folder.isEmpty()) return 0;
+            framework::rememberClinicFolder(folder);
+        }
+    }
     core::Session session;
-    session.setAppPath(cl.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : cl.appDir);
+    session.setAppPath(folder);
     try {
         session.LoadSetupMatrix();
     } catch (const core::ConfigError& e) {

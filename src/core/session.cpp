@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace core {
 
@@ -37,12 +38,13 @@ QString Session::ownFile(const QString& relative) const {
 QString Session::programFile(const QString& relative) const {
     const QString own = ownFile(relative);
     if (QFileInfo::exists(own)) return own;
-    const QStringList candidates = {QCoreApplication::applicationDirPath() +
-                                        QStringLiteral("/../share/marvane-stats/") + relative,
-                                    QStringLiteral(MARVANE_RESOURCE_DIR "/") + relative};
-    for (const QString& c : candidates)
-        if (QFileInfo::exists(c)) return QDir::cleanPath(c);
-    return own;
+    // The program's own copy: beside the program (bin/../share/marvane, in the build tree and
+    // where it is installed), then in the system's data folders.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/marvane/") + relative;
+    if (QFileInfo::exists(beside)) return QDir::cleanPath(beside);
+    const QString data =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("marvane/") + relative);
+    return data.isEmpty() ? own : data;
 }
 
 void Session::LoadSetupMatrix() {
