@@ -228,3 +228,29 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(stats({u"--help"_qs}).code, 0);
 }
+
+TEST(Headless, TheClinicFolderIsGivenOrRemembered) {
+    QTemporaryDir config;
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_qs, config.path()); // the user's settings, empty
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(STATS_BINARY), args);
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    QTemporaryDir out;
+    const QStringList args{u"--run"_qs, u"41"_qs, u"--export"_qs, out.filePath(u"x.csv"_qs)};
+    const auto [code, err] = run(args);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(err.contains(u"--app-dir"_qs)) << err;
+    // Remembered from the window's question: the run needs no --app-dir.
+    QDir(config.path()).mkpath(u"Marvane"_qs);
+    QFile f(config.filePath(u"Marvane/marvane-stats.conf"_qs));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\nclinicFolder=" + QFile::encodeName(testClinic()) + "\n");
+    f.close();
+    const auto [again, message] = run(args);
+    EXPECT_EQ(again, 0) << message;
+}
