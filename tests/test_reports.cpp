@@ -56,6 +56,26 @@ struct VisitClinic : ::testing::Test {
         r->query.dateE = QDate(2002, 1, 31);
         return r;
     }
+    // Runs report 41 of January 2002 headless, as the unprivileged user "nobody" when the tests
+    // run as root (so that file permissions count), into a throw-away CSV.
+    ProcessResult runAsUser() {
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+        QFile::setPermissions(c.dir.path(), open);
+        const QString csv = QDir::temp().filePath(u"marvane-permission-test.csv"_qs);
+        QString program = QStringLiteral(STATS_BINARY);
+        QStringList args{u"--app-dir"_qs,  c.dir.path(), u"--run"_qs,      u"41"_qs,       u"--from"_qs,
+                         u"2002-01-01"_qs, u"--to"_qs,   u"2002-01-31"_qs, u"--export"_qs, csv};
+        if (getuid() == 0) {
+            args = QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, program} + args;
+            program = u"/usr/bin/setpriv"_qs;
+        }
+        const ProcessResult r = runProgram(program, args);
+        QFile::remove(csv);
+        return r;
+    }
+    static bool canDropRoot() { return getuid() != 0 || QFile::exists(u"/usr/bin/setpriv"_qs); }
 };
 
 } // namespace
@@ -123,65 +143,26 @@ TEST_F(VisitClinic, AMissingFieldNamesItsDatabase) {
 }
 
 TEST_F(VisitClinic, AnUnreadableDataFolderIsNamed) {
-    // Run as a user who may not read one department's folder (the tests may run as root).
-    QFile::setPermissions(c.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                            QFileDevice::ExeGroup);
+    if (!canDropRoot()) GTEST_SKIP() << "setpriv is needed to drop root";
     QFile::setPermissions(c.dir.filePath(u"own"_qs), QFileDevice::WriteOwner);
-    QStringList command{QStringLiteral(STATS_BINARY),
-                        u"--app-dir"_qs,
-                        c.dir.path(),
-                        u"--run"_qs,
-                        u"41"_qs,
-                        u"--from"_qs,
-                        u"2002-01-01"_qs,
-                        u"--to"_qs,
-                        u"2002-01-31"_qs,
-                        u"--export"_qs,
-                        u"/tmp/marvane-unreadable-test.csv"_qs};
-    QString program = command.takeFirst();
-    if (getuid() == 0) {
-        if (!QFile::exists(u"/usr/bin/setpriv"_qs)) GTEST_SKIP() << "setpriv is needed to drop root";
-        command = QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, program} + command;
-        program = u"/usr/bin/setpriv"_qs;
-    }
-    const ProcessResult r = runProgram(program, command);
+    const ProcessResult r = runAsUser();
     QFile::setPermissions(c.dir.filePath(u"own"_qs),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::remove(u"/tmp/marvane-unreadable-test.csv"_qs);
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(u"own"_qs)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"읽을 수 없습니다"_qs)) << r.err.toStdString();
 }
 
 TEST_F(VisitClinic, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
-    if (getuid() == 0 && !QFile::exists(u"/usr/bin/setpriv"_qs)) GTEST_SKIP() << "setpriv is needed to drop root";
+    if (!canDropRoot()) GTEST_SKIP() << "setpriv is needed to drop root";
     QDir(c.dir.path()).mkpath(u"ini"_qs);
     const QString pset = c.dir.filePath(u"ini/Pset.mdb"_qs);
     sqliteExec(pset, "CREATE TABLE Pset (Rptid INTEGER, Subid INTEGER, Setid INTEGER, Value TEXT)");
-    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QFile::setPermissions(c.dir.path(), open);
-    QFile::setPermissions(c.dir.filePath(u"ini"_qs), open | QFileDevice::WriteOther);
+    QFile::setPermissions(c.dir.filePath(u"ini"_qs), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::WriteOther | QFileDevice::ExeOther);
     QFile::setPermissions(pset, QFileDevice::WriteOwner);
-    QStringList command{QStringLiteral(STATS_BINARY),
-                        u"--app-dir"_qs,
-                        c.dir.path(),
-                        u"--run"_qs,
-                        u"41"_qs,
-                        u"--from"_qs,
-                        u"2002-01-01"_qs,
-                        u"--to"_qs,
-                        u"2002-01-31"_qs,
-                        u"--export"_qs,
-                        u"/tmp/marvane-pset-test.csv"_qs};
-    QString program = command.takeFirst();
-    if (getuid() == 0) {
-        command = QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, program} + command;
-        program = u"/usr/bin/setpriv"_qs;
-    }
-    const ProcessResult r = runProgram(program, command);
-    QFile::remove(u"/tmp/marvane-pset-test.csv"_qs);
+    const ProcessResult r = runAsUser();
     EXPECT_EQ(r.code, 0) << r.err.toStdString(); // the report runs under the default settings
     EXPECT_TRUE(r.err.contains(u"기본 설정"_qs)) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(pset)); // not moved aside as damaged
