@@ -7,6 +7,21 @@
 
 namespace framework {
 
+QString failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const db::DbError& e) {
+        return e.message();
+    } catch (const grid::GridError& e) {
+        return e.message();
+    } catch (const core::ConfigError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QStringLiteral("작업 중에 오류가 났습니다: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
 QString runReport(RunContext& ctx) {
     const int id = ctx.doc.reportId();
     const ReportUnit* unit = unitFor(id);
@@ -27,18 +42,7 @@ QString runReport(RunContext& ctx) {
     QString error;
     {
         core::CommandScope scope(ctx.session);
-        try {
-            unit->run(ctx);
-        } catch (const db::DbError& e) {
-            error = e.message();
-        } catch (const grid::GridError& e) {
-            error = e.message();
-        } catch (const core::ConfigError& e) {
-            error = e.message();
-        } catch (const std::exception& e) {
-            // Whatever else goes wrong ends the command with a message, never the program.
-            error = QStringLiteral("보고서를 만드는 중에 오류가 났습니다: %1").arg(QString::fromLocal8Bit(e.what()));
-        }
+        error = failureOf([&] { unit->run(ctx); });
     }
     ctx.doc.setRunning(false);
     ctx.progress(0);

@@ -60,6 +60,10 @@ private:
     int last_ = -1;
 };
 
+// Runs a piece of work; returns "" or, in Korean, the problem it met: a database, set-up or
+// template error, or anything else thrown. Commands use it so that no problem ends the program.
+QString failureOf(const std::function<void()>& work);
+
 // Runs the generator of the document's report unit with the session in a command scope. Returns
 // an empty text when it ran, else a Korean message (no generator, a database error).
 QString runReport(RunContext& ctx);

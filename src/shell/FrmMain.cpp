@@ -381,18 +381,7 @@ void FrmMain::CmdMain_Click(int index) {
 
 void FrmMain::guarded(const std::function<void()>& command) {
     // A command that meets a database or set-up problem says so and leaves the program usable.
-    QString problem;
-    try {
-        command();
-    } catch (const db::DbError& e) {
-        problem = e.message();
-    } catch (const core::ConfigError& e) {
-        problem = e.message();
-    } catch (const grid::GridError& e) {
-        problem = e.message();
-    } catch (const std::exception& e) {
-        problem = QString::fromLocal8Bit(e.what());
-    }
+    const QString problem = framework::failureOf(command);
     if (!problem.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), problem);
 }
 

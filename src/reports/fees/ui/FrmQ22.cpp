@@ -138,16 +138,7 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
 
 void FrmQ22::guarded(const std::function<void()>& action) {
     // The fee master or the selection list may be missing or damaged: say so, and stay usable.
-    QString problem;
-    try {
-        action();
-    } catch (const db::DbError& e) {
-        problem = e.message();
-    } catch (const core::ConfigError& e) {
-        problem = e.message();
-    } catch (const std::exception& e) {
-        problem = QString::fromLocal8Bit(e.what());
-    }
+    const QString problem = framework::failureOf(action);
     if (problem.isEmpty()) return;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
