@@ -33,9 +33,14 @@ struct VisitClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
         units::registerAll();
-        c.department(1, u"01.내과"_qs, {{28, u"shared\\list"_qs}, {23, u"master\\medi"_qs}});
-        c.department(2, u"02.소아과"_qs, {{28, u"SHARED\\LIST"_qs}, {23, u"master\\medi"_qs}});
-        c.department(3, u"03.외과"_qs, {{28, u"own\\list"_qs}, {23, u"master\\medi"_qs}});
+        c.department(1, u"01.내과"_qs,
+                     {{28, u"shared\\list"_qs}, {23, u"master\\medi"_qs}, {26, u"master\\person"_qs}});
+        c.department(2, u"02.소아과"_qs,
+                     {{28, u"SHARED\\LIST"_qs}, {23, u"master\\medi"_qs}, {26, u"master\\person"_qs}});
+        c.department(3, u"03.외과"_qs, {{28, u"own\\list"_qs}, {23, u"master\\medi"_qs}, {26, u"master\\person"_qs}});
+        c.data(u"master/person.mdb"_qs,
+               u"CREATE TABLE person (code TEXT, nm TEXT, tel TEXT); CREATE INDEX code ON person (code);"
+               "INSERT INTO person VALUES ('Z9', '최외과', '02-999-0000');"_qs);
         c.data(u"master/medi.mdb"_qs,
                u"CREATE TABLE medi (code TEXT, nme5 TEXT, jk1 TEXT, jk2 TEXT, jk3 TEXT, jk4 TEXT, jk5 TEXT,"
                " price11 REAL, price12 REAL, price13 REAL, price14 REAL, price15 REAL,"
@@ -167,6 +172,29 @@ TEST_F(VisitClinic, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
     EXPECT_TRUE(r.err.contains(u"기본 설정"_qs)) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(pset)); // not moved aside as damaged
     EXPECT_TRUE(QDir(c.dir.filePath(u"ini"_qs)).entryList({u"*.damaged-*"_qs}).isEmpty());
+}
+
+TEST_F(VisitClinic, Report43OneRowPerPatientAndDepartmentOverTheYears) {
+    c.data(u"own/list2002.mdb"_qs, u"UPDATE list SET iprice = 500 WHERE code = 'Z9'"_qs);
+    auto r = report(43);
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->doc->title(), u"미수금 현황"_qs);
+    EXPECT_EQ(r->column(1), (QStringList{u"A1"_qs, u"B2"_qs, u"C3"_qs, u"Z9"_qs}));
+    grid::Grid& g = r->grid();
+    // A1: four visits over two years in one row, fully paid, the later date.
+    EXPECT_EQ(g.Value(1, 4), 6000);
+    EXPECT_EQ(g.Value(1, 6), 0);
+    EXPECT_EQ(g.RawText(1, 9), u"2002-01-10"_qs);
+    EXPECT_EQ(g.RawText(1, 3), u"01.내과"_qs); // the shared data under the first department
+    // Z9 of department 3 still owes 200.
+    EXPECT_EQ(g.RawText(4, 3), u"03.외과"_qs);
+    EXPECT_EQ(g.Value(4, 6), 200);
+    EXPECT_EQ(g.RawText(4, 2), u"최외과"_qs);
+    EXPECT_EQ(g.RawText(4, 10), u"02-999-0000"_qs);
+    EXPECT_TRUE(g.RawText(1, 2).isEmpty()); // not in the patient file: no name
+    r->query.mask = u"Z9"_qs;
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->column(1), QStringList{u"Z9"_qs});
 }
 
 TEST_F(VisitClinic, Report41SubtotalsThresholdAndLargeSums) {
@@ -446,6 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"report36",
                    {u"--run"_qs, u"36"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
                     u"--department"_qs, u"03.산부인과"_qs}},
+        GoldenCase{"report43", {u"--run"_qs, u"43"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs}},
         GoldenCase{"report32",
                    {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs,
                     u"--department"_qs, u"02.소아과"_qs}},

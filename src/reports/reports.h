@@ -18,6 +18,7 @@ void ReadReport35(framework::RunContext& ctx);
 void ReadReport36(framework::RunContext& ctx);
 void ReadReport41(framework::RunContext& ctx, bool excludeHidden);
 void ReadReport42(framework::RunContext& ctx, bool excludeHidden);
+void ReadReport43(framework::RunContext& ctx);
 // The chart of `column` of the view's grid (column <= 0: its active column).
 void ChartReport42(framework::ReportDocument& doc, int view, int column);
 std::pair<int, int> report42Place(int gb1);
