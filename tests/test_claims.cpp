@@ -63,6 +63,37 @@ struct ClaimClinic : ::testing::Test {
 
 } // namespace
 
+TEST_F(ClaimClinic, Report52ChargingClassesOfTheTwoPayerGroups) {
+    c.data(u"claims/ASK2605.mdb"_qs, claimFile({{17, 1, 1000, 2},
+                                                {17, 21, 300, 1},
+                                                {17, 22, 200, 1},
+                                                {17, 3, 50, 1},
+                                                {27, 1, 9, 0},
+                                                {11, 1, 999, 1},
+                                                {17, 5, 999, 1}}));
+    auto r = report(52, 5);
+    ASSERT_EQ(r->run(), QString());
+    grid::Grid& g = r->grid(0);
+    EXPECT_EQ(r->doc->title(), u"2026년 05월 정율정액청구 현황"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(1, 3), 2);
+    EXPECT_DOUBLE_EQ(g.Value(1, 4), 2000);
+    EXPECT_DOUBLE_EQ(g.Value(2, 3), 2); // 21 and 22 in one row
+    EXPECT_DOUBLE_EQ(g.Value(2, 4), 500);
+    EXPECT_DOUBLE_EQ(g.Value(3, 4), 50);
+    for (int row = 5; row <= 7; ++row)
+        EXPECT_TRUE(g.IsEmpty(row, 3)) << row;        // no claims of category 27
+    ASSERT_TRUE(framework::drawChart(*r->doc, 0, 1)); // at least column 3
+    const framework::ChartData& d = r->doc->chart();
+    EXPECT_EQ(d.series, 3);
+    EXPECT_EQ(d.points, 2);
+    EXPECT_DOUBLE_EQ(d.values[1][0], 2);
+    EXPECT_DOUBLE_EQ(d.values[0][1], 0); // the second point shows zeros
+    EXPECT_EQ(d.seriesLegends.value(1), u"율&액"_qs);
+    // Run again: the counts are read afresh, not added to.
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_DOUBLE_EQ(g.Value(1, 3), 2);
+}
+
 TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {
     auto r = report(51, 3);
     ASSERT_EQ(r->run(), QString());

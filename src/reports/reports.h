@@ -25,5 +25,7 @@ std::pair<int, int> report42Place(int gb1);
 void ReadReport51(framework::RunContext& ctx);
 void ChartReport51(framework::ReportDocument& doc, int column);
 int report51Row(int category);
+void ReadReport52(framework::RunContext& ctx);
+void ChartReport52(framework::ReportDocument& doc, int column);
 
 } // namespace reports

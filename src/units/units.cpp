@@ -39,7 +39,7 @@ void registerAll() {
     add(unit42());
     add(unit43());
     add(unit51(), showFrmQ51);
-    add(unit52());
+    add(unit52(), showFrmQ51);
     add(unit53());
     add(unit54());
     add(unit55());

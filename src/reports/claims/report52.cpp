@@ -1,16 +1,72 @@
-// Report 52 "정율정액청구": its window and toolbar; the report itself is not built yet.
+// Report 52 "정율정액청구": the outpatient claims of the two health-insurance payer groups by
+// charging class (fixed rate, rate and amount, fixed amount), with a chart of one column.
 
+#include "reports/claims/claimwalk.h"
 #include "reports/common.h"
+#include "reports/reports.h"
 #include "reports/units.h"
+#include "reports/walks.h"
 
 namespace reports {
+
+void ReadReport52(framework::RunContext& ctx) {
+    const framework::QueryState& q = ctx.query;
+    grid::Grid& g = ctx.doc.grid(0);
+    ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 정율정액청구 현황"));
+    g.Clear({3, 1, 5, 12});
+    ClaimWalk walk(ctx, claimKind(0), false);
+    walk.run([&](db::Database& file, const QString&, const QString&) {
+        auto rs = file.OpenRecordset(QStringLiteral("select johap_bun, yulyek, count(key) as cnt, sum(tot) as totp"
+                                                    " from ask_head  where (johap_bun = 17 or johap_bun = 27) "
+                                                    " and (yulyek = 1 or yulyek = 21 or yulyek = 22 or yulyek = 3)"
+                                                    " group by johap_bun, yulyek order by johap_bun, yulyek"));
+        const int category = field(*rs, "johap_bun"), yulyek = field(*rs, "yulyek"), cnt = field(*rs, "cnt"),
+                  totp = field(*rs, "totp");
+        forEachRecord(ctx, *rs, [&] {
+            const int kind = code(*rs, yulyek);
+            const int row = (code(*rs, category) == 17 ? 1 : 5) + (kind == 21 || kind == 22 ? 1 : kind == 3 ? 2 : 0);
+            if (!rs->Value(cnt).isNull()) g.AddValue(row, 3, number(*rs, cnt));
+            if (!rs->Value(totp).isNull()) g.AddValue(row, 4, number(*rs, totp));
+        });
+    });
+}
+
+void ChartReport52(framework::ReportDocument& doc, int column) {
+    const grid::Grid& g = doc.grid(0);
+    framework::ChartControl c(doc.chart());
+    c.OpenDataEx(1, 3, 2);
+    for (int p = 0; p <= 1; ++p) {
+        for (int s = 0; s <= 2; ++s)
+            c.ValueEx(s, p, g.Value(4 * p + 1 + s, column));
+        c.Legend(p, g.Text(4 * p + 2, 1));
+    }
+    c.CloseData(1);
+    c.OpenDataEx(3, 3, 0);
+    c.SeriesColor(0, 0x6000A0);
+    c.SeriesColor(1, 0xF08080);
+    c.SeriesColor(2, 0x00F080);
+    c.CloseData(3);
+    c.SeriesLegend(0, QStringLiteral("정율"));
+    c.SeriesLegend(1, QStringLiteral("율&액"));
+    c.SeriesLegend(2, QStringLiteral("정액"));
+    c.SerLegBox(true);
+    c.RecalcScale();
+    c.Title(g.Text(0, column));
+    c.Fonts(256);
+    doc.setChartVisible(true);
+}
 
 framework::ReportUnit unit52() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 52;
+    u.run = ReadReport52;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
     u.sortsByHeader = false;
+    u.chart = [](framework::ReportDocument& doc, int, int column) {
+        ChartReport52(doc, std::max(3, column > 0 ? column : doc.grid(0).ActiveCol()));
+    };
+    u.dialogOptions = {QStringLiteral("--claim-files")};
     return u;
 }
 
