@@ -39,7 +39,10 @@ struct ClaimClinic : ::testing::Test {
         units::registerAll();
         const QMap<int, QString> shared = {{2, u"12345678"_qs},    {6, u"마르반의원"_qs},   {7, u"06236"_qs},
                                            {8, u"서울 강남구"_qs}, {10, u"02-555-1234"_qs}, {11, u"김원장"_qs},
-                                           {13, u"01"_qs},         {33, u"claims\\ASK"_qs}, {28, u"visits\\list"_qs}};
+                                           {13, u"01"_qs},         {33, u"claims\\ASK"_qs}, {28, u"visits\\list"_qs},
+                                           {22, u"master\\dis"_qs}};
+        c.data(u"master/dis.mdb"_qs, u"CREATE TABLE dis (code TEXT, nmk TEXT); CREATE INDEX code ON dis (code);"
+                                     "INSERT INTO dis VALUES ('F20.0', '편집형 조현병'), ('J00', '감기');"_qs);
         c.department(1, u"01.내과"_qs, shared);
         c.department(2, u"02.소아과"_qs, shared);
         QMap<int, QString> own = shared;
@@ -92,6 +95,49 @@ TEST_F(ClaimClinic, Report52ChargingClassesOfTheTwoPayerGroups) {
     // Run again: the counts are read afresh, not added to.
     ASSERT_EQ(r->run(), QString());
     EXPECT_DOUBLE_EQ(g.Value(1, 3), 2);
+}
+
+TEST_F(ClaimClinic, Report56DiseasesSidesTotalAndRankedChart) {
+    QString sql = claimFile({});
+    const struct {
+        const char* tt1;
+        int yulyek, tot;
+    } claims[] = {{"F200+", 1, 100}, {"F200-", 21, 200}, {" f200 ", 1, 300}, {"J00", 1, 50}};
+    int key = 100;
+    for (const auto& cl : claims)
+        sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P', '11110', 11, 1, %2, %3, 10, 20, 0, 1, 0, '%4');")
+                   .arg(QString::number(key++), QString::number(cl.yulyek), QString::number(cl.tot),
+                        QLatin1String(cl.tt1));
+    c.data(u"claims/ASK2606.mdb"_qs, sql);
+    auto r = report(56, 6);
+    // Without sides: one row per code, whatever its case, blanks or mark.
+    {
+        auto plain = std::make_unique<ReportRun>(c.dir.path(), 56);
+        plain->query.comboY.index = plain->query.comboY.items.indexOf(u"2026년"_qs);
+        plain->query.comboM.index = 6;
+        plain->query.combo[3].index = 0;
+        ASSERT_EQ(plain->run(), QString());
+        EXPECT_EQ(plain->column(1), (QStringList{u"F200"_qs, u"J00"_qs, u"합계"_qs}));
+        EXPECT_DOUBLE_EQ(plain->grid().Value(1, 4), 3);
+        EXPECT_DOUBLE_EQ(plain->grid().Value(1, 3), 2); // the rate-and-amount claim left out
+        EXPECT_DOUBLE_EQ(plain->grid().Value(3, 5), 650);
+    }
+    r->query.sel[0].index = 1; // "부위구분"
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_EQ(r->column(1), (QStringList{u"F200"_qs, u"F200+"_qs, u"F200-"_qs, u"J00"_qs, u"합계"_qs}));
+    EXPECT_EQ(r->grid().RawText(1, 2), u"편집형 조현병"_qs); // the name of the dotted code
+    EXPECT_EQ(r->grid().RawText(2, 2), u"편집형 조현병(우측)"_qs);
+    EXPECT_EQ(r->grid().RawText(3, 2), u"편집형 조현병(좌측)"_qs);
+    // The chart ranks the rows above the total by the charted column and keeps that order.
+    ASSERT_TRUE(framework::drawChart(*r->doc, 0, 5));
+    EXPECT_EQ(r->column(1).first(), u"F200"_qs); // 300 first
+    EXPECT_EQ(r->column(1).last(), u"합계"_qs);
+    EXPECT_EQ(r->doc->chart().points, 4);
+    EXPECT_DOUBLE_EQ(r->doc->chart().values[0][0], 300);
+    // No claim file: only the total row.
+    auto none = report(56, 7);
+    ASSERT_EQ(none->run(), QString());
+    EXPECT_EQ(none->column(1), QStringList{u"합계"_qs});
 }
 
 TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {

@@ -43,7 +43,7 @@ void registerAll() {
     add(unit53());
     add(unit54());
     add(unit55());
-    add(unit56());
+    add(unit56(), showFrmQ51);
 }
 
 } // namespace units
