@@ -37,10 +37,13 @@ struct ClaimClinic : ::testing::Test {
     FixtureClinic c;
     void SetUp() override {
         units::registerAll();
-        const QMap<int, QString> shared = {{2, u"12345678"_qs},    {6, u"마르반의원"_qs},   {7, u"06236"_qs},
-                                           {8, u"서울 강남구"_qs}, {10, u"02-555-1234"_qs}, {11, u"김원장"_qs},
-                                           {13, u"01"_qs},         {33, u"claims\\ASK"_qs}, {28, u"visits\\list"_qs},
-                                           {22, u"master\\dis"_qs}};
+        const QMap<int, QString> shared = {{2, u"12345678"_qs},     {6, u"마르반의원"_qs},    {7, u"06236"_qs},
+                                           {8, u"서울 강남구"_qs},  {10, u"02-555-1234"_qs},  {11, u"김원장"_qs},
+                                           {13, u"01"_qs},          {33, u"claims\\ASK"_qs},  {28, u"visits\\list"_qs},
+                                           {22, u"master\\dis"_qs}, {21, u"master\\johap"_qs}};
+        c.data(u"master/johap.mdb"_qs,
+               u"CREATE TABLE johap (code TEXT, nm TEXT, gb INTEGER); CREATE INDEX code ON johap (code);"
+               "INSERT INTO johap VALUES ('11110', '서울조합', 1), ('31000', '구청', 2);"_qs);
         c.data(u"master/dis.mdb"_qs, u"CREATE TABLE dis (code TEXT, nmk TEXT); CREATE INDEX code ON dis (code);"
                                      "INSERT INTO dis VALUES ('F20.0', '편집형 조현병'), ('J00', '감기');"_qs);
         c.department(1, u"01.내과"_qs, shared);
@@ -138,6 +141,43 @@ TEST_F(ClaimClinic, Report56DiseasesSidesTotalAndRankedChart) {
     auto none = report(56, 7);
     ASSERT_EQ(none->run(), QString());
     EXPECT_EQ(none->column(1), QStringList{u"합계"_qs});
+}
+
+TEST_F(ClaimClinic, Report53InsurersGroupsTotalAndNinePlusTheRest) {
+    // Eleven insurers of one month (the first with a blank code), each with its own fee.
+    QString sql = claimFile({});
+    for (int i = 0; i < 11; ++i)
+        sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P', '%2', %3, 1, 1, %4, 10, 20, 5, 2, 0, 'J00');")
+                   .arg(QString::number(200 + i),
+                        i == 0   ? QString()
+                        : i == 1 ? u"11110"_qs
+                                 : u"2%1"_qs.arg(i, 4, 10, QChar(u'0')),
+                        i == 10 ? u"31"_qs : u"11"_qs, QString::number(100 * (i + 1)));
+    c.data(u"claims/ASK2608.mdb"_qs, sql);
+    auto r = report(53, 8);
+    ASSERT_EQ(r->run(), QString());
+    grid::Grid& g = r->grid(0);
+    ASSERT_EQ(g.MaxRows(), 12); // eleven insurers and the total row
+    EXPECT_EQ(g.RawText(1, 2), u"국민공단"_qs);
+    EXPECT_EQ(g.RawText(1, 3), u"공단"_qs);
+    EXPECT_EQ(g.RawText(2, 2), u"서울조합"_qs);
+    EXPECT_EQ(g.RawText(2, 3), u"연합"_qs);
+    EXPECT_EQ(g.RawText(12, 3), u"합계"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(12, 8), 6600);
+    EXPECT_DOUBLE_EQ(g.Value(12, 7), 6600.0 / 11);
+    ASSERT_TRUE(framework::drawChart(*r->doc, 0, 8));
+    const framework::ChartData& d = r->doc->chart();
+    ASSERT_EQ(d.points, 10);
+    EXPECT_DOUBLE_EQ(d.values[0][0], 1100); // the largest first
+    EXPECT_EQ(d.pointLabels[9], u"기타"_qs);
+    EXPECT_DOUBLE_EQ(d.values[0][9], 200 + 100); // the tenth and eleventh
+    EXPECT_EQ(g.RawText(12, 3), u"합계"_qs);     // the total row stays in place
+    // One payer group: medical aid only (categories 30 to 39).
+    r->query.sel[0].index = 3;
+    ASSERT_EQ(r->run(), QString());
+    ASSERT_EQ(g.MaxRows(), 1); // a single insurer: no total row
+    ASSERT_TRUE(framework::drawChart(*r->doc, 0, 1));
+    EXPECT_EQ(r->doc->chart().points, 1);
 }
 
 TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {

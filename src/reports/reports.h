@@ -27,6 +27,7 @@ void ChartReport51(framework::ReportDocument& doc, int column);
 int report51Row(int category);
 void ReadReport52(framework::RunContext& ctx);
 void ChartReport52(framework::ReportDocument& doc, int column);
+void ReadReport53(framework::RunContext& ctx);
 void ReadReport56(framework::RunContext& ctx);
 
 } // namespace reports

@@ -40,7 +40,7 @@ void registerAll() {
     add(unit43());
     add(unit51(), showFrmQ51);
     add(unit52(), showFrmQ51);
-    add(unit53());
+    add(unit53(), showFrmQ51);
     add(unit54());
     add(unit55());
     add(unit56(), showFrmQ51);
