@@ -180,6 +180,49 @@ TEST_F(ClaimClinic, Report53InsurersGroupsTotalAndNinePlusTheRest) {
     EXPECT_EQ(r->doc->chart().points, 1);
 }
 
+TEST_F(ClaimClinic, Report54OfficeGroupsSubtotalsAndTotals) {
+    QString sql = claimFile({});
+    const struct {
+        const char* office;
+        int jong, tot;
+    } claims[] = {{"31000", 1, 100}, {"31000", 1, 200}, {"31000", 2, 50}, {"31000", 6, 999}, {"31100", 1, 70}};
+    int key = 300;
+    for (const auto& cl : claims)
+        sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P', '%2', 31, %3, 1, %4, 10, 20, 0, 3, 9, 'J00');")
+                   .arg(QString::number(key++), QLatin1String(cl.office), QString::number(cl.jong),
+                        QString::number(cl.tot));
+    c.data(u"claims/ASK2609.mdb"_qs, sql);
+    auto r = report(54, 9);
+    ASSERT_EQ(r->run(), QString());
+    grid::Grid& g = r->grid(0);
+    EXPECT_EQ(r->doc->title(), u"2026년 09월 의료보호청구 현황"_qs);
+    ASSERT_EQ(g.MaxRows(), 12); // two offices and the total group, four rows each
+    // Offices in descending code order: 31100 first.
+    EXPECT_EQ(g.RawText(1, 1), u"31100"_qs);
+    EXPECT_EQ(g.RawText(5, 1), u"31000"_qs);
+    EXPECT_EQ(g.RawText(5, 2), u"구청"_qs);
+    EXPECT_TRUE(g.IsEmpty(2, 4)); // class 2 of 31100: nothing
+    EXPECT_DOUBLE_EQ(g.Value(5, 4), 2);
+    EXPECT_DOUBLE_EQ(g.Value(5, 7), 300);
+    EXPECT_DOUBLE_EQ(g.Value(6, 7), 50);
+    EXPECT_DOUBLE_EQ(g.Value(8, 7), 350); // the subtotal leaves class 6 out
+    EXPECT_EQ(g.RawText(8, 3), u"소계"_qs);
+    EXPECT_EQ(g.RawText(9, 2), u"합계"_qs);
+    EXPECT_DOUBLE_EQ(g.Value(9, 7), 370); // class 1 of both offices
+    EXPECT_DOUBLE_EQ(g.Value(12, 7), 420);
+    ASSERT_TRUE(framework::drawChart(*r->doc, 0, 7));
+    const framework::ChartData& d = r->doc->chart();
+    EXPECT_EQ(d.points, 2);
+    EXPECT_EQ(d.series, 3);
+    EXPECT_DOUBLE_EQ(d.values[1][1], 50);
+    // No claim file: no rows at all, and a chart without points.
+    auto none = report(54, 10);
+    ASSERT_EQ(none->run(), QString());
+    EXPECT_EQ(none->grid(0).MaxRows(), 0);
+    ASSERT_TRUE(framework::drawChart(*none->doc, 0, 7));
+    EXPECT_EQ(none->doc->chart().points, 0);
+}
+
 TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {
     auto r = report(51, 3);
     ASSERT_EQ(r->run(), QString());

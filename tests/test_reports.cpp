@@ -480,6 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
             "report56",
             {u"--run"_qs, u"56"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--option0"_qs, u"1"_qs}},
         GoldenCase{"report53", {u"--run"_qs, u"53"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs}},
+        GoldenCase{"report54", {u"--run"_qs, u"54"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs}},
         GoldenCase{"report32",
                    {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs,
                     u"--department"_qs, u"02.소아과"_qs}},

@@ -28,6 +28,8 @@ int report51Row(int category);
 void ReadReport52(framework::RunContext& ctx);
 void ChartReport52(framework::ReportDocument& doc, int column);
 void ReadReport53(framework::RunContext& ctx);
+void ReadReport54(framework::RunContext& ctx);
+void ChartReport54(framework::ReportDocument& doc, int column);
 void ReadReport56(framework::RunContext& ctx);
 
 } // namespace reports

@@ -41,7 +41,7 @@ void registerAll() {
     add(unit51(), showFrmQ51);
     add(unit52(), showFrmQ51);
     add(unit53(), showFrmQ51);
-    add(unit54());
+    add(unit54(), showFrmQ51);
     add(unit55());
     add(unit56(), showFrmQ51);
 }
