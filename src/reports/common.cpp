@@ -37,16 +37,42 @@ void addAmount(qint64& sum, qint64 value) {
         throw db::DbError(db::DbError::Other, QString(), QStringLiteral("금액의 합계가 너무 커서 셀 수 없습니다."));
 }
 
-void appendVisitConditions(const framework::QueryState& q, QString& sql, QVariantList& params) {
+void appendChartNumber(const framework::QueryState& q, const char* field, QString& sql, QVariantList& params) {
     const QString chart = q.mask.trimmed();
-    if (!chart.isEmpty()) {
-        sql += QStringLiteral(" and code = ?");
-        params << chart;
-    }
+    if (chart.isEmpty()) return;
+    sql += QStringLiteral(" and %1 = ?").arg(QLatin1String(field));
+    params << chart;
+}
+
+void appendVisitConditions(const framework::QueryState& q, QString& sql, QVariantList& params) {
+    appendChartNumber(q, "code", sql, params);
     if (q.combo[0].index > 0) sql += QStringLiteral(" and gb1 = %1").arg(q.combo[0].index - 1);
     if (q.combo[1].index > 0) sql += QStringLiteral(" and tn1 = %1").arg(q.combo[1].index);
     if (q.combo[2].index > 0) sql += QStringLiteral(" and gb3 = %1").arg(q.combo[2].index);
     if (q.combo[4].index > 0) sql += QStringLiteral(" and gb5 = %1").arg(q.combo[4].index);
+}
+
+int chartColumn(const framework::ReportDocument& doc, int column, int least) {
+    return std::max(least, column > 0 ? column : doc.grid(0).ActiveCol());
+}
+
+void showChart(framework::ReportDocument& doc, framework::ChartControl& chart, const QString& title) {
+    chart.RecalcScale();
+    chart.Title(title);
+    chart.Fonts(256);
+    doc.setChartVisible(true);
+}
+
+void claimSeries(framework::ChartControl& chart, const QStringList& legends) {
+    static const quint32 colours[3] = {0x6000A0, 0xF08080, 0x00F080}; // the suite's 0x00BBGGRR
+    const int n = int(std::min<qsizetype>(legends.size(), 3));
+    chart.OpenDataEx(3, n, 0);
+    for (int s = 0; s < n; ++s)
+        chart.SeriesColor(s, colours[s]);
+    chart.CloseData(3);
+    for (int s = 0; s < n; ++s)
+        chart.SeriesLegend(s, legends[s]);
+    chart.SerLegBox(true);
 }
 
 QStringList entries(std::initializer_list<const char*> items) {

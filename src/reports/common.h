@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "framework/generators.h"
+#include "framework/reportdocument.h"
 
 #include <QString>
 #include <QVariant>
@@ -49,6 +50,9 @@ inline int appendRow(grid::Grid& g) {
     return g.MaxRows();
 }
 
+// " and <field> = ?" with the toolbar's chart number, bound, when one is typed.
+void appendChartNumber(const framework::QueryState& q, const char* field, QString& sql, QVariantList& params);
+
 // The toolbar's visit conditions, each only when chosen, in this order: chart number (bound),
 // insurance class (" and gb1 = " entry - 1), visit kind (tn1), treatment category (gb3) and
 // treatment room (gb5).
@@ -57,6 +61,16 @@ void appendVisitConditions(const framework::QueryState& q, QString& sql, QVarian
 // Total rows' background, &HFFF0F0 (a pale blue).
 constexpr qint64 TotalRowColor = grid::fromBgr(0xFFF0F0);
 void colorRow(grid::Grid& g, int row);
+
+// The column a claim chart draws: the one asked for, else the grid's active column, and never
+// one left of `least` (the counts begin there).
+int chartColumn(const framework::ReportDocument& doc, int column, int least);
+
+// Finishes a chart: scaled, titled with the header of the charted column, shown over the grid.
+void showChart(framework::ReportDocument& doc, framework::ChartControl& chart, const QString& title);
+
+// The series of the claim charts (two or three): their colours and legends, in a legend box.
+void claimSeries(framework::ChartControl& chart, const QStringList& legends);
 
 // The entries of an option list.
 QStringList entries(std::initializer_list<const char*> items);

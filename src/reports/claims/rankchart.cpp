@@ -1,5 +1,7 @@
 #include "reports/claims/rankchart.h"
 
+#include "reports/common.h"
+
 namespace reports {
 
 void rankedChart(framework::ReportDocument& doc, int column, int dataRows, int labelColumn) {
@@ -21,11 +23,8 @@ void rankedChart(framework::ReportDocument& doc, int column, int dataRows, int l
         }
     }
     c.CloseData(1);
-    c.RecalcScale();
     c.MultipleColors(true);
-    c.Title(g.Text(0, column));
-    c.Fonts(256);
-    doc.setChartVisible(true);
+    showChart(doc, c, g.Text(0, column));
     doc.notifyChanged();
 }
 

@@ -94,17 +94,8 @@ void ChartReport51(framework::ReportDocument& doc, int column) {
         c.ValueEx(1, p, g.Value(2 * p + 2, column));
     }
     c.CloseData(1);
-    c.OpenDataEx(3, 2, 0);
-    c.SeriesColor(0, 0x6000A0);
-    c.SeriesColor(1, 0xF08080);
-    c.CloseData(3);
-    c.SeriesLegend(0, QStringLiteral("외래"));
-    c.SeriesLegend(1, QStringLiteral("입원"));
-    c.SerLegBox(true);
-    c.RecalcScale();
-    c.Title(g.Text(0, column));
-    c.Fonts(256);
-    doc.setChartVisible(true);
+    claimSeries(c, entries({"외래", "입원"}));
+    showChart(doc, c, g.Text(0, column));
 }
 
 // The claim forms, when "청구서" is chosen: all of them for the print, the first for the preview.
@@ -136,9 +127,7 @@ framework::ReportUnit unit51() {
                  true};
     u.views.option = 1;
     u.sortsByHeader = false;
-    u.chart = [](framework::ReportDocument& doc, int, int column) {
-        ChartReport51(doc, std::max(3, column > 0 ? column : doc.grid(0).ActiveCol()));
-    };
+    u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport51(doc, chartColumn(doc, column, 3)); };
     u.printout = claimForms;
     u.dialogOptions = {QStringLiteral("--claim-files")};
     // The claim forms ("청구서", view 1) have a fixed layout; the grid ("일반양식") prints as set.

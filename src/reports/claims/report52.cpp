@@ -41,19 +41,8 @@ void ChartReport52(framework::ReportDocument& doc, int column) {
         c.Legend(p, g.Text(4 * p + 2, 1));
     }
     c.CloseData(1);
-    c.OpenDataEx(3, 3, 0);
-    c.SeriesColor(0, 0x6000A0);
-    c.SeriesColor(1, 0xF08080);
-    c.SeriesColor(2, 0x00F080);
-    c.CloseData(3);
-    c.SeriesLegend(0, QStringLiteral("정율"));
-    c.SeriesLegend(1, QStringLiteral("율&액"));
-    c.SeriesLegend(2, QStringLiteral("정액"));
-    c.SerLegBox(true);
-    c.RecalcScale();
-    c.Title(g.Text(0, column));
-    c.Fonts(256);
-    doc.setChartVisible(true);
+    claimSeries(c, entries({"정율", "율&액", "정액"}));
+    showChart(doc, c, g.Text(0, column));
 }
 
 framework::ReportUnit unit52() {
@@ -63,9 +52,7 @@ framework::ReportUnit unit52() {
     u.run = ReadReport52;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
     u.sortsByHeader = false;
-    u.chart = [](framework::ReportDocument& doc, int, int column) {
-        ChartReport52(doc, std::max(3, column > 0 ? column : doc.grid(0).ActiveCol()));
-    };
+    u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport52(doc, chartColumn(doc, column, 3)); };
     u.dialogOptions = {QStringLiteral("--claim-files")};
     return u;
 }

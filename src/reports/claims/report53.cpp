@@ -83,7 +83,7 @@ framework::ReportUnit unit53() {
         // The insurers above the total row (there is one from two insurers on), at least column 4.
         const grid::Grid& g = doc.grid(0);
         const int rows = g.MaxRows() > 1 ? g.MaxRows() - 1 : g.MaxRows();
-        rankedChart(doc, std::max(4, column > 0 ? column : g.ActiveCol()), rows, 2);
+        rankedChart(doc, chartColumn(doc, column, 4), rows, 2);
         framework::ChartControl(doc.chart()).AxisStyle(4);
     };
     u.dialogOptions = {QStringLiteral("--claim-files")};

@@ -104,18 +104,8 @@ void ChartReport54(framework::ReportDocument& doc, int column) {
         }
     }
     c.CloseData(1);
-    c.OpenDataEx(3, 3, 0);
-    c.SeriesColor(0, 0x6000A0);
-    c.SeriesColor(1, 0xF08080);
-    c.SeriesColor(2, 0x00F080);
-    c.CloseData(3);
-    for (int s = 0; s < 3; ++s)
-        c.SeriesLegend(s, QString::fromUtf8(kClasses[s]));
-    c.SerLegBox(true);
-    c.RecalcScale();
-    c.Title(g.Text(0, column));
-    c.Fonts(256);
-    doc.setChartVisible(true);
+    claimSeries(c, entries({kClasses[0], kClasses[1], kClasses[2]}));
+    showChart(doc, c, g.Text(0, column));
 }
 
 framework::ReportUnit unit54() {
@@ -125,9 +115,7 @@ framework::ReportUnit unit54() {
     u.run = ReadReport54;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
     u.sortsByHeader = false;
-    u.chart = [](framework::ReportDocument& doc, int, int column) {
-        ChartReport54(doc, std::max(4, column > 0 ? column : doc.grid(0).ActiveCol()));
-    };
+    u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport54(doc, chartColumn(doc, column, 4)); };
     u.dialogOptions = {QStringLiteral("--claim-files")};
     return u;
 }

@@ -75,7 +75,7 @@ framework::ReportUnit unit56() {
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "부위구분"})}, {0}, true};
     u.chart = [](framework::ReportDocument& doc, int, int column) {
         // The rows above the total row, ranked by the charted column (at least column 3).
-        rankedChart(doc, std::max(3, column > 0 ? column : doc.grid(0).ActiveCol()), doc.grid(0).MaxRows() - 1, 1);
+        rankedChart(doc, chartColumn(doc, column, 3), doc.grid(0).MaxRows() - 1, 1);
     };
     u.dialogOptions = {QStringLiteral("--claim-files")};
     return u;

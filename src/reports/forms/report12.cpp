@@ -15,16 +15,12 @@ void ReadReport12(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
-    const QString chart = q.mask.trimmed();
     walkDepartmentDatabases(ctx, 37, [&](DataFile& file) {
         const QString departmentName = s.SetupMatrix(12, file.department);
         QString sql = QStringLiteral("select chtno, chtnm, min(ymd) as minymd, max(ymd) as maxymd from lab_list"
                                      " where ymd >= ? and ymd <= ?");
         QVariantList params{yyyymmdd(q.dateS), yyyymmdd(q.dateE)};
-        if (!chart.isEmpty()) {
-            sql += QStringLiteral(" and [chtno] = ?");
-            params << chart;
-        }
+        appendChartNumber(q, "[chtno]", sql, params);
         sql += QStringLiteral(" group by chtno, chtnm order by [chtno] asc");
         auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int chtno = field(*rs, "chtno"), chtnm = field(*rs, "chtnm"), minymd = field(*rs, "minymd"),

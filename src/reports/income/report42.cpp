@@ -106,11 +106,8 @@ void ChartReport42(framework::ReportDocument& doc, int view, int column) {
         c.Legend(i - 1, QString::number(i));
     }
     c.CloseData(1);
-    c.RecalcScale();
     c.MultipleColors(true);
-    c.Title(g.Text(0, column));
-    c.Fonts(256);
-    doc.setChartVisible(true);
+    showChart(doc, c, g.Text(0, column));
 }
 
 framework::ReportUnit unit42() {

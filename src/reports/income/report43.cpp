@@ -16,7 +16,6 @@ void ReadReport43(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     ctx.doc.setTitle(QStringLiteral("미수금 현황"));
     g.SetMaxRows(0);
-    const QString chart = q.mask.trimmed();
     core::Table table(s);
     QHash<QString, int> rowOf;       // chart number | department name -> its row
     QHash<int, QString> latestVisit; // row -> its latest visit "yyyymmdd"
@@ -26,10 +25,7 @@ void ReadReport43(framework::RunContext& ctx) {
                                      " sum(dc) as sdpr, max(ymd) as lastdate from list where ymd >= ? and ymd <= ?"
                                      " and (mprice > 0 or iprice > 0)");
         QVariantList params{yyyymmdd(q.dateS), yyyymmdd(q.dateE)};
-        if (!chart.isEmpty()) {
-            sql += QStringLiteral(" and code = ?");
-            params << chart;
-        }
+        appendChartNumber(q, "code", sql, params);
         sql += QStringLiteral(" group by code");
         auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int code = field(*rs, "code"), smpr = field(*rs, "smpr"), sipr = field(*rs, "sipr"),

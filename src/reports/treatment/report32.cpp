@@ -17,7 +17,6 @@ void ReadReport32(framework::RunContext& ctx) {
     person.SetMaxRows(0);
     vaccine.SetMaxRows(0);
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
-    const QString chart = q.mask.trimmed();
     core::Table table(s);
     QString lastCode, lastVaccine;  // carried from one department to the next
     QHash<QString, int> vaccineRow; // trimmed vaccine code -> its row, first appearance
@@ -30,10 +29,7 @@ void ReadReport32(framework::RunContext& ctx) {
                    QStringLiteral("ymd%1 >= ? and ymd%1 <= ?)").arg(j) + (j == 15 ? QStringLiteral(")") : QString());
             params << from << to;
         }
-        if (!chart.isEmpty()) {
-            sql += QStringLiteral(" and [code] = ?");
-            params << chart;
-        }
+        appendChartNumber(q, "[code]", sql, params);
         sql += QStringLiteral(" order by [code] asc, [vcode] asc");
         auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int code = field(*rs, "code"), vcode = field(*rs, "vcode"), vnm = field(*rs, "vnm");

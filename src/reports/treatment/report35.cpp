@@ -14,15 +14,11 @@ void ReadReport35(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
-    const QString chart = q.mask.trimmed();
     core::Table table(s);
     walkDepartmentDatabases(ctx, 271, [&](DataFile& file) {
         QString sql = QStringLiteral("select * from prgdata where edc >= ? and edc <= ?");
         QVariantList params{yyyymmdd(q.dateS), yyyymmdd(q.dateE)};
-        if (!chart.isEmpty()) {
-            sql += QStringLiteral(" and chartno = ?");
-            params << chart;
-        }
+        appendChartNumber(q, "chartno", sql, params);
         sql += QStringLiteral(" order by edc,chartno");
         auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int chartno = field(*rs, "chartno"), edc = field(*rs, "edc"), lmp = field(*rs, "lmp"),

@@ -15,16 +15,12 @@ void ReadReport36(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
-    const QString chart = q.mask.trimmed();
     core::Table table(s);
     QString lastChart, lastDate; // kept from one department to the next: a note goes on in its row
     walkDepartmentDatabases(ctx, 271, [&](DataFile& file) {
         QString sql = QStringLiteral("select * from dvnote where wrdate >= ? and wrdate <= ?");
         QVariantList params{yyyymmdd(q.dateS), yyyymmdd(q.dateE)};
-        if (!chart.isEmpty()) {
-            sql += QStringLiteral(" and chartno = ?");
-            params << chart;
-        }
+        appendChartNumber(q, "chartno", sql, params);
         sql += QStringLiteral(" order by chartno, wrdate, rowid");
         auto rs = file.database.OpenRecordset(sql, db::dbOpenDynaset, params);
         const int chartno = field(*rs, "chartno"), wrdate = field(*rs, "wrdate"), rowid = field(*rs, "rowid"),
