@@ -503,6 +503,12 @@ INSTANTIATE_TEST_SUITE_P(
             "report51",
             {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--department"_qs, u""_qs}},
         GoldenCase{
+            "report55",
+            {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs, u"2026-03-01"_qs}},
+        GoldenCase{"report55-1",
+                   {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs,
+                    u"2026-03-01"_qs, u"--option0"_qs, u"1"_qs}},
+        GoldenCase{
             "report51-re",
             {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u"09"_qs, u"--option0"_qs, u"1"_qs}}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) {

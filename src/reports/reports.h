@@ -30,6 +30,7 @@ void ChartReport52(framework::ReportDocument& doc, int column);
 void ReadReport53(framework::RunContext& ctx);
 void ReadReport54(framework::RunContext& ctx);
 void ChartReport54(framework::ReportDocument& doc, int column);
+void ReadReport55(framework::RunContext& ctx);
 void ReadReport56(framework::RunContext& ctx);
 
 } // namespace reports

@@ -42,7 +42,7 @@ void registerAll() {
     add(unit52(), showFrmQ51);
     add(unit53(), showFrmQ51);
     add(unit54(), showFrmQ51);
-    add(unit55());
+    add(unit55(), showFrmQ51);
     add(unit56(), showFrmQ51);
 }
 

@@ -252,8 +252,9 @@ static void fill511(const core::Session& s, const framework::QueryState& q, cons
     f.SetText(corporation ? 30 : 29, 6, QStringLiteral("■"));
 }
 
-static void fill512(const core::Session& s, const framework::QueryState& q, const grid::Grid& r, grid::Grid& f,
-                    int dept, const QDate& today) {
+void fillForm512(const core::Session& s, const framework::QueryState& q, grid::Grid& f, int dept,
+                 const MedicalAidFigures& m, const QDate& today) {
+    if (f.MaxCols() == 0) buildForm512(f);
     for (auto [row, col] :
          {std::pair{3, 9}, {3, 39}, {4, 9}, {4, 39}, {5, 9}, {19, 30}, {22, 19}, {24, 34}, {25, 34}, {26, 34}})
         f.SetText(row, col, QString());
@@ -273,21 +274,38 @@ static void fill512(const core::Session& s, const framework::QueryState& q, cons
         f.SetText(4, 25, QStringLiteral("◎ 2,3차(특수)"));
     f.SetText(4, 39, s.SetupMatrix(7, dept).trimmed());
     f.SetText(5, 9, s.SetupMatrix(8, dept).trimmed());
-    const int fields[5][3] = {{3, 7, 5}, {5, 12, 9}, {7, 21, 9}, {8, 30, 9}, {6, 39, 9}};
-    qint64 count = 0;
+    // first form column, places, the figure (inpatient, outpatient)
+    const struct {
+        int col, places;
+        const qint64* values;
+    } fields[5] = {{7, 5, m.count}, {12, 9, m.fee}, {21, 9, m.share}, {30, 9, m.fund}, {39, 9, m.claim}};
     for (const auto& fld : fields) {
-        const qint64 in = whole(r, 6, fld[0]), out = whole(r, 5, fld[0]);
-        placeValue(f, 9, fld[1], fld[2], in);
-        placeValue(f, 10, fld[1], fld[2], out);
-        placeValue(f, 8, fld[1], fld[2], in + out);
-        if (fld[0] == 3) count = in + out;
+        placeValue(f, 9, fld.col, fld.places, fld.values[0]);
+        placeValue(f, 10, fld.col, fld.places, fld.values[1]);
+        placeValue(f, 8, fld.col, fld.places, fld.values[0] + fld.values[1]);
     }
     f.SetText(19, 30, q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral("분의"));
-    f.SetText(22, 19, QString::number(count));
+    f.SetText(22, 19, QString::number(m.sheets));
     f.SetText(24, 34, todayText(today));
     f.SetText(25, 34, setupOr11(s, 79, dept));
     f.SetText(26, 34, setupOr11(s, 77, dept));
     f.SetText(28, 6, QStringLiteral("■ (     )구.시.군 의료보험조합 대표이사 귀하"));
+}
+
+// The medical-aid form from the report's medical-aid rows (5 outpatient, 6 inpatient).
+static void fill512(const core::Session& s, const framework::QueryState& q, const grid::Grid& r, grid::Grid& f,
+                    int dept, const QDate& today) {
+    MedicalAidFigures m;
+    const struct {
+        int column;
+        qint64* values;
+    } fields[5] = {{3, m.count}, {5, m.fee}, {7, m.share}, {8, m.fund}, {6, m.claim}};
+    for (const auto& fld : fields) {
+        fld.values[0] = whole(r, 6, fld.column);
+        fld.values[1] = whole(r, 5, fld.column);
+    }
+    m.sheets = m.count[0] + m.count[1];
+    fillForm512(s, q, f, dept, m, today);
 }
 
 ClaimForm PrintReport51(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& sp511,

@@ -26,6 +26,15 @@ QString placeDigits(const QString& value, int places);
 // Writes the k-th character of the placed value into column firstCol + k - 1.
 void placeValue(grid::Grid& g, int row, int firstCol, int places, qint64 value);
 
+// The figures of the medical-aid claim form: [0] inpatient, [1] outpatient; the sheets attached.
+struct MedicalAidFigures {
+    qint64 count[2] = {0, 0}, fee[2] = {0, 0}, share[2] = {0, 0}, fund[2] = {0, 0}, claim[2] = {0, 0};
+    qint64 sheets = 0;
+};
+// Fills the medical-aid claim form (built when empty) for department `dept`.
+void fillForm512(const core::Session& s, const framework::QueryState& q, grid::Grid& f, int dept,
+                 const MedicalAidFigures& figures, const QDate& today);
+
 enum class ClaimForm { None, Federation, Corporation, MedicalAid };
 
 // Fills and prints the claim forms (mode -1), or fills the one to preview (mode 0) and returns

@@ -1,0 +1,358 @@
+// Psychiatric medical-aid claims (report 55): the fixed-amount fee and its shares, the rows of
+// the report, the statements of 20 claims a page and the claim form made from the month's file.
+
+#include "fixture.h"
+#include "framework/reportunit.h"
+#include "reports/claims/psychiatric.h"
+#include "units/units.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reports::PsychiatricPrices;
+
+struct Claim {
+    int category; // johap_bun: 30, 31, 39 inpatient; 32..38 outpatient
+    int jong, tn5, tn4, he2;
+    QString johap = u"31000"_qs;
+    QString tt1 = u"F200+"_qs;
+};
+
+QString claimTable(const std::vector<Claim>& claims) {
+    QString sql = u"CREATE TABLE ask_head (key INTEGER, code TEXT, Johap TEXT, johap_bun INTEGER, jong INTEGER,"
+                  " tn5 INTEGER, tn4 INTEGER, he2 INTEGER, he3 INTEGER, tt1 TEXT, tt3 TEXT, naewon TEXT, nm TEXT,"
+                  " pnm TEXT, boho_sung TEXT, JuMin TEXT);"_qs;
+    int key = 1;
+    for (const Claim& c : claims) {
+        sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P%2', '%3', %4, %5, %6, %7, %8, %9, '%10', '20260302',"
+                              " '05/', '환자%1', '세대주', ' 7700%1 ', '8001011234567');")
+                   .arg(key)
+                   .arg(key, 4, 10, QLatin1Char('0'))
+                   .arg(c.johap)
+                   .arg(c.category)
+                   .arg(c.jong)
+                   .arg(c.tn5)
+                   .arg(c.tn4)
+                   .arg(c.he2)
+                   .arg(c.tn5 - c.he2)
+                   .arg(c.tt1);
+        ++key;
+    }
+    return sql;
+}
+
+struct Psychiatric : ::testing::Test {
+    FixtureClinic c;
+    void SetUp() override {
+        units::registerAll();
+        // One price step from 1999 on; zx25 of 1005 makes 0.9 of a day end in a half.
+        // (An unused step starts after every real date.)
+        QString medi = u"CREATE TABLE medi (code TEXT, nme5 TEXT, jk1 TEXT, jk2 TEXT, jk3 TEXT, jk4 TEXT, jk5 TEXT,"
+                       " price11 REAL, price21 REAL);"_qs;
+        for (auto [n, price] :
+             {std::pair{25, 1005}, {65, 2000}, {66, 1000}, {44, 10}, {45, 1500}, {46, 15}, {47, 500}, {49, 15}})
+            medi +=
+                QStringLiteral("INSERT INTO medi VALUES ('zx%1', '', '19990101', '99991231', '99991231', '99991231',"
+                               " '99991231', %2, %2);")
+                    .arg(n)
+                    .arg(price);
+        c.data(u"master/medi.mdb"_qs, medi);
+        c.data(u"master/johap.mdb"_qs,
+               u"CREATE TABLE johap (code TEXT, nm TEXT, gb INTEGER); CREATE INDEX code ON johap (code);"
+               "INSERT INTO johap VALUES ('31000', '강남구청', 2), ('32000', '서초구청', 2);"_qs);
+        c.data(u"master/dis.mdb"_qs, u"CREATE TABLE dis (code TEXT, nmk TEXT); CREATE INDEX code ON dis (code);"
+                                     "INSERT INTO dis VALUES ('F20.0', '편집형 조현병');"_qs);
+        department(1, u"04"_qs); // primary
+        department(2, u"02"_qs); // non-primary
+    }
+    void department(int k, const QString& level) {
+        c.department(k, k == 1 ? u"01.신경정신과"_qs : u"02.정신과병동"_qs,
+                     {{2, u"12345678"_qs},
+                      {6, u"마르반의원"_qs},
+                      {11, u"김원장"_qs},
+                      {13, level},
+                      {21, u"master\\johap"_qs},
+                      {22, u"master\\dis"_qs},
+                      {23, u"master\\medi"_qs},
+                      {33, k == 1 ? u"claims\\ASK"_qs : u"ward\\ASK"_qs}});
+    }
+    // Report 55 of March 2026 for one department, outpatient (0) or inpatient (1), priced on `date`.
+    std::unique_ptr<ReportRun> run(int department, int kind, const QDate& date = QDate(2026, 3, 1)) {
+        auto r = std::make_unique<ReportRun>(c.dir.path(), 55);
+        r->query.comboY.index = r->query.comboY.items.indexOf(u"2026년"_qs);
+        r->query.comboM.index = 3;
+        r->query.combo[3].index = department;
+        r->query.sel[0].index = kind;
+        r->query.dateS = date;
+        EXPECT_EQ(r->run(), QString());
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(PsychiatricFees, RoundingAndDiseaseCodes) {
+    EXPECT_EQ(reports::roundHalfEven(904.5), 904);
+    EXPECT_EQ(reports::roundHalfEven(905.5), 906);
+    EXPECT_EQ(reports::roundHalfEven(-2.5), -2);
+    EXPECT_EQ(reports::wholeTens(4159.9), 4150);
+    EXPECT_EQ(reports::wholeTens(-15), -10);
+    for (auto [in, out] : {std::pair{"F200+", "F20.0"},
+                           {" F200 ", "F20.0"},
+                           {"F20.0", "F20.0"},
+                           {"F20", "F20"},
+                           {"F20-", "F20"},
+                           {"F200*", "F20.0"},
+                           {"", ""}})
+        EXPECT_EQ(reports::diseaseCode(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST(PsychiatricFees, InpatientDaySteps) {
+    PsychiatricPrices p;
+    p.inpatientDay = 1005;
+    p.extraDrugDay = 1000;
+    const struct {
+        bool stepped;
+        double days, period, fee;
+    } cases[] = {
+        {true, 0, 5, 0},                         // no day: no fee, drug days neither
+        {true, 180, 180, 180900},                // the flat rate up to 180 days
+        {true, 181, 181, 180900 + 904},          // 0.9 x 1005 = 904.5 -> 904
+        {true, 183, 183, 180900 + 2714},         // 2713.5 -> 2714
+        {true, 361, 361, 180900 + 162810 + 804}, // 0.8 of a day above 360
+        {true, 10, 12, 10050 + 2000},            // drug days beyond the inpatient days
+        {false, 181, 181, 181905},               // before 1999-11-15: flat
+        {false, 0, 2, 2000},                     // ...and the drug days count alone
+    };
+    for (const auto& c : cases) {
+        p.stepped = c.stepped;
+        EXPECT_EQ(reports::inpatientFee(p, c.days, c.period), c.fee) << c.days << " stepped " << c.stepped;
+    }
+}
+
+TEST(PsychiatricFees, OutpatientSharesByClassAndLevel) {
+    PsychiatricPrices p;
+    p.outpatientDay = 2000;
+    p.extraDrugDay = 1000;
+    p.class1Share = 10;
+    p.primaryShare = 1500;
+    p.fundPart = 500;
+    p.otherShare = 15;
+    // 3 visit days, 1 of them first, 9 drug days: 3 x 2000 + 6 x 1000
+    EXPECT_EQ(reports::outpatientFee(p, 3, 1, 9), 12000);
+    p.stepped = false; // only the first-visit days count: 2000 + 8 x 1000
+    EXPECT_EQ(reports::outpatientFee(p, 3, 1, 9), 10000);
+    const struct {
+        int jong;
+        bool primary;
+        bool known;
+        double patient, fund;
+    } cases[] = {
+        {1, true, true, 30, 0},      {2, true, true, 4500, 0},  {2, false, true, 1800, 0},
+        {6, true, true, 3000, 1500}, {8, false, true, 0, 1800}, {3, true, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        p.primary = c.primary;
+        const reports::Shares s = reports::outpatientShares(p, c.jong, 12000, 3);
+        EXPECT_EQ(s.known, c.known) << c.jong;
+        EXPECT_EQ(s.patient, c.patient) << c.jong << c.primary;
+        EXPECT_EQ(s.fund, c.fund) << c.jong << c.primary;
+    }
+    p.inpatientShare = 15;
+    EXPECT_EQ(reports::inpatientShares(p, 2, 12345).patient, 1850);   // 1851.75 cut to tens
+    EXPECT_EQ(reports::inpatientShares(p, 1, 12345).patient, 1234.5); // per cent, not rounded
+}
+
+TEST_F(Psychiatric, RowsOfOutpatientAndInpatientClaims) {
+    c.data(u"claims/ASK2603.mdb"_qs,
+           claimTable(
+               {{32, 2, 3, 9, 1}, {38, 6, 2, 2, 2, u"32000"_qs, u"F20.0"_qs}, {30, 1, 181, 181, 0}, {11, 1, 5, 5, 0}}));
+    auto out = run(1, 0);
+    grid::Grid& g = out->grid();
+    EXPECT_EQ(out->doc->title(), u"2026년 03월 정신과보호청구 현황"_qs);
+    ASSERT_EQ(g.MaxRows(), 2);
+    EXPECT_EQ(out->column(1), (QStringList{u"31000"_qs, u"32000"_qs}));
+    EXPECT_EQ(g.Text(1, 2), u"강남구청"_qs);
+    EXPECT_EQ(g.Text(1, 3), u"77001"_qs);
+    EXPECT_EQ(g.Text(1, 4), u"2종"_qs);
+    EXPECT_EQ(g.Text(1, 7), u"800101-1234567"_qs);
+    EXPECT_EQ(g.Text(1, 8), u"F20.0"_qs);
+    EXPECT_EQ(g.Text(1, 9), u"편집형 조현병"_qs);
+    EXPECT_EQ(g.Text(1, 10), u"20260305"_qs); // claim year and month, then the visit day
+    EXPECT_EQ(g.Text(0, 12), u"초진일수"_qs);
+    EXPECT_EQ(g.Value(1, 15), 12000);
+    EXPECT_EQ(g.Value(1, 16), 4500); // class 2 at a primary institution: 1500 a visit day
+    EXPECT_EQ(g.Value(1, 18), 7500);
+    EXPECT_EQ(g.Value(2, 17), 1000); // class 6: the fund's part
+    EXPECT_EQ(g.Value(2, 16), 2000);
+    EXPECT_EQ(out->session.printSettings.RowTo, 2);
+
+    auto in = run(1, 1);
+    ASSERT_EQ(in->grid().MaxRows(), 1);
+    EXPECT_EQ(in->grid().Text(1, 10), u"20260302"_qs);
+    EXPECT_EQ(in->grid().Value(1, 15), 180900 + 904);
+    EXPECT_EQ(in->grid().Value(1, 16), (180900 + 904) * 10 / 100.0);
+    EXPECT_TRUE(in->grid().IsEmpty(1, 12));
+    EXPECT_EQ(in->grid().Text(0, 14), u"당월진료기간"_qs);
+}
+
+TEST_F(Psychiatric, ReferenceDateSwitchesOnNovember15Of1999) {
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable({{30, 1, 200, 200, 0}, {32, 1, 3, 3, 1}}));
+    for (auto [date, inpatientFee, outpatientFee] :
+         {std::tuple{QDate(1999, 11, 14), 201000.0, 4000.0}, {QDate(1999, 11, 15), 180900.0 + 18090, 6000.0}}) {
+        EXPECT_EQ(run(1, 1, date)->grid().Value(1, 15), inpatientFee) << date.toString();
+        EXPECT_EQ(run(1, 0, date)->grid().Value(1, 15), outpatientFee) << date.toString();
+    }
+}
+
+TEST_F(Psychiatric, NonPrimaryInstitutionUsesItsOwnLevel) {
+    c.data(u"ward/ASK2603.mdb"_qs, claimTable({{32, 2, 3, 9, 1}, {32, 8, 3, 9, 1}, {32, 3, 3, 9, 1}}));
+    auto r = run(2, 0);
+    grid::Grid& g = r->grid();
+    ASSERT_EQ(g.MaxRows(), 3);
+    EXPECT_EQ(g.Value(1, 16), 1800); // 15 per cent of 12000
+    EXPECT_EQ(g.Value(2, 16), 0);
+    EXPECT_EQ(g.Value(2, 17), 1800);
+    EXPECT_EQ(g.Text(3, 4), u"2종장애"_qs);
+    EXPECT_TRUE(g.IsEmpty(3, 16)); // no shares for class 3
+    EXPECT_TRUE(g.IsEmpty(3, 18));
+}
+
+// The statements: pages of 20 claims of one insurer, numbered through the printout.
+TEST_F(Psychiatric, StatementPages) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, int>> insurers; // code, claims
+        std::vector<int> pageRows;
+    } cases[] = {
+        {"45 of one insurer", {{u"31000"_qs, 45}}, {20, 20, 5}},
+        {"change after exactly 20", {{u"31000"_qs, 20}, {u"32000"_qs, 3}}, {20, 3}},
+        {"change within a page", {{u"31000"_qs, 2}, {u"32000"_qs, 1}}, {2, 1}},
+    };
+    for (const auto& tc : cases) {
+        std::vector<Claim> claims;
+        for (const auto& [insurer, n] : tc.insurers)
+            for (int i = 0; i < n; ++i)
+                claims.push_back({32, 1, 1, 1, 1, insurer});
+        c.data(u"claims/ASK2603.mdb"_qs, u"DROP TABLE IF EXISTS ask_head;"_qs + claimTable(claims));
+        auto r = run(1, 0);
+        std::vector<grid::Grid> pages;
+        const int filled = reports::PrintReport55(r->session, r->query, r->grid(), *std::make_unique<grid::Grid>(), -1,
+                                                  [&](grid::Grid& f) { pages.push_back(f); });
+        ASSERT_EQ(pages.size(), tc.pageRows.size()) << tc.name;
+        EXPECT_EQ(filled, int(pages.size()));
+        int number = 0;
+        for (size_t k = 0; k < pages.size(); ++k) {
+            const grid::Grid& f = pages[k];
+            int rows = 0;
+            for (int v = 1; v <= 20; ++v)
+                if (!f.IsEmpty(2 * v + 7, 2)) {
+                    ++rows;
+                    EXPECT_EQ(f.Value(2 * v + 7, 2), ++number) << tc.name;
+                }
+            EXPECT_EQ(rows, tc.pageRows[k]) << tc.name << " page " << k;
+            EXPECT_EQ(f.Text(4, 4), r->grid().Text(number, 1)) << tc.name;
+        }
+        const grid::Grid& first = pages.front();
+        EXPECT_EQ(first.Text(2, 4).trimmed(), u"G 1 1 1"_qs);
+        EXPECT_EQ(first.Text(9, 3), u"1"_qs); // "1종"
+        EXPECT_EQ(first.Text(9, 7), u"800101-"_qs);
+        EXPECT_EQ(first.Text(10, 7), u"1234567"_qs);
+        EXPECT_EQ(first.Text(9, 9), u"F20.0"_qs);
+        EXPECT_EQ(first.Text(9, 10), u"01"_qs);
+        EXPECT_EQ(first.Text(5, 18), u"12345678"_qs);
+        EXPECT_EQ(first.Value(9, 16), 2000);
+        // The preview keeps the last page in the form and prints nothing.
+        grid::Grid form;
+        int printed = 0;
+        reports::PrintReport55(r->session, r->query, r->grid(), form, 0, [&](grid::Grid&) { ++printed; });
+        EXPECT_EQ(printed, 0);
+        EXPECT_EQ(form.Value(2 * tc.pageRows.back() + 7, 2), number) << tc.name;
+    }
+}
+
+TEST_F(Psychiatric, ClaimFormFromTheMonthsFile) {
+    std::vector<Claim> claims(21, Claim{32, 2, 3, 9, 1}); // 21 outpatient of one insurer: 2 sheets
+    claims.push_back({30, 2, 10, 10, 0});                 // 1 inpatient: 1 sheet
+    claims.push_back({38, 6, 3, 9, 1, u"32000"_qs});      // another insurer: 1 sheet
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable(claims));
+    auto r = run(1, 0);
+    r->query.sel[1].index = 2;
+    grid::Grid form;
+    ASSERT_TRUE(reports::PrintReport550(r->session, r->query, form, 0, QDate(2026, 12, 12), {}));
+    auto placed = [&](int row, int col, int places) {
+        QString s;
+        for (int k = 0; k < places; ++k)
+            s += form.Text(row, col + k).isEmpty() ? u" "_qs : form.Text(row, col + k);
+        return s.trimmed();
+    };
+    EXPECT_EQ(placed(10, 7, 5), u"22"_qs);      // outpatient count
+    EXPECT_EQ(placed(10, 12, 9), u"264000"_qs); // 22 x 12000
+    EXPECT_EQ(placed(10, 21, 9), u"97500"_qs);  // 21 x 4500 + (1500 - 500) x 3
+    EXPECT_EQ(placed(10, 30, 9), u"1500"_qs);   // the fund: 500 x 3
+    EXPECT_EQ(placed(10, 39, 9), u"165000"_qs);
+    EXPECT_EQ(placed(9, 12, 9), u"10050"_qs); // inpatient fee
+    EXPECT_EQ(placed(9, 21, 9), u"1500"_qs);  // 15 per cent cut to tens
+    EXPECT_EQ(placed(8, 7, 5), u"23"_qs);
+    EXPECT_EQ(form.Text(22, 19), u"4"_qs);
+    EXPECT_EQ(form.Text(19, 30), u"2026년 03월분의"_qs);
+    EXPECT_EQ(form.Text(4, 17).trimmed(), u"◎ 1차"_qs);
+    // No file of the month: nothing.
+    r->query.comboM.index = 4;
+    EXPECT_FALSE(reports::PrintReport550(r->session, r->query, form, 0, QDate(2026, 12, 12), {}));
+}
+
+TEST_F(Psychiatric, PrintoutOfTheChosenView) {
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable({{32, 1, 1, 1, 1}}));
+    auto r = run(1, 0);
+    const framework::ReportUnit* unit = framework::unitFor(55);
+    ASSERT_TRUE(unit && unit->printout);
+    for (auto [view, documents] : {std::pair{0, 0u}, {1, 1u}, {2, 1u}}) {
+        r->query.sel[1].index = view;
+        const framework::Printout out = unit->printout({r->session, r->query, *r->doc, false, QDate(2026, 12, 12)});
+        EXPECT_EQ(out.documents.size(), documents) << view;
+        EXPECT_EQ(unit->printRuleFor(view).fixed, view != 0);
+    }
+    EXPECT_EQ(unit->printRuleFor(1).orientation, 2);
+}
+
+// The statement templates the program ships are the built-in forms (a clinic may edit its own
+// copy). Refresh with UPDATE_GOLDEN=1.
+TEST(StatementTemplates, ShippedTemplatesAreTheForms) {
+    for (auto [name, build] : {std::pair{"print551", &reports::buildForm551}, {"print552", &reports::buildForm552}}) {
+        grid::Grid built;
+        build(built);
+        const QString path = QStringLiteral(RESOURCE_DIR "/ss_tab/") + QLatin1String(name) + u".ss3"_qs;
+        if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(built.ToTemplateText().toUtf8());
+        }
+        grid::Grid loaded;
+        loaded.LoadFromFile(path);
+        EXPECT_EQ(loaded.ToTemplateText(), built.ToTemplateText()) << name;
+        EXPECT_EQ(loaded.Text(5, 8), u"의료보호(부조) 정신과 정액진료비 명세서"_qs);
+    }
+}
+
+// A clinic's own statement template changes the form's texts and widths; the rules stay.
+TEST_F(Psychiatric, ClinicsOwnStatementTemplate) {
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable({{30, 1, 1, 1, 0}}));
+    grid::Grid built;
+    reports::buildForm552(built);
+    built.SetText(5, 8, u"마르반의원 정액진료비 명세서"_qs);
+    built.SetColWidth(8, 20);
+    QDir().mkpath(c.dir.filePath(u"ss_tab"_qs));
+    QFile f(c.dir.filePath(u"ss_tab/print552.ss3"_qs));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(built.ToTemplateText().toUtf8());
+    f.close();
+    auto r = run(1, 1);
+    grid::Grid form;
+    ASSERT_EQ(reports::PrintReport55(r->session, r->query, r->grid(), form, 0, {}), 1);
+    EXPECT_EQ(form.Text(5, 8), u"마르반의원 정액진료비 명세서"_qs);
+    EXPECT_EQ(form.ColWidth(8), 20);
+    EXPECT_NE(form.Style(9, 2).borderSides, 0);
+    EXPECT_EQ(form.Text(9, 10), u"3"_qs);
+}
