@@ -2,6 +2,7 @@
 // following the active window, closing windows.
 
 #include "core/session.h"
+#include "framework/catalogue.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
@@ -11,6 +12,8 @@
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
 #include "reports/fees/ui/FrmQ22.h"
+#include "reports/forms/ui/FrmDMPrint.h"
+#include "reports/forms/ui/FrmQ13.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "testsupport.h"
@@ -457,6 +460,61 @@ TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
     EXPECT_FALSE(printing::FrmPSet(s).ChkOption[0]->isEnabled());
 }
 
+// DM: the condition dialog answers the run, and "DM형식" prints through the label window, which
+// remembers its paper.
+TEST_F(Shell, DmDialogAndLabelWindow) {
+    w->openReport(u"DM"_qs);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->TabQuery->currentIndex(), 5); // opens on "병명"
+        EXPECT_EQ(d->MaskArea->text(), u"000-000~999-999"_qs);
+        // A code looked up, then the code box entered again: the name is gone and "추가" adds nothing.
+        d->TabQuery->setCurrentIndex(5);
+        d->TextDis[0]->setText(u"J00"_qs);
+        d->lookUp(reports::DmConditions::DiseaseList);
+        EXPECT_FALSE(d->TextDis[1]->text().isEmpty());
+        d->TextDis[0]->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(d->TextDis[1]->text().isEmpty());
+        d->add(reports::DmConditions::DiseaseList);
+        EXPECT_EQ(d->ListDis->count(), 0);
+        d->TabQuery->setCurrentIndex(0);
+        d->CmdQuery[0]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    framework::ReportDocument* doc = w->activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GT(doc->grid(0).MaxRows(), 5);
+
+    choose(w->queryBar()->control(QueryControl::Sel0), 1); // "DM형식"
+    auto labelWindow = [] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<reports::FrmDMPrint*>(t); f && f->isVisible()) return f;
+        return static_cast<reports::FrmDMPrint*>(nullptr);
+    };
+    w->mPreview_Click();
+    QApplication::processEvents();
+    reports::FrmDMPrint* f = labelWindow();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->paper(), 0);
+    f->RibbonDM[3]->click();
+    EXPECT_EQ(f->SpPaper().MaxCols(), 1);
+    EXPECT_EQ(f->SpPaper().MaxRows(), 3 * doc->grid(0).MaxRows());
+    EXPECT_GE(f->pageCount(), 1);
+    f->grab().save(QDir::temp().filePath(u"marvane-dm-labels.png"_qs));
+    f->close();
+    QApplication::processEvents();
+    w->mPreview_Click();
+    QApplication::processEvents();
+    f = labelWindow();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->paper(), 3);
+    f->close();
+}
+
 TEST(Texts, QtSpeaksKorean) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), u"취소"_qs);
@@ -468,13 +526,26 @@ TEST_F(Shell, ReportsNotBuiltYetAreGreyedInTheListBar) {
     if (!forms) forms = qobject_cast<QListWidget*>(w->listBar()->widget(0));
     ASSERT_NE(forms, nullptr);
     QListWidgetItem* chart = forms->item(0);
-    QListWidgetItem* dm = forms->item(2);
     EXPECT_EQ(chart->text(), u"챠트"_qs);
     EXPECT_TRUE(chart->flags() & Qt::ItemIsEnabled);
-    EXPECT_EQ(dm->text(), u"DM"_qs);
-    EXPECT_FALSE(dm->flags() & Qt::ItemIsEnabled);
-    EXPECT_FALSE(dm->toolTip().isEmpty());
     EXPECT_FALSE(chart->icon().isNull());
+    // Every item is greyed exactly when its report has no generator yet.
+    for (int g = 0; g < w->listBar()->count(); ++g) {
+        auto* list = qobject_cast<QListWidget*>(w->listBar()->widget(g));
+        if (!list) list = w->listBar()->widget(g)->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const framework::ReportInfo* info = framework::reportByCaption(item->text());
+            ASSERT_NE(info, nullptr) << item->text();
+            const framework::ReportUnit* unit = framework::unitFor(info->id);
+            const bool built = unit && unit->built();
+            EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), built) << item->text();
+            if (!built) {
+                EXPECT_FALSE(item->toolTip().isEmpty());
+            }
+        }
+    }
 }
 
 namespace {

@@ -74,10 +74,19 @@ QString helpText() {
         "  --fee-items 코드,코드,...   수가사용: 고른 수가\n"
         "  --own-fees 0|1              수가사용: 자기수가만\n"
         "  --claim-files 경로,...      청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일\n"
+        "  --dm-mode N                 DM: 검색 방법 (0 지역, 1 생일/나이, 2 예약, 3 예방접종, 4 수가, 5 병명)\n"
+        "  --dm-range 숫자             DM: 그 방법의 범위, 구분 기호 없이 (예: 2026120120261231)\n"
+        "  --dm-birth 0|1              DM: 1 이면 나이선택 (아니면 생일선택)\n"
+        "  --dm-vaccine 0|1            DM: 1 이면 예방접종표 (아니면 다음접종일)\n"
+        "  --dm-je 0|1                 DM: 일본뇌염유행\n"
+        "  --dm-codes 코드,...         DM: 수가 또는 병명 코드\n"
+        "  --dm-department 이름        DM: 코드를 찾을 진료과\n"
+        "  --dm-paper 0..3             DM형식 인쇄 용지 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, 3 POS용지)\n"
         "\n"
         "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
         "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
-        ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서).\n");
+        ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서,\n"
+        "DM 에서 --option0 1 이면 라벨, --option1 1 이면 주소와 메모).\n");
 }
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -315,7 +324,7 @@ int runHeadless(const CommandLine& cl) {
             const QString p = printing::ReadPset(session, doc->grid(view).MaxRows());
             if (!p.isEmpty()) err(p);
         }
-        const printing::PrintPlan plan = printing::planPrint(session, q, *doc, false, view);
+        const printing::PrintPlan plan = printing::planPrint(session, q, *doc, false, view, &dialog);
         if (plan.kind == Printout::Window) {
             err(QStringLiteral("이 인쇄물은 창에서만 인쇄할 수 있습니다."));
             return 2;

@@ -63,6 +63,8 @@ struct PrintoutRequest {
     ReportDocument& doc;
     bool previewOnly = false; // compose the first document only, for the preview
     QDate today;
+    // A headless run's options: they stand for a print window, which a headless run cannot show.
+    const DialogInputs* headlessInputs = nullptr;
 };
 
 // A report's composed printout (patient charts, lab sheets, claim forms, statements), or the
@@ -109,6 +111,9 @@ struct ReportUnit {
     std::function<bool(RunContext& ctx, ConditionDialog& dialog, QObject* window)> dialog;
     // Command-line options that stand for the report's condition dialog ("--fee-items").
     QStringList dialogOptions;
+    // Opens the report's own print window (a printout of kind Window) over `window`, for the
+    // print (preview false) or the preview. The window layer sets it where the units are registered.
+    std::function<void(const PrintoutRequest& request, QObject* window)> printWindow;
 
     bool built() const { return bool(run); }
     PrintRule printRuleFor(int view) const { return printRule ? printRule(view) : PrintRule(); }

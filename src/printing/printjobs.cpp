@@ -26,11 +26,11 @@ PrintProps gridProps(const core::PrintSettings& ps, const grid::Grid& g, const Q
 }
 
 PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
-                    int view) {
+                    int view, const framework::DialogInputs* inputs) {
     PrintPlan plan;
     const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
     if (unit && unit->printout) {
-        const framework::Printout out = unit->printout({s, q, doc, preview, s.today()});
+        const framework::Printout out = unit->printout({s, q, doc, preview, s.today(), inputs});
         plan.kind = out.kind;
         if (out.kind == framework::Printout::Window) return plan;
         if (out.kind == framework::Printout::Forms) {

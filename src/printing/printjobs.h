@@ -28,8 +28,17 @@ struct PrintPlan {
 
 // Plans the print of the document. `preview`: the first composed document only, and the
 // preview's page-number footer. `view`: the grid to print; -1 the first visible one.
+// What prints jobs on the printer the user chose (the main window); a report's own print window
+// hands its pages to it.
+class PrintHost {
+public:
+    virtual ~PrintHost() = default;
+    virtual void printJobs(const std::vector<PrintJob>& jobs) = 0;
+};
+
+// `inputs`: the options of a headless run, which stand for the report's own print window.
 PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
-                    int view = -1);
+                    int view = -1, const framework::DialogInputs* inputs = nullptr);
 
 // The print properties of a composed printout: no title or footer lines; the settings' margins
 // and border; the orientation of its fixed layout, where 0 fits the document to the width of a

@@ -479,6 +479,10 @@ void FrmMain::printCommand() {
         return;
     }
     const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, false);
+    if (plan.kind == framework::Printout::Window) {
+        openPrintWindow(*doc, false);
+        return;
+    }
     if (plan.jobs.empty()) {
         if (!plan.problem.isEmpty()) QMessageBox::information(this, QStringLiteral("확인"), plan.problem);
         return;
@@ -529,6 +533,10 @@ void FrmMain::preview() {
         ensurePreview()->setChart(chartToPrint(*doc), doc);
     } else {
         const printing::PrintPlan plan = printing::planPrint(s_, q_, *doc, true);
+        if (plan.kind == framework::Printout::Window) {
+            openPrintWindow(*doc, true);
+            return;
+        }
         if (plan.jobs.empty()) {
             if (!plan.problem.isEmpty()) QMessageBox::information(this, QStringLiteral("확인"), plan.problem);
             return;
@@ -537,6 +545,11 @@ void FrmMain::preview() {
     }
     preview_->showMaximized();
     preview_->raise();
+}
+
+void FrmMain::openPrintWindow(framework::ReportDocument& doc, bool preview) {
+    const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
+    if (unit && unit->printWindow) unit->printWindow({s_, q_, doc, preview, s_.today()}, this);
 }
 
 void FrmMain::printerSetup() {

@@ -32,7 +32,7 @@ namespace shell {
 
 using core::Session;
 
-class FrmMain : public QMainWindow {
+class FrmMain : public QMainWindow, public printing::PrintHost {
     Q_OBJECT
 public:
     explicit FrmMain(Session& session, QWidget* parent = nullptr);
@@ -62,7 +62,9 @@ public:
     printing::FrmPrint* previewWindow() const { return preview_; }
     // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
     // PDF file for them instead.
-    void printJobs(const std::vector<printing::PrintJob>& jobs);
+    void printJobs(const std::vector<printing::PrintJob>& jobs) override;
+    // Opens the report's own print window (the DM labels).
+    void openPrintWindow(framework::ReportDocument& doc, bool preview);
     void RibMain_Click(bool down);
     void closeAll();
     // "아이콘 정렬": the minimised report windows in a row along the bottom.

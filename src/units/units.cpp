@@ -2,6 +2,8 @@
 
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/ui/FrmQ22.h"
+#include "reports/forms/ui/FrmDMPrint.h"
+#include "reports/forms/ui/FrmQ13.h"
 #include "reports/units.h"
 
 namespace units {
@@ -9,20 +11,23 @@ namespace units {
 namespace {
 
 using Dialog = decltype(framework::ReportUnit::dialog);
+using PrintWindow = decltype(framework::ReportUnit::printWindow);
 
-void add(framework::ReportUnit unit, Dialog dialog = {}) {
+void add(framework::ReportUnit unit, Dialog dialog = {}, PrintWindow printWindow = {}) {
     unit.dialog = std::move(dialog);
+    unit.printWindow = std::move(printWindow);
     framework::registerUnit(std::move(unit));
 }
 
 } // namespace
 
-// One line per report: its unit and, when it asks for conditions in a dialog, that dialog.
+// One line per report: its unit and, when it asks for conditions in a dialog, that dialog, and
+// when it prints through a window of its own, that window.
 void registerAll() {
     using namespace reports;
     add(unit11());
     add(unit12());
-    add(unit13());
+    add(unit13(), showFrmQ13, showFrmDMPrint);
     add(unit21());
     add(unit22(), showFrmQ22);
     add(unit23());

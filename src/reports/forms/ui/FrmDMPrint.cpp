@@ -1,0 +1,213 @@
+#include "reports/forms/ui/FrmDMPrint.h"
+
+#include "core/session.h"
+#include "framework/reportdocument.h"
+#include "printing/psetstore.h"
+
+#include <QCloseEvent>
+#include <QDoubleValidator>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace reports {
+
+FrmDMPrint::FrmDMPrint(core::Session& s, const framework::QueryState& q, printing::PrintHost* host, QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(s), q_(q), host_(host),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), sheet_(std::make_shared<grid::Grid>()) {
+    setWindowTitle(QStringLiteral("DM 출력"));
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    auto* layout = new QVBoxLayout(this);
+    auto* panel = new QHBoxLayout;
+    for (int p = 0; p < 4; ++p) {
+        RibbonDM[size_t(p)] = new QToolButton(this);
+        RibbonDM[size_t(p)]->setText(dmPaperName(p));
+        RibbonDM[size_t(p)]->setCheckable(true);
+        connect(RibbonDM[size_t(p)], &QToolButton::clicked, this, [this, p] { RibbonDM_Click(p); });
+        panel->addWidget(RibbonDM[size_t(p)]);
+    }
+    panel->addSpacing(12);
+    const char* margins[4] = {"왼쪽여백", "오른쪽여백", "위쪽여백", "아래쪽여백"};
+    for (int i = 0; i < 4; ++i) {
+        panel->addWidget(new QLabel(QString::fromUtf8(margins[i]), this));
+        TextMargin[size_t(i)] = new QLineEdit(this);
+        TextMargin[size_t(i)]->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 12);
+        panel->addWidget(TextMargin[size_t(i)]);
+    }
+    panel->addSpacing(12);
+    const char* range[2] = {"부터", "까지"};
+    for (int i = 0; i < 2; ++i) {
+        TextRange[size_t(i)] = new QLineEdit(this);
+        TextRange[size_t(i)]->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+        panel->addWidget(TextRange[size_t(i)]);
+        panel->addWidget(new QLabel(QString::fromUtf8(range[i]), this));
+    }
+    panel->addSpacing(12);
+    const char* cmds[3] = {"출력", "취소", "적용"};
+    for (int i = 0; i < 3; ++i) {
+        CmdDM[size_t(i)] = new QPushButton(QString::fromUtf8(cmds[i]), this);
+        connect(CmdDM[size_t(i)], &QPushButton::clicked, this, [this, i] { CmdDM_Click(i); });
+        panel->addWidget(CmdDM[size_t(i)]);
+    }
+    PanelDM = new QLabel(this);
+    panel->addSpacing(12);
+    panel->addWidget(PanelDM, 1);
+    layout->addLayout(panel);
+    SpPreview = new QPrintPreviewWidget(printer_.get(), this);
+    SpPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
+    layout->addWidget(SpPreview, 1);
+    connect(SpPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        printing::GridPrinter gp(*sheet_, props_);
+        pages_ = gp.print(*printer, 1, 300);
+    });
+    connect(SpPreview, &QPrintPreviewWidget::previewChanged, this, &FrmDMPrint::updateCaption);
+}
+
+FrmDMPrint::~FrmDMPrint() = default;
+
+void FrmDMPrint::setSource(const grid::Grid& source, int dmOption, QObject* owner) {
+    source_ = &source;
+    dmOption_ = dmOption;
+    owner_ = owner;
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] {
+            source_ = nullptr;
+            close();
+        });
+    // The labels print as laid out: no headers, lines or shading, the block range.
+    core::PrintSettings& p = s_.printSettings;
+    p.Orientation = 0;
+    p.ColHeaders = p.RowHeaders = p.GridLines = p.BorderLines = p.DataCellsOnly = p.Color = p.Shadows = 0;
+    p.TitleFont = QStringLiteral("가는각진제목체");
+    p.TitleSize = 18;
+    p.TitleBold = 1;
+    p.TitleItalic = p.TitleUnderline = p.TitleStrike = 0;
+    p.PageNumbers = QStringLiteral("0");
+    p.PrintRange = 1;
+    p.RowFrom = 1;
+    p.RowTo = source.MaxRows();
+    const double m[4] = {p.MarginLeft, p.MarginRight, p.MarginTop, p.MarginBottom};
+    for (int i = 0; i < 4; ++i)
+        TextMargin[size_t(i)]->setText(QString::number(m[i]));
+    TextRange[0]->setText(QString::number(p.RowFrom));
+    TextRange[1]->setText(QString::number(p.RowTo));
+    RibbonDM_Click(readDmPaper(s_));
+}
+
+bool FrmDMPrint::takeBoxes() {
+    double m[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        m[i] = TextMargin[size_t(i)]->text().trimmed().toDouble(&ok);
+        if (!ok || m[i] < 0 || m[i] > 10) {
+            QMessageBox::warning(this, QStringLiteral("확인"),
+                                 QStringLiteral("여백은 0 에서 10 cm 사이의 수로 적어 주십시오."));
+            TextMargin[size_t(i)]->setFocus();
+            return false;
+        }
+    }
+    int r[2];
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        r[i] = TextRange[size_t(i)]->text().trimmed().toInt(&ok);
+        if (!ok || r[i] < 1) {
+            QMessageBox::warning(this, QStringLiteral("확인"), QStringLiteral("범위는 1 이상의 정수로 적어 주십시오."));
+            TextRange[size_t(i)]->setFocus();
+            return false;
+        }
+    }
+    core::PrintSettings& p = s_.printSettings;
+    p.MarginLeft = m[0];
+    p.MarginRight = m[1];
+    p.MarginTop = m[2];
+    p.MarginBottom = m[3];
+    p.RowFrom = r[0];
+    p.RowTo = r[1];
+    return true;
+}
+
+void FrmDMPrint::applyProps() {
+    const core::PrintSettings& p = s_.printSettings;
+    props_ = printing::PrintProps();
+    props_.printType = p.PrintRange;
+    props_.orientation = p.Orientation;
+    props_.colHeaders = p.ColHeaders;
+    props_.rowHeaders = p.RowHeaders;
+    props_.gridLines = p.GridLines;
+    props_.border = p.BorderLines;
+    props_.dataOnly = p.DataCellsOnly;
+    props_.color = p.Color;
+    props_.shadows = p.Shadows;
+    props_.marginLeft = p.MarginLeft * 567;
+    props_.marginRight = p.MarginRight * 567;
+    props_.marginTop = p.MarginTop * 567;
+    props_.marginBottom = p.MarginBottom * 567;
+    // The range counts label blocks, three rows each.
+    if (p.PrintRange == 1) props_.block = dmBlocks(*sheet_, p.RowFrom, p.RowTo);
+    SpPreview->updatePreview();
+    updateCaption();
+}
+
+void FrmDMPrint::RibbonDM_Click(int paper) {
+    if (paper < 0 || paper > 3) return;
+    paper_ = paper;
+    for (int i = 0; i < 4; ++i)
+        RibbonDM[size_t(i)]->setChecked(i == paper);
+    if (!source_) return;
+    buildDmSheet(s_, q_, *source_, paper, dmOption_ == 1, *sheet_);
+    if (!takeBoxes()) return;
+    applyProps();
+}
+
+void FrmDMPrint::updateCaption() {
+    const QString page = QStringLiteral("Page %1 of %2").arg(SpPreview->currentPage()).arg(pages_);
+    setWindowTitle(QStringLiteral("DM 출력 - ") + page);
+    PanelDM->setText(page + QStringLiteral("  "));
+}
+
+void FrmDMPrint::CmdDM_Click(int index) {
+    switch (index) {
+    case 0:
+        if (!host_ || sheet_->MaxRows() == 0) return;
+        host_->printJobs({{sheet_, props_, QStringLiteral("DM 출력"), -1}});
+        QMessageBox::information(this, QStringLiteral("확인"), QStringLiteral("출력완료"));
+        break;
+    case 1:
+        close();
+        break;
+    case 2: {
+        if (!takeBoxes()) return;
+        const QString m = printing::WritePset(s_);
+        if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+        applyProps();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FrmDMPrint::closeEvent(QCloseEvent* event) {
+    const QString m = writeDmPaper(s_, paper_ < 0 ? -1 : paper_);
+    if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+    QWidget::closeEvent(event);
+}
+
+void showFrmDMPrint(const framework::PrintoutRequest& r, QObject* window) {
+    auto* w =
+        new FrmDMPrint(r.session, r.query, dynamic_cast<printing::PrintHost*>(window), qobject_cast<QWidget*>(window));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setSource(r.doc.grid(0), r.query.sel[1].index, &r.doc);
+    if (QScreen* sc = QGuiApplication::primaryScreen()) w->setGeometry(sc->availableGeometry());
+    w->show();
+}
+
+} // namespace reports
