@@ -210,7 +210,6 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--insurance"_qs, u"40"_qs}, "40"},
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs, u"--export"_qs, out, u"--bogus"_qs}, "--bogus"},
         {{u"--app-dir"_qs, app, u"--run"_qs, u"11"_qs}, "--export"},
-        {{u"--app-dir"_qs, app, u"--run"_qs, u"26"_qs, u"--export"_qs, out}, "사용수가변환"}, // no generator yet
         {{u"--app-dir"_qs, dir.path(), u"--run"_qs, u"11"_qs, u"--export"_qs, out}, "setup.mdb"},
         // Requests that cannot give a result.
         {{u"--app-dir"_qs, app, u"--run"_qs, u"41"_qs, u"--export"_qs, out, u"--view"_qs, u"5"_qs}, "0~1"},

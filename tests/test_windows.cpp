@@ -11,6 +11,7 @@
 #include "printing/ui/FrmPrint.h"
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
+#include "reports/fees/ui/FrmQ21.h"
 #include "reports/fees/ui/FrmQ22.h"
 #include "reports/forms/ui/FrmDMPrint.h"
 #include "reports/forms/ui/FrmQ13.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
@@ -513,6 +515,41 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->paper(), 3);
     f->close();
+}
+
+// The conversion rules are typed into the grid of report 26; numbers only where numbers go.
+TEST_F(Shell, ConversionRulesAreTypedIntoTheGrid) {
+    w->openReport(u"사용수가변환"_qs);
+    QApplication::processEvents();
+    auto* view = w->findChild<QTableView*>(u"SpReport0"_qs);
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* m = view->model();
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, 12)) & Qt::ItemIsEditable); // the count column
+    EXPECT_TRUE(m->setData(m->index(0, 0), u" A1 "_qs, Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(0, 2), u"2"_qs, Qt::EditRole));
+    EXPECT_FALSE(m->setData(m->index(0, 3), u"사흘"_qs, Qt::EditRole));
+    const grid::Grid& g = w->activeDocument()->grid(0);
+    EXPECT_EQ(g.RawText(1, 1), u"A1"_qs);
+    EXPECT_EQ(g.Value(1, 3), 2);
+    EXPECT_TRUE(g.IsEmpty(1, 4));
+}
+
+// "등록 수가 검색 조건": ticking a line clears "전체선택", and "전체선택" clears the rest.
+TEST_F(Shell, RegisteredFeeDialogTicks) {
+    reports::FeeListsDialog d;
+    reports::FrmQ21 f(d);
+    QListWidget* list = f.ListQuery[0];
+    ASSERT_EQ(list->count(), 62);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    list->item(13)->setCheckState(Qt::Checked); // "12.내복약"
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(d.condition(0), u"(br1 = 12)"_qs);
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(list->item(13)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(d.condition(0), QString());
+    f.CheckQuery->setChecked(false);
+    EXPECT_FALSE(d.ownFees);
 }
 
 TEST(Texts, QtSpeaksKorean) {

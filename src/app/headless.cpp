@@ -72,7 +72,11 @@ QString helpText() {
         "\n"
         "보고서 조건 창의 입력:\n"
         "  --fee-items 코드,코드,...   수가사용: 고른 수가\n"
-        "  --own-fees 0|1              수가사용: 자기수가만\n"
+        "  --own-fees 0|1              수가사용, 등록수가: 자기수가만\n"
+        "  --fee-lists 목록;목록;...   등록수가: 다섯 분류 목록(항목;확장;일반;추가;마약)에서 고를 줄,\n"
+        "                              줄마다 \"12.내복약\" 또는 \"12\", 쉼표로 나눔\n"
+        "  --rules 파일.csv            사용수가변환: 변환 규칙 (표의 12열)\n"
+        "  --yes                       사용수가변환: 자료를 바꿉니다 (없으면 바뀔 내용만 알립니다)\n"
         "  --claim-files 경로,...      청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일\n"
         "  --dm-mode N                 DM: 검색 방법 (0 지역, 1 생일/나이, 2 예약, 3 예방접종, 4 수가, 5 병명)\n"
         "  --dm-range 숫자             DM: 그 방법의 범위, 구분 기호 없이 (예: 2026120120261231)\n"
@@ -132,6 +136,9 @@ CommandLine parseCommandLine(const QStringList& args) {
                 cl.error = QStringLiteral("보기 번호 '%1' 이(가) 올바르지 않습니다 (0~6).").arg(v);
                 return cl;
             }
+        } else if (a == QLatin1String("--yes")) {
+            // A confirmation without a value.
+            cl.conditions << a << QStringLiteral("1");
         } else if (conditionOptions().contains(a) || dialogOptions().contains(a)) {
             if (!value(&v)) return cl;
             cl.conditions << a << v;
@@ -292,6 +299,7 @@ int runHeadless(const CommandLine& cl) {
     }
     RunContext ctx{session, q, *doc};
     ctx.headlessInputs = &dialog;
+    ctx.notify = [](const QString& m) { err(m); };
     const QString failure = runReport(ctx);
     if (!failure.isEmpty()) {
         err(failure);

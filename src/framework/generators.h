@@ -34,6 +34,9 @@ struct RunContext {
     std::function<bool(ConditionDialog&)> showDialog = [](ConditionDialog&) { return false; };
     // Set for runs without a window.
     const DialogInputs* headlessInputs = nullptr;
+    // Tells the user something the run found (a warning box titled "확인" in the window; standard
+    // error in a headless run).
+    std::function<void(const QString&)> notify = [](const QString&) {};
 };
 
 using Generator = std::function<void(RunContext&)>;

@@ -98,6 +98,9 @@ struct ReportUnit {
     // The title a new window starts with; empty: the caption and its group's word ("DM 출력").
     QString initialTitle;
     bool sortsByHeader = true;
+    // Columns of grid 0 the user types into (the conversion rules of report 26), and those of
+    // them that take numbers.
+    std::vector<int> editableColumns, editableNumbers;
     std::vector<HiddenColumn> hiddenColumns;
     // Draws the chart of `column` of the view's grid into the document (column <= 0: the grid's
     // active column); unset for a report without a chart.

@@ -7,7 +7,12 @@ namespace reports {
 
 void ReadReport11(framework::RunContext& ctx);
 void ReadReport12(framework::RunContext& ctx);
+void ReadReport21(framework::RunContext& ctx);
 void ReadReport22(framework::RunContext& ctx);
+void ReadReport23(framework::RunContext& ctx);
+void ReadReport24(framework::RunContext& ctx);
+void ReadReport25(framework::RunContext& ctx);
+void ReadReport26(framework::RunContext& ctx);
 void ReadReport22_1(framework::RunContext& ctx);
 void ReadReport22_2(framework::RunContext& ctx);
 void ReadReport31(framework::RunContext& ctx);

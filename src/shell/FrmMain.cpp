@@ -352,6 +352,7 @@ void FrmMain::CmdMain_Click(int index) {
             ctx.progress = [this](int p) { progress_->setValue(p); };
             ctx.processEvents = [] { QCoreApplication::processEvents(); };
             const framework::ReportUnit* unit = framework::unitFor(form->document()->reportId());
+            ctx.notify = [this](const QString& m) { QMessageBox::warning(this, QStringLiteral("확인"), m); };
             ctx.showDialog = [this, unit, &ctx](framework::ConditionDialog& d) {
                 return unit && unit->dialog ? unit->dialog(ctx, d, this) : false;
             };

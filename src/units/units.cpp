@@ -1,6 +1,7 @@
 #include "units/units.h"
 
 #include "reports/claims/ui/FrmQ51.h"
+#include "reports/fees/ui/FrmQ21.h"
 #include "reports/fees/ui/FrmQ22.h"
 #include "reports/forms/ui/FrmDMPrint.h"
 #include "reports/forms/ui/FrmQ13.h"
@@ -28,12 +29,12 @@ void registerAll() {
     add(unit11());
     add(unit12());
     add(unit13(), showFrmQ13, showFrmDMPrint);
-    add(unit21());
+    add(unit21(), showFrmQ21);
     add(unit22(), showFrmQ22);
     add(unit23());
     add(unit24());
     add(unit25());
-    add(unit26());
+    add(unit26(), confirmConversion);
     add(unit31());
     add(unit32());
     add(unit33());

@@ -73,6 +73,12 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, QWidget* parent) : Q
         stack_->addWidget(v);
         syncColumns(i);
     }
+    // A report whose grid the user fills (the conversion rules) takes typing in those columns.
+    if (const ReportUnit* unit = unitFor(doc_->reportId()); unit && !unit->editableColumns.empty()) {
+        models_[0]->setEditable(unit->editableColumns, unit->editableNumbers);
+        views_[0]->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    }
     chart_ = new QChartView(stack_);
     chart_->setRenderHint(QPainter::Antialiasing);
     stack_->addWidget(chart_);

@@ -17,6 +17,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return g_->Text(r, c);
+    case Qt::EditRole:
+        return g_->RawText(r, c);
     case Qt::TextAlignmentRole: {
         const grid::Align a = g_->Style(r, c).align;
         if (a == grid::Align::Left) return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -49,6 +51,35 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole) return {};
     return o == Qt::Horizontal ? columnHeaderText(*g_, section + 1) : rowHeaderText(*g_, section + 1);
+}
+
+} // namespace framework
+
+namespace framework {
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && std::find(editable_.begin(), editable_.end(), index.column() + 1) != editable_.end())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const int r = index.row() + 1, c = index.column() + 1;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) {
+        g_->SetText(r, c, QString());
+    } else if (std::find(numeric_.begin(), numeric_.end(), c) != numeric_.end()) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok) return false; // not a number: the cell keeps what it held
+        g_->SetValue(r, c, v);
+    } else {
+        g_->SetText(r, c, text);
+    }
+    Q_EMIT dataChanged(index, index);
+    return true;
 }
 
 } // namespace framework

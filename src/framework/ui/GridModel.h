@@ -1,5 +1,6 @@
 #pragma once
-// Shows a grid model in a Qt item view. Reads only; the view asks for the visible cells.
+// Shows a grid model in a Qt item view; the view asks for the visible cells. Cells are read only
+// unless their column is made editable.
 
 #include "core/grid/grid.h"
 
@@ -20,9 +21,18 @@ public:
         endResetModel();
     }
     grid::Grid* grid() const { return g_; }
+    // Columns (1-based) the user may type into; a number typed into a column of `numeric` is
+    // stored as the cell's value.
+    void setEditable(const std::vector<int>& columns, const std::vector<int>& numeric = {}) {
+        editable_ = columns;
+        numeric_ = numeric;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     grid::Grid* g_;
+    std::vector<int> editable_, numeric_;
 };
 
 } // namespace framework

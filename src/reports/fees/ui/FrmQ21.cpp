@@ -1,0 +1,89 @@
+#include "reports/fees/ui/FrmQ21.h"
+
+#include "reports/fees/report26.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace reports {
+
+FrmQ21::FrmQ21(FeeListsDialog& d, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), d_(d) {
+    setWindowTitle(QStringLiteral("등록 수가 검색 조건"));
+    auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
+    // A little wider than the suite's 5490 twips: the Korean lines need the room.
+    const int width = 5490 * 13 / 10;
+    auto sx = [&](int twips) { return px(twips * 13 / 10); };
+    setFixedSize(px(width), px(7440));
+    CheckQuery = new QCheckBox(QStringLiteral("자기수가만"), this);
+    CheckQuery->setGeometry(sx(270), px(210), sx(1515), px(405));
+    CheckQuery->setChecked(d.ownFees);
+    const char* q[2] = {"확인", "취소"};
+    for (int i = 0; i < 2; ++i) {
+        CmdQuery[size_t(i)] = new QPushButton(QString::fromUtf8(q[i]), this);
+        CmdQuery[size_t(i)]->setGeometry(sx(3180 + i * 1050), px(210), sx(1005), px(435));
+    }
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setGeometry(sx(240), px(720), sx(4995), px(45));
+    const int place[5][2] = {{240, 840}, {2880, 840}, {240, 3450}, {2880, 3450}, {240, 6060}};
+    QFont f(QStringLiteral("가는각진제목체"));
+    f.setPointSizeF(9.75);
+    for (int k = 0; k < 5; ++k) {
+        const FeeClassList& l = feeClassLists()[size_t(k)];
+        PanelQuery[size_t(k)] = new QLabel(l.caption, this);
+        PanelQuery[size_t(k)]->setGeometry(sx(place[k][0]), px(place[k][1]), sx(1515), px(405));
+        auto* list = new QListWidget(this);
+        list->setFont(f);
+        list->setGeometry(sx(place[k][0]), px(place[k][1] + 450), sx(2355), px(k == 4 ? 735 : 1860));
+        for (const QString& t : l.lines) {
+            auto* item = new QListWidgetItem(t, list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
+        ListQuery[size_t(k)] = list;
+        sync(k);
+        connect(list, &QListWidget::itemChanged, this, [this, k](QListWidgetItem* item) {
+            if (syncing_) return;
+            d_.tick(k, ListQuery[size_t(k)]->row(item), item->checkState() == Qt::Checked);
+            sync(k);
+        });
+    }
+    connect(CheckQuery, &QCheckBox::toggled, this, [this](bool on) { d_.ownFees = on; });
+    connect(CmdQuery[0], &QPushButton::clicked, this, &QDialog::accept);
+    connect(CmdQuery[1], &QPushButton::clicked, this, &QDialog::reject);
+    if (QScreen* sc = QGuiApplication::primaryScreen()) move(sc->availableGeometry().center() - rect().center());
+}
+
+void FrmQ21::sync(int k) {
+    syncing_ = true;
+    QListWidget* list = ListQuery[size_t(k)];
+    for (int p = 0; p < list->count(); ++p)
+        list->item(p)->setCheckState(d_.ticked[size_t(k)].value(p) ? Qt::Checked : Qt::Unchecked);
+    syncing_ = false;
+}
+
+bool showFrmQ21(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
+    auto* d = dynamic_cast<FeeListsDialog*>(&dialog);
+    if (!d) return false;
+    FrmQ21 w(*d, qobject_cast<QWidget*>(window));
+    return w.exec() == QDialog::Accepted;
+}
+
+bool confirmConversion(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
+    auto* c = dynamic_cast<ConversionConfirm*>(&dialog);
+    if (!c) return false;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("확인"), c->text, QMessageBox::Yes | QMessageBox::No,
+                    qobject_cast<QWidget*>(window));
+    box.setButtonText(QMessageBox::Yes, QStringLiteral("예, 바꿉니다"));
+    box.setButtonText(QMessageBox::No, QStringLiteral("아니요"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace reports
