@@ -1,6 +1,6 @@
 # Installing the program and packing it as a Debian package (cpack -G DEB; see scripts/package.sh).
 
-install(TARGETS marvane-stats marvane-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS marvane-stats marvane-demo marvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${MARVANE_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/marvane-stats.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/app.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

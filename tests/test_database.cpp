@@ -74,15 +74,15 @@ TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
         EXPECT_EQ(openError(k.path, &message), k.kind) << k.path;
         EXPECT_TRUE(message.contains(QFileInfo(k.path).fileName())) << message;
     }
-    // The suite's own Access (Jet) file is named as such, not as "not a database" of any kind.
+    // A damaged Access (Jet) file of the suite is named as such.
     const QString jet = dir.filePath(u"person.mdb"_qs);
     QFile j(jet);
     ASSERT_TRUE(j.open(QIODevice::WriteOnly));
     j.write(QByteArray("\0\x01\0\0Standard Jet DB\0", 20) + QByteArray(4076, '\0'));
     j.close();
     QString jetMessage;
-    EXPECT_EQ(openError(jet, &jetMessage), DbError::NotADatabase);
-    EXPECT_TRUE(jetMessage.contains(u"Jet"_qs)) << jetMessage;
+    EXPECT_EQ(openError(jet, &jetMessage), DbError::Corrupt);
+    EXPECT_TRUE(jetMessage.contains(u"Access"_qs) && jetMessage.contains(u"person.mdb"_qs)) << jetMessage;
     QString message;
     openError(journaled, &message);
     EXPECT_TRUE(message.contains(u"j.mdb-journal"_qs) && message.contains(u"폴더"_qs)) << message;

@@ -2,6 +2,7 @@
 // stock (24), selected data (25) and the used-fee conversion (26), the one writer of the
 // suite's data.
 
+#include "core/database/jetfile.h"
 #include "fixture.h"
 #include "framework/reportunit.h"
 #include "reports/fees/report21.h"
@@ -390,4 +391,21 @@ TEST_F(Conversion, KilledAtRandomMomentsLeavesEveryLineWhole) {
             EXPECT_EQ(fileHash(it.next()), before) << "round " << round;
         }
     }
+}
+
+// The suite's own Access files are never written: the conversion says to convert them first.
+TEST_F(Conversion, RefusesTheSuitesAccessFiles) {
+    const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs);
+    QDir().mkpath(QFileInfo(march).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(JET_TESTDATA "/nwind.mdb"), march));
+    QFile::setPermissions(march, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileHash(march);
+    QTemporaryDir cache;
+    db::setJetCacheFolder(cache.path());
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
+    const QString failure = run(*r);
+    db::setJetCacheFolder(QString());
+    EXPECT_TRUE(failure.contains(u"marvane-convert"_qs)) << failure;
+    EXPECT_EQ(fileHash(march), before);
+    EXPECT_FALSE(QDir(c.dir.filePath(u"backup"_qs)).exists());
 }

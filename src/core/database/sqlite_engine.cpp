@@ -1,5 +1,7 @@
 #include "core/database/sqlite_engine.h"
 
+#include "core/database/jetfile.h"
+
 #include "core/database/jetfunctions.h"
 #include "core/database/jetsql.h"
 #include "core/database/rowstore.h"
@@ -795,20 +797,8 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
                           .arg(path));
     if (!fi.isReadable())
         throw DbError(DbError::Other, path, QStringLiteral("%1 파일을 읽을 권한이 없습니다.").arg(path));
-    {
-        // The suite's own Access (Jet) files say so in their first bytes.
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray head = f.read(32);
-            if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-                throw DbError(
-                    DbError::NotADatabase, path,
-                    QStringLiteral("%1 은(는) 진료 프로그램의 Access(Jet) 데이터베이스 파일입니다. 이 판은 "
-                                   "Jet 파일을 직접 읽지 못합니다: SQLite 로 옮긴 자료의 폴더를 드라이브 표에 "
-                                   "지정해 주십시오.")
-                        .arg(path));
-        }
-    }
+    // The suite's own Access (Jet) files say so in their first bytes: read through their copy.
+    if (isJetFile(path)) return openJet(path, exclusive, readOnly);
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     ConnectionPtr c = connect(path, flags, readOnly);
     // Read the schema under a lock: this meets a hot journal, a foreign file or a lock of the

@@ -10,6 +10,7 @@
 #include "reports/fees/report26.h"
 
 #include "core/atomicfile.h"
+#include "core/database/jetfile.h"
 #include "reports/common.h"
 #include "reports/reports.h"
 #include "reports/units.h"
@@ -179,31 +180,38 @@ public:
 
     // Reads every month's orders and counts the lines the rules would change.
     void plan() {
-        walkMonthlyDatabases(ctx_, 30, core::yyyymm(ctx_.query.dateS), core::yyyymm(ctx_.query.dateE),
-                             [&](DataFile& f) {
-                                 MonthFile m{f.department, f.path};
-                                 auto rs = f.database.OpenRecordset(sql_, db::dbOpenSnapshot, params_);
-                                 const auto slots = slotFields(*rs);
-                                 forEachRecord(ctx_, *rs, [&] {
-                                     bool any = false;
-                                     for (const SlotFields& sf : slots) {
-                                         OrderLine line = lineOf(*rs, sf);
-                                         if (line.code.isEmpty() && line.name.isEmpty()) break;
-                                         bool matched = false;
-                                         for (const ConversionRule& r : rules_)
-                                             if (r.complete() && r.matches(line)) {
-                                                 r.apply(line);
-                                                 matched = true;
-                                             }
-                                         if (matched) {
-                                             ++m.changedLines;
-                                             any = true;
-                                         }
-                                     }
-                                     if (any) ++m.slips;
-                                 });
-                                 if (m.changedLines > 0) files_.push_back(m);
-                             });
+        walkMonthlyDatabases(
+            ctx_, 30, core::yyyymm(ctx_.query.dateS), core::yyyymm(ctx_.query.dateE), [&](DataFile& f) {
+                // The suite's Access files are only read, never written.
+                if (db::isJetFile(ctx_.session.paths().resolve(f.path)))
+                    throw core::ConfigError(
+                        QStringLiteral("%1 은(는) 진료 프로그램의 Access(Jet) 파일이라 처방을 바꿀 수 "
+                                       "없습니다. 바꾸려면 먼저 marvane-convert 로 진료 프로그램 폴더를 "
+                                       "SQLite 로 옮기고, 옮긴 폴더를 드라이브 표에 지정하십시오.")
+                            .arg(f.path));
+                MonthFile m{f.department, f.path};
+                auto rs = f.database.OpenRecordset(sql_, db::dbOpenSnapshot, params_);
+                const auto slots = slotFields(*rs);
+                forEachRecord(ctx_, *rs, [&] {
+                    bool any = false;
+                    for (const SlotFields& sf : slots) {
+                        OrderLine line = lineOf(*rs, sf);
+                        if (line.code.isEmpty() && line.name.isEmpty()) break;
+                        bool matched = false;
+                        for (const ConversionRule& r : rules_)
+                            if (r.complete() && r.matches(line)) {
+                                r.apply(line);
+                                matched = true;
+                            }
+                        if (matched) {
+                            ++m.changedLines;
+                            any = true;
+                        }
+                    }
+                    if (any) ++m.slips;
+                });
+                if (m.changedLines > 0) files_.push_back(m);
+            });
     }
 
     const std::vector<MonthFile>& files() const { return files_; }

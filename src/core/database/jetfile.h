@@ -1,0 +1,42 @@
+#pragma once
+// The suite's own Jet (Access 97/2000) files, strictly read-only. Each Jet file has a SQLite copy
+// in the user's cache folder; a table is copied into it the first time a command reads it, and
+// the copy is used for as long as the Jet file keeps its size and time. The Jet SQL of the
+// reports then runs on the copy through the SQLite engine.
+
+#include "core/database/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// Whether the file starts as a Jet or ACE database does.
+bool isJetFile(const QString& path);
+
+// Code page of Jet 3 text (Jet 4 text is Unicode): "CP949" (Korean Windows) unless set here or
+// by the environment variable MDB_JET3_CHARSET.
+void setJet3Charset(const QString& charset);
+QString jet3Charset();
+
+// The cache folder of the SQLite copies (default: the user's cache folder, "jet" under it).
+void setJetCacheFolder(const QString& folder);
+QString jetCacheFolder();
+
+// Opens a Jet file read-only through its cached copy. A writable or exclusive open is refused
+// with a message naming the conversion tool.
+std::unique_ptr<Database> openJet(const QString& path, bool exclusive, bool readOnly);
+
+// Copies every table of a Jet file into a new SQLite file (the conversion tool). `progress` is
+// told each table's name and rows as they are copied. Throws DbError; the target is written
+// whole or not at all.
+struct JetCopyStats {
+    int tables = 0;
+    qint64 rows = 0;
+};
+JetCopyStats convertJetFile(const QString& jetPath, const QString& sqlitePath,
+                            const std::function<void(const QString& table, qint64 rows)>& progress = {});
+
+} // namespace db

@@ -1,0 +1,124 @@
+// marvane-convert: copies the suite's Jet (Access) files into SQLite files the program reads as
+// they are. One file, or a whole suite folder tree: names, sub-folders and letter case are kept,
+// other files are copied unchanged. The source is only read.
+
+#include "core/database/jetfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void say(const QString& m) {
+    std::fprintf(stdout, "%s\n", m.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void err(const QString& m) {
+    std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+}
+
+const char* kUsage = "사용법: marvane-convert [--overwrite] [--charset 코드페이지] 원본 대상\n"
+                     "  원본이 Access(Jet) 파일이면 그 파일을, 폴더이면 그 아래 모든 파일을 대상에 옮깁니다.\n"
+                     "  .mdb 파일 가운데 Access 파일은 SQLite 로 바꾸고, 다른 파일은 그대로 복사합니다.\n"
+                     "  원본은 읽기만 합니다. 대상이 이미 있으면 --overwrite 없이는 멈춥니다.\n"
+                     "  --charset: Access 97 파일 글자의 코드페이지 (기본 CP949, 한국어 Windows)";
+
+// Converts or copies one file; false after saying why.
+bool one(const QString& source, const QString& target, bool overwrite, qint64& rows, qint64& files) {
+    if (QFileInfo::exists(target) && !overwrite) {
+        err(QStringLiteral("%1 이(가) 이미 있습니다. 덮어쓰려면 --overwrite 를 주십시오.").arg(target));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!db::isJetFile(source)) {
+        QFile::remove(target);
+        if (!QFile::copy(source, target)) {
+            err(QStringLiteral("%1 을(를) %2 에 복사할 수 없습니다.").arg(source, target));
+            return false;
+        }
+        say(QStringLiteral("복사  %1").arg(source));
+        ++files;
+        return true;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const db::JetCopyStats st = db::convertJetFile(source, target, {});
+        rows += st.rows;
+        ++files;
+        const double secs = std::max(0.001, timer.elapsed() / 1000.0);
+        say(QStringLiteral("변환  %1: 표 %2개, %3행, %4초 (초당 %5행)")
+                .arg(source)
+                .arg(st.tables)
+                .arg(st.rows)
+                .arg(secs, 0, 'f', 2)
+                .arg(qint64(st.rows / secs)));
+        return true;
+    } catch (const db::DbError& e) {
+        err(e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool overwrite = false;
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--overwrite")) {
+            overwrite = true;
+        } else if (args[i] == QLatin1String("--charset") && i + 1 < args.size()) {
+            db::setJet3Charset(args[++i]);
+        } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
+            say(QString::fromUtf8(kUsage));
+            return 0;
+        } else {
+            rest << args[i];
+        }
+    }
+    if (rest.size() != 2) {
+        err(QString::fromUtf8(kUsage));
+        return 2;
+    }
+    const QString source = QFileInfo(rest[0]).absoluteFilePath(), target = QFileInfo(rest[1]).absoluteFilePath();
+    const QFileInfo si(source);
+    if (!si.exists()) {
+        err(QStringLiteral("원본 %1 이(가) 없습니다.").arg(source));
+        return 2;
+    }
+    qint64 rows = 0, files = 0;
+    bool ok = true;
+    if (si.isFile()) {
+        ok = one(source, target, overwrite, rows, files);
+    } else {
+        if (QFileInfo::exists(target) && !overwrite && !QDir(target).isEmpty()) {
+            err(QStringLiteral("대상 폴더 %1 이(가) 비어 있지 않습니다. 덮어쓰려면 --overwrite 를 주십시오.")
+                    .arg(target));
+            return 2;
+        }
+        if (QDir(target).absolutePath().startsWith(QDir(source).absolutePath() + u'/')) {
+            err(QStringLiteral("대상 폴더를 원본 폴더 안에 둘 수 없습니다."));
+            return 2;
+        }
+        QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(source).relativeFilePath(file);
+            ok = one(file, target + u'/' + relative, overwrite, rows, files) && ok;
+        }
+    }
+    say(QStringLiteral("끝: 파일 %1개, 옮긴 행 %2개%3")
+            .arg(files)
+            .arg(rows)
+            .arg(ok ? QString() : QStringLiteral(" (오류가 있었습니다)")));
+    return ok ? 0 : 1;
+}
