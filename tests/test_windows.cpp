@@ -15,6 +15,7 @@
 #include "reports/fees/ui/FrmQ22.h"
 #include "reports/forms/ui/FrmDMPrint.h"
 #include "reports/forms/ui/FrmQ13.h"
+#include "reports/index/ui/FrmFind.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "testsupport.h"
@@ -550,6 +551,46 @@ TEST_F(Shell, RegisteredFeeDialogTicks) {
     EXPECT_EQ(d.condition(0), QString());
     f.CheckQuery->setChecked(false);
     EXPECT_FALSE(d.ownFees);
+}
+
+// "색인": nothing without a report window; with one, the chosen patient goes into the toolbar
+// and the report's cursor moves to that patient's row.
+TEST_F(Shell, PatientIndexChoosesAndJumps) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (qobject_cast<reports::FrmFind*>(QApplication::activeModalWidget())) {
+            opened = true;
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    w->CmdMain_Click(2);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 9);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    const grid::Grid& g = w->activeDocument()->grid(0);
+    ASSERT_GT(g.MaxRows(), 3);
+    const QString wanted = g.RawText(3, 1).trimmed();
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<reports::FrmFind*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        f->MaskFind[0]->setText(wanted);
+        f->FindIt(0);
+        ASSERT_GE(f->grid().MaxRows(), 1);
+        EXPECT_EQ(f->grid().RawText(1, 1), wanted);
+        f->grab().save(QDir::temp().filePath(u"marvane-index.png"_qs));
+        QTest::keyClick(f->SpFind, Qt::Key_Return);
+    });
+    w->CmdMain_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(s.lookup.LookupCode, wanted);
+    EXPECT_EQ(w->query().mask, wanted);
+    EXPECT_EQ(g.ActiveRow(), 3);
 }
 
 TEST(Texts, QtSpeaksKorean) {

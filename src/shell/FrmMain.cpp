@@ -12,6 +12,7 @@
 #include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "reports/index/ui/FrmFind.h"
 
 #include <QAction>
 #include <QApplication>
@@ -375,9 +376,29 @@ void FrmMain::CmdMain_Click(int index) {
     } else if (index == 1) {
         guarded([this] { printCommand(); });
     } else if (s_.ReportWindowCount > 0) {
-        statusBar()->showMessage(QStringLiteral("환자 색인은 색인 기능과 함께 준비됩니다."), 4000);
+        guarded([this] { findPatient(); });
     }
     b->setEnabled(true);
+}
+
+void FrmMain::findPatient() {
+    {
+        reports::FrmFind find(s_, q_, this);
+        find.exec();
+    }
+    // The chosen chart number (or the one chosen before, when the index was closed) goes into
+    // the toolbar and the cursor of the active report moves to that patient's row.
+    const QString chosen = s_.lookup.LookupCode;
+    if (bar_->control(framework::QueryControl::Mask)->isVisibleTo(bar_)) {
+        q_.mask = chosen;
+        bar_->sync();
+    }
+    FrmReport* form = activeReport();
+    if (!form) return;
+    const int shown = form->document()->firstVisibleGrid();
+    if (shown < 0) return;
+    const reports::GridCell cell = reports::findChartNumber(form->document()->grid(shown), chosen);
+    if (cell.row > 0) form->setActiveCell(shown, cell.row, cell.col);
 }
 
 void FrmMain::guarded(const std::function<void()>& command) {

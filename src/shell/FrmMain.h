@@ -63,6 +63,8 @@ public:
     // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
     // PDF file for them instead.
     void printJobs(const std::vector<printing::PrintJob>& jobs) override;
+    // "색인": the patient index, then the jump to the chosen patient in the active report.
+    void findPatient();
     // Opens the report's own print window (the DM labels).
     void openPrintWindow(framework::ReportDocument& doc, bool preview);
     void RibMain_Click(bool down);
