@@ -8,6 +8,7 @@
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
+#include "framework/xlsxexport.h"
 #include "printing/gridprint.h"
 #include "printing/printjobs.h"
 #include "printing/psetstore.h"
@@ -58,7 +59,7 @@ QString helpText() {
     return QStringLiteral(
         "사용법:\n"
         "  marvane-stats [--app-dir 폴더]                 프로그램을 엽니다\n"
-        "  marvane-stats --app-dir 폴더 --run 번호 [조건] --export 파일.csv [--view N]\n"
+        "  marvane-stats --app-dir 폴더 --run 번호 [조건] --export 파일.csv|.pdf|.xlsx [--view N]\n"
         "                                                 보고서를 창 없이 실행하고 표를 내보냅니다\n"
         "\n"
         "조건 (보고서의 도구 모음 설정 뒤에 적용):\n"
@@ -251,11 +252,12 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
 
 int runHeadless(const CommandLine& cl) {
     const QString suffix = QFileInfo(cl.exportFile).suffix().toLower();
-    if (cl.graphColumn > 0 ? (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
-                           : (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf"))) {
+    if (cl.graphColumn > 0
+            ? (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
+            : (suffix != QLatin1String("csv") && suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx"))) {
         err(cl.graphColumn > 0
                 ? QStringLiteral("그래프는 .png 또는 .pdf 로 내보냅니다.")
-                : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf).").arg(suffix));
+                : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf, .xlsx).").arg(suffix));
         return 2;
     }
     const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
@@ -345,6 +347,8 @@ int runHeadless(const CommandLine& cl) {
         for (const printing::PrintJob& j : plan.jobs)
             pages.push_back({j.grid.get(), j.props});
         m = printing::exportPdf(pages, cl.exportFile, plan.jobs.front().title);
+    } else if (suffix == QLatin1String("xlsx")) {
+        m = exportXlsx(doc->grid(view), cl.exportFile, doc->title());
     } else {
         m = exportCsv(doc->grid(view), cl.exportFile);
     }

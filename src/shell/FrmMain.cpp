@@ -7,6 +7,7 @@
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "framework/xlsxexport.h"
 #include "printing/gridprint.h"
 #include "printing/printjobs.h"
 #include "printing/psetstore.h"
@@ -31,6 +32,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -204,6 +206,7 @@ void FrmMain::buildMenus() {
     file->addAction(QStringLiteral("미리보기..."), this, &FrmMain::mPreview_Click);
     file->addAction(QStringLiteral("프린터설정"), this, &FrmMain::printerSetup);
     file->addAction(QStringLiteral("그래프 저장..."), this, &FrmMain::saveChart);
+    file->addAction(QStringLiteral("엑셀로 저장..."), this, [this] { guarded([this] { saveExcel(); }); });
     file->addSeparator();
     file->addAction(QStringLiteral("종료(&X)"), this, &QWidget::close);
     QMenu* view = menuBar()->addMenu(QStringLiteral("보기(&V)"));
@@ -486,6 +489,29 @@ void FrmMain::saveChart() {
         QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return;
     const QString m = framework::ChartRenderer::save(chart, file);
+    if (!m.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("확인"), m);
+    else
+        statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+}
+
+void FrmMain::saveExcel() {
+    ReportDocument* doc = activeDocument();
+    const int shown = doc ? doc->firstVisibleGrid() : -1;
+    if (shown < 0) {
+        QMessageBox::information(this, QStringLiteral("확인"),
+                                 QStringLiteral("저장할 표가 없습니다. 보고서 창을 여십시오."));
+        return;
+    }
+    QString name = doc->title();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("엑셀로 저장"),
+                                                      QDir(s_.AppPath()).filePath(name + QStringLiteral(".xlsx")),
+                                                      QStringLiteral("Excel 파일 (*.xlsx)"));
+    if (file.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString m = framework::exportXlsx(doc->grid(shown), file, doc->title());
+    QApplication::restoreOverrideCursor();
     if (!m.isEmpty())
         QMessageBox::warning(this, QStringLiteral("확인"), m);
     else

@@ -59,6 +59,8 @@ public:
     void printerSetup();
     // "그래프 저장...": the chart in front as a PNG or PDF file.
     void saveChart();
+    // "엑셀로 저장...": the grid in front as an Excel file.
+    void saveExcel();
     printing::FrmPrint* previewWindow() const { return preview_; }
     // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
     // PDF file for them instead.
