@@ -604,3 +604,28 @@ TEST(Headless, ChartsAsImages) {
     EXPECT_NE(none.code, 0);
     EXPECT_TRUE(none.err.contains(u"그래프가 없습니다"_qs));
 }
+
+TEST(Headless, BatchRunsEveryLineAndSaysWhatFailed) {
+    QTemporaryDir out;
+    const QString batch = out.filePath(u"month-end.batch"_qs);
+    {
+        QFile f(batch);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("# claims of the month\n"
+                "--run 51 --year {year} --month {month} --export \"51 {year}{month}.xlsx\"\n"
+                "--run 99 --export bad.csv\n"
+                "--run 53 --year {year} --month {month} --export 53.csv\n"
+                "--run 41 --from 2026-03-10 --to 2026-03-01 --export backwards.csv\n");
+    }
+    const QString folder = out.filePath(u"exports"_qs);
+    const ProcessResult r =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--batch"_qs, batch, u"--out"_qs,
+                                                  folder, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"3"_qs});
+    EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + u"/51 202603.xlsx"_qs)) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + u"/53.csv"_qs));
+    EXPECT_FALSE(QFile::exists(folder + u"/backwards.csv"_qs));
+    EXPECT_TRUE(r.out.contains(u"4건 가운데 2건 성공, 2건 실패"_qs)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"'99'"_qs)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"검색종료일"_qs)) << r.out.toStdString();
+}

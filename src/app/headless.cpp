@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTextStream>
 #include <cstdio>
 
 namespace framework {
@@ -41,8 +42,12 @@ QStringList dialogOptions() {
     return o;
 }
 
+// Messages of the run in progress are also kept here when a batch asks for them.
+HeadlessResult* collecting = nullptr;
+
 void err(const QString& m) {
     std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+    if (collecting) collecting->messages << m;
 }
 
 } // namespace
@@ -88,6 +93,12 @@ QString helpText() {
         "  --dm-department 이름        DM: 코드를 찾을 진료과\n"
         "  --dm-paper 0..3             DM형식 인쇄 용지 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, 3 POS용지)\n"
         "\n"
+        "월말 작업:\n"
+        "  marvane-stats --app-dir 폴더 --batch 작업파일 --out 폴더 [--year YYYY --month MM]\n"
+        "  작업파일의 줄마다 위와 같은 옵션으로 보고서 하나를 실행합니다. {year}, {month} 는 --year, --month\n"
+        "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 끝에 요약을 보여 주고, 실패한 줄이\n"
+        "  있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
+        "\n"
         "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
         "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
         ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서,\n"
@@ -119,6 +130,10 @@ CommandLine parseCommandLine(const QStringList& args) {
                 cl.error = QStringLiteral("보고서 번호 '%1' 이(가) 없습니다.").arg(v);
                 return cl;
             }
+        } else if (a == QLatin1String("--batch")) {
+            if (!value(&cl.batchFile)) return cl;
+        } else if (a == QLatin1String("--out")) {
+            if (!value(&cl.outFolder)) return cl;
         } else if (a == QLatin1String("--export")) {
             if (!value(&cl.exportFile)) return cl;
         } else if (a == QLatin1String("--graph")) {
@@ -147,6 +162,13 @@ CommandLine parseCommandLine(const QStringList& args) {
             cl.error = QStringLiteral("알 수 없는 옵션: %1 (--help 로 목록을 봅니다)").arg(a);
             return cl;
         }
+    }
+    if (!cl.batchFile.isEmpty()) {
+        if (cl.runId || !cl.exportFile.isEmpty())
+            cl.error = QStringLiteral("--batch 에는 --run 과 --export 를 함께 쓰지 않습니다 (파일의 줄마다 씁니다).");
+        else if (cl.outFolder.isEmpty())
+            cl.error = QStringLiteral("--batch 에는 내보낸 파일을 둘 --out 폴더가 필요합니다.");
+        return cl;
     }
     if (cl.runId && cl.exportFile.isEmpty()) cl.error = QStringLiteral("--run 에는 --export 파일이 필요합니다.");
     if (!cl.runId && !cl.exportFile.isEmpty()) cl.error = QStringLiteral("--export 에는 --run 번호가 필요합니다.");
@@ -250,7 +272,11 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
     return {};
 }
 
-int runHeadless(const CommandLine& cl) {
+int runHeadless(const CommandLine& cl, HeadlessResult* result) {
+    collecting = result;
+    struct Reset {
+        ~Reset() { collecting = nullptr; }
+    } reset;
     const QString suffix = QFileInfo(cl.exportFile).suffix().toLower();
     if (cl.graphColumn > 0
             ? (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
@@ -316,6 +342,7 @@ int runHeadless(const CommandLine& cl) {
         return 2;
     }
     const int view = cl.view >= 0 ? cl.view : std::max(0, doc->shownGrid());
+    if (result) result->rows = doc->grid(view).MaxRows();
     QString m;
     if (cl.graphColumn > 0) {
         if (cl.graphColumn > doc->grid(view).MaxCols()) {
@@ -357,6 +384,129 @@ int runHeadless(const CommandLine& cl) {
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+// The words of a batch line, as a shell would split them ("..." and '...' keep blanks).
+QStringList splitWords(const QString& line, QString* error) {
+    QStringList words;
+    QString word;
+    QChar quote;
+    bool inWord = false;
+    for (QChar c : line) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                word += c;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+            inWord = true;
+        } else if (c.isSpace()) {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (!quote.isNull()) *error = QStringLiteral("따옴표가 닫히지 않았습니다.");
+    if (inWord) words << word;
+    return words;
+}
+
+} // namespace
+
+int runBatch(const CommandLine& cl) {
+    QFile file(cl.batchFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err(QStringLiteral("작업 파일 %1 을(를) 읽을 수 없습니다: %2").arg(cl.batchFile, file.errorString()));
+        return 2;
+    }
+    if (!QDir().mkpath(cl.outFolder)) {
+        err(QStringLiteral("내보낼 폴더 %1 을(를) 만들 수 없습니다.").arg(cl.outFolder));
+        return 2;
+    }
+    // The month the placeholders stand for: --year/--month, else the month before this one.
+    QDate month = QDate::currentDate().addMonths(-1);
+    QString year = QString::number(month.year()), mm = QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
+    for (int i = 0; i + 1 < cl.conditions.size(); i += 2) {
+        if (cl.conditions[i] == QLatin1String("--year")) year = cl.conditions[i + 1];
+        if (cl.conditions[i] == QLatin1String("--month"))
+            mm = QStringLiteral("%1").arg(cl.conditions[i + 1].toInt(), 2, 10, QLatin1Char('0'));
+    }
+    struct Done {
+        int line;
+        QString what, outcome;
+        bool ok;
+    };
+    std::vector<Done> done;
+    int lineNo = 0;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString raw = in.readLine();
+        ++lineNo;
+        QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        line.replace(QStringLiteral("{year}"), year).replace(QStringLiteral("{month}"), mm);
+        QString problem;
+        const QStringList words = splitWords(line, &problem);
+        if (!problem.isEmpty()) {
+            done.push_back({lineNo, line, problem, false});
+            continue;
+        }
+        QStringList args{QStringLiteral("marvane-stats")};
+        if (!cl.appDir.isEmpty()) args << QStringLiteral("--app-dir") << cl.appDir;
+        args << words;
+        CommandLine one = parseCommandLine(args);
+        if (one.error.isEmpty() && !one.runId) one.error = QStringLiteral("--run 보고서 번호가 없습니다.");
+        if (one.error.isEmpty() && !one.batchFile.isEmpty())
+            one.error = QStringLiteral("작업 파일 안에 --batch 를 쓸 수 없습니다.");
+        const ReportInfo* info = one.runId ? reportById(one.runId) : nullptr;
+        const QString what = info ? QStringLiteral("%1 %2").arg(info->id).arg(info->text) : line;
+        if (!one.error.isEmpty()) {
+            done.push_back({lineNo, what, one.error, false});
+            continue;
+        }
+        if (QFileInfo(one.exportFile).isRelative()) one.exportFile = QDir(cl.outFolder).filePath(one.exportFile);
+        std::fprintf(stderr, "[%d] %s\n", lineNo, what.toUtf8().constData());
+        HeadlessResult result;
+        int code;
+        try {
+            code = runHeadless(one, &result);
+        } catch (const std::exception& e) {
+            result.messages << QString::fromUtf8(e.what());
+            code = 1;
+        }
+        if (code == 0)
+            done.push_back({lineNo, what,
+                            QStringLiteral("%1 (%2행)").arg(QFileInfo(one.exportFile).fileName()).arg(result.rows),
+                            true});
+        else
+            done.push_back({lineNo, what,
+                            result.messages.isEmpty() ? QStringLiteral("실패 (종료 코드 %1)").arg(code)
+                                                      : result.messages.join(QStringLiteral(" / ")),
+                            false});
+    }
+    int failed = 0;
+    for (const Done& d : done)
+        failed += d.ok ? 0 : 1;
+    QString summary = QStringLiteral("월말 작업 %1 — %2년 %3월: %4건 가운데 %5건 성공, %6건 실패\n")
+                          .arg(QFileInfo(cl.batchFile).fileName(), year, mm)
+                          .arg(done.size())
+                          .arg(int(done.size()) - failed)
+                          .arg(failed);
+    for (const Done& d : done)
+        summary += QStringLiteral("  %1 %2줄  %3: %4\n")
+                       .arg(d.ok ? QStringLiteral("[성공]") : QStringLiteral("[실패]"))
+                       .arg(d.line, 3)
+                       .arg(d.what, d.outcome);
+    summary += QStringLiteral("내보낸 파일: %1\n").arg(QDir(cl.outFolder).absolutePath());
+    std::fputs(summary.toUtf8().constData(), stdout);
+    return failed ? 1 : 0;
 }
 
 } // namespace framework

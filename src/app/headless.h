@@ -13,6 +13,7 @@ struct CommandLine {
     int graphColumn = 0;    // --graph: write the chart of this column instead of the grid
     QStringList conditions; // the remaining options, applied after the toolbar set-up
     bool help = false;
+    QString batchFile, outFolder; // --batch FILE --out FOLDER: a month-end batch
     QString error; // a Korean message when the options are wrong
 };
 
@@ -23,7 +24,19 @@ QString rememberedClinicFolder();
 void rememberClinicFolder(const QString& folder);
 QString helpText();
 
+// What a headless run reports back: its messages and the rows of the grid it exported.
+struct HeadlessResult {
+    QStringList messages;
+    int rows = -1;
+};
+
 // Runs the report headless; prints messages to standard error; returns the exit code.
-int runHeadless(const CommandLine& cl);
+int runHeadless(const CommandLine& cl, HeadlessResult* result = nullptr);
+
+// Runs every line of a batch file as a headless run (the same options; "{year}" and "{month}"
+// filled from --year and --month, else the previous month), writing the exports into the
+// --out folder; prints a Korean summary; returns 1 when any line failed. A bad line never stops
+// the others.
+int runBatch(const CommandLine& cl);
 
 } // namespace framework

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", cl.error.toUtf8().constData());
         return 2;
     }
-    if (cl.runId) {
+    if (cl.runId || !cl.batchFile.isEmpty()) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         shell::useKoreanFonts();
         try {
-            return framework::runHeadless(cl);
+            return cl.batchFile.isEmpty() ? framework::runHeadless(cl) : framework::runBatch(cl);
         } catch (const std::exception& e) {
             // Whatever goes wrong ends the run with a message, never an abort.
             std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
