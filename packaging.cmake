@@ -2,6 +2,8 @@
 
 install(TARGETS marvane-stats marvane-demo marvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${MARVANE_DATA_DIR})
+# The user guide, opened by "도움말".
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${MARVANE_DATA_DIR}/docs)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/marvane-stats.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/app.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME marvane-stats.svg)

@@ -593,6 +593,17 @@ TEST_F(Shell, PatientIndexChoosesAndJumps) {
     EXPECT_EQ(g.ActiveRow(), 3);
 }
 
+// "도움말 → 사용 설명서" shows the Korean guide with its pictures.
+TEST_F(Shell, HelpShowsTheGuide) {
+    w->showGuide();
+    auto* guide = qobject_cast<QTextBrowser*>(w->guideWindow());
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->toPlainText().contains(u"환자 색인"_qs));
+    const QVariant picture = guide->document()->resource(QTextDocument::ImageResource, QUrl(u"images/main.png"_qs));
+    EXPECT_TRUE(picture.isValid());
+    guide->close();
+}
+
 TEST(Texts, QtSpeaksKorean) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), u"취소"_qs);

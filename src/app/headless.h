@@ -14,7 +14,7 @@ struct CommandLine {
     QStringList conditions; // the remaining options, applied after the toolbar set-up
     bool help = false;
     QString batchFile, outFolder; // --batch FILE --out FOLDER: a month-end batch
-    QString error; // a Korean message when the options are wrong
+    QString error;                // a Korean message when the options are wrong
 };
 
 CommandLine parseCommandLine(const QStringList& args);

@@ -36,9 +36,11 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -214,6 +216,8 @@ void FrmMain::buildMenus() {
     // Toggles the chart of the report in front, as the graph button does.
     view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->click(); });
     QMenu* win = menuBar()->addMenu(QStringLiteral("창(&W)"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
+    help->addAction(QStringLiteral("사용 설명서(&M)"), this, &FrmMain::showGuide);
     win->addAction(QStringLiteral("모든 창 닫기(&X)"), this, &FrmMain::closeAll);
     win->addSeparator();
     win->addAction(QStringLiteral("수평 바둑판식 배열(&H)"), this, [this] {
@@ -493,6 +497,26 @@ void FrmMain::saveChart() {
         QMessageBox::warning(this, QStringLiteral("확인"), m);
     else
         statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+}
+
+void FrmMain::showGuide() {
+    const QString guide = s_.programFile(QStringLiteral("docs/guide.md"));
+    if (guide.isEmpty() || !QFileInfo::exists(guide)) {
+        QMessageBox::information(this, QStringLiteral("확인"),
+                                 QStringLiteral("사용 설명서 파일(docs/guide.md)을 찾지 못했습니다."));
+        return;
+    }
+    if (!guide_) {
+        guide_ = new QTextBrowser(nullptr);
+        guide_->setAttribute(Qt::WA_DeleteOnClose);
+        guide_->setWindowTitle(QStringLiteral("Marvane 통계 사용 설명서"));
+        guide_->setOpenExternalLinks(true);
+        guide_->resize(900, 760);
+    }
+    guide_->setSearchPaths({QFileInfo(guide).absolutePath()});
+    guide_->setSource(QUrl::fromLocalFile(guide), QTextDocument::MarkdownResource);
+    guide_->show();
+    guide_->raise();
 }
 
 void FrmMain::saveExcel() {

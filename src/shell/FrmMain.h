@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTextBrowser>
 #include <array>
 #include <functional>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     void saveChart();
     // "엑셀로 저장...": the grid in front as an Excel file.
     void saveExcel();
+    // "도움말 → 사용 설명서": the user guide in a window of its own.
+    void showGuide();
+    QWidget* guideWindow() const { return guide_; }
     printing::FrmPrint* previewWindow() const { return preview_; }
     // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
     // PDF file for them instead.
@@ -93,6 +97,7 @@ private:
     bool psetProblemShown_ = false;
     std::unique_ptr<QPrinter> printer_;
     QPointer<printing::FrmPrint> preview_;
+    QPointer<QTextBrowser> guide_;
     void printCommand();
     void preview();
     void graph(bool down);

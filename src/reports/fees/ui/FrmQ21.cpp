@@ -20,7 +20,7 @@ FrmQ21::FrmQ21(FeeListsDialog& d, QWidget* parent)
     // A little wider than the suite's 5490 twips: the Korean lines need the room.
     const int width = 5490 * 13 / 10;
     auto sx = [&](int twips) { return px(twips * 13 / 10); };
-    setFixedSize(px(width), px(7440));
+    setFixedSize(px(width), px(7740));
     CheckQuery = new QCheckBox(QStringLiteral("자기수가만"), this);
     CheckQuery->setGeometry(sx(270), px(210), sx(1515), px(405));
     CheckQuery->setChecked(d.ownFees);
@@ -41,7 +41,7 @@ FrmQ21::FrmQ21(FeeListsDialog& d, QWidget* parent)
         PanelQuery[size_t(k)]->setGeometry(sx(place[k][0]), px(place[k][1]), sx(1515), px(405));
         auto* list = new QListWidget(this);
         list->setFont(f);
-        list->setGeometry(sx(place[k][0]), px(place[k][1] + 450), sx(2355), px(k == 4 ? 735 : 1860));
+        list->setGeometry(sx(place[k][0]), px(place[k][1] + 450), sx(2355), px(k == 4 ? 1035 : 1860));
         for (const QString& t : l.lines) {
             auto* item = new QListWidgetItem(t, list);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -39,14 +39,14 @@ FrmDMPrint::FrmDMPrint(core::Session& s, const framework::QueryState& q, printin
     for (int i = 0; i < 4; ++i) {
         panel->addWidget(new QLabel(QString::fromUtf8(margins[i]), this));
         TextMargin[size_t(i)] = new QLineEdit(this);
-        TextMargin[size_t(i)]->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 12);
+        TextMargin[size_t(i)]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 16);
         panel->addWidget(TextMargin[size_t(i)]);
     }
     panel->addSpacing(12);
     const char* range[2] = {"부터", "까지"};
     for (int i = 0; i < 2; ++i) {
         TextRange[size_t(i)] = new QLineEdit(this);
-        TextRange[size_t(i)]->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+        TextRange[size_t(i)]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
         panel->addWidget(TextRange[size_t(i)]);
         panel->addWidget(new QLabel(QString::fromUtf8(range[i]), this));
     }

@@ -1,0 +1,165 @@
+// marvane-screenshots: takes the user guide's pictures from the running program on a clinic
+// folder (the demo clinic), off screen, so they can be taken again whenever a window changes.
+//
+//   marvane-screenshots --app-dir demo-clinic --out docs/images
+
+#include "core/session.h"
+#include "framework/querytoolbar.h"
+#include "framework/reportdocument.h"
+#include "framework/ui/QueryBar.h"
+#include "printing/ui/FrmPSet.h"
+#include "printing/ui/FrmPrint.h"
+#include "reports/claims/ui/FrmQ51.h"
+#include "reports/fees/ui/FrmQ21.h"
+#include "reports/fees/ui/FrmQ22.h"
+#include "reports/forms/ui/FrmDMPrint.h"
+#include "reports/forms/ui/FrmQ13.h"
+#include "reports/index/ui/FrmFind.h"
+#include "shell/FrmMain.h"
+#include "shell/application.h"
+#include "units/units.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString out;
+QStringList taken;
+
+void save(QWidget* w, const QString& name) {
+    QApplication::processEvents();
+    const QString file = QDir(out).filePath(name + QStringLiteral(".png"));
+    if (w->grab().save(file)) taken << name;
+    std::fprintf(stdout, "%s\n", file.toUtf8().constData());
+}
+
+// Runs `open` (which shows a modal dialog), grabs the dialog once it shows, then closes it
+// with `close` (by default: rejected).
+void modal(const std::function<void()>& open, const QString& name, const std::function<void(QWidget*)>& prepare = {},
+           const std::function<void(QWidget*)>& close = {}) {
+    QTimer::singleShot(200, [=] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        if (prepare) prepare(d);
+        save(d, name);
+        if (close)
+            close(d);
+        else
+            d->close();
+    });
+    open();
+}
+
+void choose(QWidget* combo, int entry) {
+    auto* box = static_cast<QComboBox*>(combo);
+    box->setCurrentIndex(entry);
+    Q_EMIT box->activated(entry);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    shell::useKoreanTexts();
+    shell::useKoreanFonts();
+    units::registerAll();
+    QString appDir;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--app-dir")) appDir = args[i + 1];
+        if (args[i] == QLatin1String("--out")) out = args[i + 1];
+    }
+    if (appDir.isEmpty() || out.isEmpty()) {
+        std::fprintf(stderr, "usage: marvane-screenshots --app-dir CLINIC --out FOLDER\n");
+        return 2;
+    }
+    QDir().mkpath(out);
+    core::Session s;
+    s.setAppPath(appDir);
+    s.LoadSetupMatrix();
+    s.setToday(QDate(2026, 3, 31));
+    shell::FrmMain w(s);
+    w.resize(1280, 800);
+    w.show();
+    QApplication::processEvents();
+    save(&w, QStringLiteral("main"));
+
+    using framework::QueryControl;
+    // Income report, run for a month.
+    w.openReport(QStringLiteral("진료비수입"));
+    w.query().dateS = QDate(2026, 3, 1);
+    w.query().dateE = QDate(2026, 3, 31);
+    w.queryBar()->sync();
+    w.CmdMain_Click(0);
+    if (auto* sub = w.mdiArea()->activeSubWindow()) sub->showMaximized();
+    save(&w, QStringLiteral("report-income"));
+
+    // Claims by type with its chart.
+    w.openReport(QStringLiteral("종별진료비"));
+    choose(w.queryBar()->control(QueryControl::ComboY), w.query().comboY.items.indexOf(QStringLiteral("2026년")));
+    choose(w.queryBar()->control(QueryControl::ComboM), 3);
+    w.CmdMain_Click(0);
+    if (auto* sub = w.mdiArea()->activeSubWindow()) sub->showMaximized();
+    save(&w, QStringLiteral("report-claims"));
+    w.RibMain_Click(true);
+    save(&w, QStringLiteral("report-claims-chart"));
+    w.RibMain_Click(false);
+
+    // The preview and the print settings.
+    w.mPreview_Click();
+    if (printing::FrmPrint* p = w.previewWindow()) {
+        p->resize(1000, 760);
+        save(p, QStringLiteral("preview"));
+        modal([&] { p->CmdPreView_Click(4); }, QStringLiteral("print-settings"));
+        p->close();
+    }
+
+    // Dialogs of the reports.
+    w.openReport(QStringLiteral("DM"));
+    modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-dm"), {},
+          [](QWidget* d) {
+              auto* f = static_cast<reports::FrmQ13*>(d);
+              f->TabQuery->setCurrentIndex(0);
+              f->CmdQuery[0]->click();
+          });
+    choose(w.queryBar()->control(QueryControl::Sel0), 1);
+    w.mPreview_Click();
+    QApplication::processEvents();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<reports::FrmDMPrint*>(t); f && f->isVisible()) {
+            f->resize(1100, 760);
+            save(f, QStringLiteral("dm-labels"));
+            f->close();
+        }
+    w.openReport(QStringLiteral("등록수가"));
+    modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-registered-fees"));
+    w.openReport(QStringLiteral("수가사용"));
+    modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-fee-usage"));
+    w.openReport(QStringLiteral("종별진료비"));
+    choose(w.queryBar()->control(QueryControl::ComboM), 0);
+    modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-claim-files"));
+    w.openReport(QStringLiteral("사용수가변환"));
+    save(&w, QStringLiteral("report-conversion"));
+
+    // The patient index.
+    w.openReport(QStringLiteral("챠트"));
+    modal([&] { w.CmdMain_Click(2); }, QStringLiteral("index"),
+          [](QWidget* d) {
+              auto* f = static_cast<reports::FrmFind*>(d);
+              f->TextFind->setText(QStringLiteral("김"));
+              f->FindIt(2);
+          });
+    std::fprintf(stdout, "%lld pictures\n", qint64(taken.size()));
+    return 0;
+}
