@@ -629,3 +629,24 @@ TEST(Headless, BatchRunsEveryLineAndSaysWhatFailed) {
     EXPECT_TRUE(r.out.contains(u"'99'"_qs)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u"검색종료일"_qs)) << r.out.toStdString();
 }
+
+// "중지": the rows read so far stay, the title says the result is partial, and the next run
+// starts clean.
+TEST(Stopping, AStoppedRunIsMarkedPartial) {
+    units::registerAll();
+    ReportRun r(testClinic(), 41);
+    r.query.dateS = QDate(2025, 1, 1);
+    r.query.dateE = QDate(2026, 12, 31);
+    int asked = 0;
+    framework::RunContext ctx{r.session, r.query, *r.doc};
+    ctx.cancelled = [&] { return ++asked > 3; };
+    ASSERT_EQ(framework::runReport(ctx), QString());
+    EXPECT_TRUE(ctx.stopped);
+    EXPECT_TRUE(r.doc->title().endsWith(framework::partialMark())) << r.doc->title();
+    EXPECT_FALSE(r.doc->running());
+    framework::RunContext again{r.session, r.query, *r.doc};
+    ASSERT_EQ(framework::runReport(again), QString());
+    EXPECT_FALSE(again.stopped);
+    EXPECT_FALSE(r.doc->title().contains(u"중지됨"_qs)) << r.doc->title();
+    EXPECT_GT(r.grid().MaxRows(), 100);
+}

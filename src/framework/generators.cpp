@@ -38,11 +38,18 @@ QString runReport(RunContext& ctx) {
         return QStringLiteral("검색종료일(%1)이 검색시작일(%2)보다 앞섭니다. 날짜를 고쳐 주십시오.")
             .arg(ctx.query.dateE.toString(QStringLiteral("yyyy-MM-dd")),
                  ctx.query.dateS.toString(QStringLiteral("yyyy-MM-dd")));
+    if (ctx.doc.title().endsWith(partialMark())) ctx.doc.setTitle(ctx.doc.title().chopped(partialMark().size()));
     ctx.doc.setRunning(true);
     QString error;
     {
         core::CommandScope scope(ctx.session);
-        error = failureOf([&] { unit->run(ctx); });
+        try {
+            error = failureOf([&] { unit->run(ctx); });
+        } catch (const RunCancelled&) {
+            // What was read stays, marked as partial: never a half-filled grid that looks whole.
+            ctx.stopped = true;
+            if (!ctx.doc.title().endsWith(partialMark())) ctx.doc.setTitle(ctx.doc.title() + partialMark());
+        }
     }
     ctx.doc.setRunning(false);
     ctx.progress(0);

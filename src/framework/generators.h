@@ -5,6 +5,7 @@
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QVariant>
 #include <functional>
@@ -34,6 +35,11 @@ struct RunContext {
     std::function<bool(ConditionDialog&)> showDialog = [](ConditionDialog&) { return false; };
     // Set for runs without a window.
     const DialogInputs* headlessInputs = nullptr;
+    // Whether the user asked to stop the run ("중지"); checked as progress is reported.
+    std::function<bool()> cancelled = [] { return false; };
+    // Set by runReport when the run was stopped: the grid holds what was read so far and the
+    // title says that the result is partial.
+    bool stopped = false;
     // Tells the user something the run found (a warning box titled "확인" in the window; standard
     // error in a headless run).
     std::function<void(const QString&)> notify = [](const QString&) {};
@@ -41,18 +47,35 @@ struct RunContext {
 
 using Generator = std::function<void(RunContext&)>;
 
+// Thrown when the user stops a run.
+struct RunCancelled {};
+
+// Lets pending window events run and stops the run when the user asked to.
+inline void keepResponsive(RunContext& ctx) {
+    ctx.processEvents();
+    if (ctx.cancelled()) throw RunCancelled();
+}
+
+// The mark a stopped run's title carries.
+inline QString partialMark() {
+    return QStringLiteral(" — 중지됨 (일부만 읽음)");
+}
+
 // Progress as generators report it: counter / total x 100, calling the panel only when the
 // whole percentage changes.
 class Progress {
 public:
-    Progress(RunContext& ctx, qint64 total) : ctx_(ctx), total_(total) {}
+    Progress(RunContext& ctx, qint64 total) : ctx_(ctx), total_(total) { clock_.start(); }
     void step() {
         ++done_;
         const int p = total_ > 0 ? int(done_ * 100 / total_) : 0;
         if (p != last_) {
             last_ = p;
             ctx_.progress(p);
-            ctx_.processEvents();
+            respond();
+        } else if ((done_ & 1023) == 0 && clock_.elapsed() > 100) {
+            // A long percent: the window still repaints and "중지" still answers.
+            respond();
         }
     }
 
@@ -61,6 +84,11 @@ private:
     qint64 total_;
     qint64 done_ = 0;
     int last_ = -1;
+    QElapsedTimer clock_;
+    void respond() {
+        clock_.restart();
+        keepResponsive(ctx_);
+    }
 };
 
 // Runs a piece of work; returns "" or, in Korean, the problem it met: a database, set-up or

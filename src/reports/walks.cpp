@@ -10,6 +10,7 @@ namespace {
 
 // Opens the file when it exists and hands it to the reader.
 void readIfExists(framework::RunContext& ctx, int department, int period, const QString& path, const FileReader& read) {
+    framework::keepResponsive(ctx);
     if (!ctx.session.FileExists(path)) return;
     auto database = ctx.session.openReadOnly(path);
     DataFile file{department, period, path, *database};

@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -101,6 +102,13 @@ FrmMain::FrmMain(Session& s, QWidget* parent)
     progress_->setValue(0);
     progress_->setFixedWidth(px(this, 3135));
     statusBar()->addWidget(progress_);
+    // Stops a long run; shown only while one runs.
+    stop_ = new QPushButton(QStringLiteral("중지"), this);
+    stop_->setObjectName(QStringLiteral("CmdStop"));
+    stop_->setToolTip(QStringLiteral("보고서 만들기를 멈춥니다 (읽은 만큼만 보입니다)"));
+    stop_->hide();
+    connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
+    statusBar()->addWidget(stop_);
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
     bar_->sync();
@@ -358,6 +366,9 @@ void FrmMain::CmdMain_Click(int index) {
             framework::QueryState conditions = q_;
             framework::RunContext ctx{s_, conditions, *form->document()};
             ctx.progress = [this](int p) { progress_->setValue(p); };
+            stopRequested_ = false;
+            ctx.cancelled = [this] { return stopRequested_; };
+            stop_->show();
             ctx.processEvents = [] { QCoreApplication::processEvents(); };
             const framework::ReportUnit* unit = framework::unitFor(form->document()->reportId());
             ctx.notify = [this](const QString& m) { QMessageBox::warning(this, QStringLiteral("확인"), m); };
@@ -365,11 +376,16 @@ void FrmMain::CmdMain_Click(int index) {
                 return unit && unit->dialog ? unit->dialog(ctx, d, this) : false;
             };
             const QString failure = framework::runReport(ctx);
+            stop_->hide();
             running_ = false;
             q_.maskAge = conditions.maskAge; // a report may correct the age box
             if (runAction_) runAction_->setEnabled(true);
             if (!failure.isEmpty())
                 QMessageBox::warning(this, QStringLiteral("확인"), failure);
+            else if (ctx.stopped)
+                statusBar()->showMessage(
+                    QStringLiteral("중지했습니다: 읽은 %1행만 보입니다. 합계 등은 빠졌을 수 있습니다 (제목에 표시).")
+                        .arg(form->document()->grid(std::max(0, form->document()->firstVisibleGrid())).MaxRows()));
             else
                 showRowCount(*form->document());
             // The toolbar keeps the conditions the report ran with; only a window that became

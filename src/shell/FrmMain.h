@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <array>
 #include <functional>
@@ -98,6 +99,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPointer<printing::FrmPrint> preview_;
     QPointer<QTextBrowser> guide_;
+    QPushButton* stop_ = nullptr;
+    bool stopRequested_ = false;
     void printCommand();
     void preview();
     void graph(bool down);

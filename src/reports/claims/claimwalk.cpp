@@ -56,6 +56,7 @@ void ClaimWalk::run(const std::function<void(db::Database&, const QString&, cons
     const framework::QueryState& q = ctx_.query;
     auto readFile = [&](const QString& path, const QString& month) {
         current_ = path;
+        framework::keepResponsive(ctx_);
         if (!s.FileExists(path)) return;
         auto database = s.openReadOnly(path);
         namingTheFile(path, [&] { read(*database, month, path); });

@@ -233,7 +233,8 @@ public:
     QString write(grid::Grid& g, QStringList& problems) {
         core::Session& s = ctx_.session;
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        const QString backupDir = s.ownFile(QStringLiteral("backup/사용수가변환-") + stamp);
+        backupDir_ = s.ownFile(QStringLiteral("backup/사용수가변환-") + stamp);
+        const QString& backupDir = backupDir_;
         bool wrote = false;
         for (const MonthFile& m : files_) {
             s.SelectDepartment(s.SetupMatrix(12, m.department));
@@ -255,7 +256,12 @@ private:
     QString sql_;
     QVariantList params_;
     std::vector<MonthFile> files_;
+    QString backupDir_;
 
+public:
+    const QString& backupFolder() const { return backupDir_; }
+
+private:
     void convertFile(const MonthFile& m, const QString& backupDir, grid::Grid& g) {
         core::Session& s = ctx_.session;
         // Exclusive: nobody reads or writes the file while it is copied and converted. A file
@@ -346,7 +352,17 @@ void ReadReport26(framework::RunContext& ctx) {
         return;
     }
     QStringList problems;
-    const QString backupDir = conversion.write(g, problems);
+    QString backupDir;
+    try {
+        backupDir = conversion.write(g, problems);
+    } catch (const framework::RunCancelled&) {
+        // Every line is its own transaction: the lines converted so far stay converted, whole.
+        ctx.notify(QStringLiteral("변환을 중지했습니다. 그때까지 바꾼 처방은 바뀐 채로 남고(표의 변환건수), 나머지는 "
+                                  "그대로입니다. 백업: %1\n")
+                       .arg(conversion.backupFolder()) +
+                   warning);
+        throw;
+    }
     QString report;
     if (!backupDir.isEmpty()) report += QStringLiteral("바꾸기 전의 파일을 %1 에 백업했습니다.\n").arg(backupDir);
     if (!problems.isEmpty())
