@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 namespace core {
 class Session;
@@ -16,6 +17,13 @@ struct QueryState;
 }
 
 namespace reports {
+
+// A fixed text of a form: row, column, UTF-8 text.
+struct FormText {
+    int row, col;
+    const char* text;
+};
+void putTexts(grid::Grid& g, std::initializer_list<FormText> texts);
 
 void buildForm511(grid::Grid& g);
 void buildForm512(grid::Grid& g);

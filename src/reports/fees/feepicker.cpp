@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "core/values.h"
+#include "reports/fees/report21.h"
 
 namespace reports {
 
@@ -14,67 +15,10 @@ QString pickedKey(const QString& line) {
 }
 
 QStringList FeePicker::categories(int kind) {
-    static const char* items[] = {"00.전체선택",
-                                  "01.일반적용",
-                                  "02.응급의료관리료",
-                                  "03.회송료",
-                                  "04.진찰료기타",
-                                  "05.일반입원료",
-                                  "06.내,소,정신과 입원료",
-                                  "07.집중치료 입원료",
-                                  "08.격리병실 입원료",
-                                  "09.분만관련 관리료",
-                                  "10.무균치료",
-                                  "11.입원료기타",
-                                  "12.내복약",
-                                  "13.외용약",
-                                  "14.처방전 내복약",
-                                  "15.처방전 외용약",
-                                  "16.피하근육내 주사",
-                                  "17.정맥내 주사",
-                                  "18.수액제 100ml 이하",
-                                  "19.수액제 101~500ml",
-                                  "20.수액제 501ml 이상",
-                                  "21.기타 주사",
-                                  "22.주사 특정재료",
-                                  "23.마취",
-                                  "24.이학요법,물리치료",
-                                  "25.정신요법",
-                                  "26.처치",
-                                  "27.수술",
-                                  "28.수혈",
-                                  "29.캐스트",
-                                  "30.기능검사",
-                                  "31.기타검사",
-                                  "32.방사선촬명,판독 동시",
-                                  "33.방사선 촬영",
-                                  "34.방사선 판독",
-                                  "35.방사선 재료",
-                                  "36.방사선 치료",
-                                  "37.방사선 특수 촬영",
-                                  "38.CT",
-                                  "39.MRI",
-                                  "40.급여식대",
-                                  "41.안치료",
-                                  "42.보조기 장착료",
-                                  "43.마취전문의번호",
-                                  "44.마취전문의주민번호",
-                                  "45.마취전문의 성명",
-                                  "46.지정진료료",
-                                  "47.보열,교정료",
-                                  "48.확인수수료",
-                                  "49.이송료",
-                                  "50.특정기호",
-                                  "51.퇴원후조제료",
-                                  "52.자보,산재 기타"};
-    QStringList out;
-    if (kind == 1) {
-        out << QStringLiteral("00.전체선택") << QStringLiteral("01.마약") << QStringLiteral("02.습관성약");
-        return out;
-    }
-    for (const char* i : items)
-        out << QString::fromUtf8(i);
-    return out;
+    // The classification lines of the registered-fee lists: item classes "01" to "52", or the
+    // narcotic classes, after the dialog's own first line.
+    const QStringList& lines = feeClassLists()[kind == 1 ? 4 : 0].lines;
+    return QStringList{QStringLiteral("00.전체선택")} + (kind == 1 ? lines.mid(2) : lines.mid(2, 52));
 }
 
 QString FeePicker::feeMaster() const {
