@@ -186,6 +186,11 @@ TEST(Export, CsvShowsWhatTheGridShows) {
     EXPECT_EQ(lines[1], u"1,2026-03-15,\"1,234,567\",\"쉼표, \"\"따옴표\"\"\""_qs);
     EXPECT_EQ(lines[2], u"계,,\"1,234,567\","_qs);
     EXPECT_FALSE(exportCsv(g, u"/nonexistent/dir/out.csv"_qs).isEmpty());
+    // Read back: the same fields, quotes and commas inside a field kept.
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(all));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], (QStringList{u"1"_qs, u"2026-03-15"_qs, u"1,234,567"_qs, u"쉼표, \"따옴표\""_qs}));
+    EXPECT_EQ(parseCsv(u"a,\"b\nc\"\nd,"_qs), (QList<QStringList>{{u"a"_qs, u"b\nc"_qs}, {u"d"_qs, QString()}}));
 }
 
 namespace {

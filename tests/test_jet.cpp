@@ -3,6 +3,7 @@
 
 #include "core/database/database.h"
 #include "core/database/jetfile.h"
+#include "framework/gridactions.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
@@ -17,42 +18,12 @@ namespace {
 
 const QString kJet = QStringLiteral(JET_TESTDATA);
 
-// mdb-export's CSV: rows of fields (quoted fields may hold commas and line breaks).
+// mdb-export's CSV: rows of fields.
 QList<QStringList> exportCsv(const QString& file, const QString& table) {
     QProcess p;
     p.start(u"mdb-export"_qs, {u"-T"_qs, u"%Y-%m-%d %H:%M:%S"_qs, u"-b"_qs, u"strip"_qs, file, table});
     p.waitForFinished(60000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-        } else if (c == u'\n') {
-            row << cell;
-            cell.clear();
-            rows << row;
-            row.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return rows;
+    return framework::parseCsv(QString::fromUtf8(p.readAllStandardOutput()));
 }
 
 QStringList tablesOf(const QString& file) {

@@ -83,6 +83,49 @@ static void appendCsvField(std::string& out, const QString& s) {
     out += '"';
 }
 
+QList<QStringList> parseCsv(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false, any = false;
+    const int start = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    for (int i = start; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        any = true;
+        if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell.clear();
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            row << cell;
+            cell.clear();
+            rows << row;
+            row.clear();
+            any = false;
+        } else {
+            cell += c;
+        }
+    }
+    if (any || !cell.isEmpty() || !row.isEmpty()) {
+        row << cell;
+        rows << row;
+    }
+    return rows;
+}
+
 QString exportCsv(const grid::Grid& g, const QString& path) {
     // Written beside the target and moved into place, so a failed write leaves the old file.
     core::AtomicFile f(path);

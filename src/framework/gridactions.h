@@ -35,4 +35,9 @@ QString rowHeaderText(const grid::Grid& g, int row);
 // file is then left as it was).
 QString exportCsv(const grid::Grid& g, const QString& path);
 
+// The rows of a CSV text: fields separated by commas, "..." quoting with "" for a quote (a
+// quoted field may hold commas and line breaks), CRLF or LF line ends, a leading byte-order
+// mark ignored.
+QList<QStringList> parseCsv(const QString& text);
+
 } // namespace framework

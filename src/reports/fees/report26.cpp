@@ -11,6 +11,7 @@
 
 #include "core/atomicfile.h"
 #include "core/database/jetfile.h"
+#include "framework/gridactions.h"
 #include "reports/common.h"
 #include "reports/reports.h"
 #include "reports/units.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace reports {
 
@@ -70,43 +70,14 @@ std::vector<ConversionRule> readRules(const grid::Grid& g) {
 
 QString loadRulesCsv(const QString& path, grid::Grid& g) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("변환 규칙 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, f.errorString());
-    QTextStream in(&f);
-    in.setEncoding(QStringConverter::Utf8);
+    QList<QStringList> lines = framework::parseCsv(QString::fromUtf8(f.readAll()));
+    // A header line names its columns ("변환전 코드", ...).
+    if (!lines.isEmpty() && !lines.first().isEmpty() && lines.first().first().contains(QStringLiteral("코드")))
+        lines.removeFirst();
     int row = 0;
-    bool first = true;
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        if (first && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-        // Fields, with "..." quoting and "" for a quote inside.
-        QStringList cells;
-        QString cell;
-        bool quoted = false;
-        for (int i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (quoted) {
-                if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else if (c == u'"') {
-                    quoted = false;
-                } else {
-                    cell += c;
-                }
-            } else if (c == u'"') {
-                quoted = true;
-            } else if (c == u',') {
-                cells << cell;
-                cell.clear();
-            } else {
-                cell += c;
-            }
-        }
-        cells << cell;
-        const bool header = first && !cells.isEmpty() && cells[0].contains(QStringLiteral("코드"));
-        first = false;
-        if (header) continue;
+    for (const QStringList& cells : lines) {
         if (++row > g.MaxRows()) g.SetMaxRows(row);
         for (int c = 1; c <= 12 && c <= cells.size(); ++c) {
             const QString v = cells[c - 1].trimmed();
