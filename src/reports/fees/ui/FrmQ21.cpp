@@ -78,12 +78,14 @@ bool showFrmQ21(framework::RunContext&, framework::ConditionDialog& dialog, QObj
 bool confirmConversion(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
     auto* c = dynamic_cast<ConversionConfirm*>(&dialog);
     if (!c) return false;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("확인"), c->text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("확인"), c->text, QMessageBox::NoButton,
                     qobject_cast<QWidget*>(window));
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("예, 바꿉니다"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("아니요"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    QPushButton* yes = box.addButton(QStringLiteral("예, 바꿉니다"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 } // namespace reports
