@@ -409,3 +409,23 @@ TEST_F(Conversion, RefusesTheSuitesAccessFiles) {
     EXPECT_EQ(fileHash(march), before);
     EXPECT_FALSE(QDir(c.dir.filePath(u"backup"_qs)).exists());
 }
+
+// A headless run of report 25 takes the view as the entry of its view list.
+TEST_F(Fees, Report25ViewsHeadless) {
+    c.data(u"sel/select.mdb"_qs, u"CREATE TABLE medi (code TEXT, nm TEXT, gp TEXT);"
+                                 "INSERT INTO medi VALUES ('M1', '약 하나', 'A');"_qs);
+    QTemporaryDir out;
+    const QString csv = out.filePath(u"medi.csv"_qs);
+    const ProcessResult r =
+        runProgram(QStringLiteral(STATS_BINARY),
+                   {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"25"_qs, u"--view"_qs, u"3"_qs, u"--export"_qs, csv});
+    ASSERT_EQ(r.code, 0) << r.err;
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(u"M1,약 하나"_qs));
+    const ProcessResult bad =
+        runProgram(QStringLiteral(STATS_BINARY),
+                   {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"25"_qs, u"--view"_qs, u"5"_qs, u"--export"_qs, csv});
+    EXPECT_NE(bad.code, 0);
+    EXPECT_TRUE(bad.err.contains(u"--view"_qs)) << bad.err;
+}

@@ -318,6 +318,21 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     session.ReportWindowCount = 1;
     bar.SetQueryControl(doc->caption(), doc.get());
     DialogInputs dialog;
+    // A report whose views all show grid 0 (the generator loads each view's template itself)
+    // takes --view N as the entry of its view list.
+    const ReportUnit* unit = unitFor(cl.runId);
+    const bool viewIsOption =
+        unit && unit->viewTemplates.empty() && unit->views.option >= 0 && unit->views.lastGrid < 0;
+    int exportView = cl.view;
+    if (viewIsOption && cl.view >= 0) {
+        const QString m = applyCondition(QStringLiteral("--option%1").arg(unit->views.option), QString::number(cl.view),
+                                         q, bar, *doc, dialog);
+        if (!m.isEmpty()) {
+            err(QStringLiteral("--view: ") + m);
+            return 2;
+        }
+        exportView = 0;
+    }
     for (int i = 0; i + 1 < cl.conditions.size(); i += 2) {
         const QString m = applyCondition(cl.conditions[i], cl.conditions[i + 1], q, bar, *doc, dialog);
         if (!m.isEmpty()) {
@@ -334,14 +349,13 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         return 1;
     }
     // The report's views: grid 0 and the grids of its extra views.
-    const ReportUnit* unit = unitFor(cl.runId);
     const int views = 1 + (unit && !unit->viewTemplates.empty() ? unit->viewTemplates.rbegin()->first : 0);
-    if (cl.view >= views) {
+    if (exportView >= views) {
         err(QStringLiteral("%1 보고서의 보기는 0~%2 입니다 (--view %3).")
                 .arg(doc->caption(), QString::number(views - 1), QString::number(cl.view)));
         return 2;
     }
-    const int view = cl.view >= 0 ? cl.view : std::max(0, doc->shownGrid());
+    const int view = exportView >= 0 ? exportView : std::max(0, doc->shownGrid());
     if (result) result->rows = doc->grid(view).MaxRows();
     QString m;
     if (cl.graphColumn > 0) {
@@ -356,7 +370,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         m = ChartRenderer::save(doc->chart(), cl.exportFile);
     } else if (suffix == QLatin1String("pdf")) {
         // What the print command prints, under the settings of the report and the view asked for.
-        if (cl.view >= 0 && view != session.CurrentView) {
+        if (exportView >= 0 && !viewIsOption && view != session.CurrentView) {
             session.CurrentView = qint16(view);
             const QString p = printing::ReadPset(session, doc->grid(view).MaxRows());
             if (!p.isEmpty()) err(p);

@@ -133,6 +133,8 @@ framework::ReportUnit unit25() {
     framework::ReportUnit u;
     u.id = 25;
     u.run = ReadReport25;
+    // The five views all show grid 0, each with its own template.
+    u.views.option = 0;
     u.toolbar = {{C::Combo3}, {entries({"History", "Present", "Disease", "Medi", "Routine"})}, {0}};
     return u;
 }
