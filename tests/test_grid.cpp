@@ -210,3 +210,32 @@ TEST(Sizes, WidestTextAndRowHeader) {
     g.SetText(5, 0, u"총계"_qs);
     EXPECT_DOUBLE_EQ(g.MaxTextColWidth(0), 4);
 }
+
+// Texts of every length keep their content through growth, a text longer than a store chunk,
+// a copy of the grid, rewriting (which compacts the store) and emptying the grid.
+TEST(GridTexts, KeptThroughGrowthCopiesAndCompaction) {
+    grid::Grid g;
+    g.SetMaxCols(2);
+    g.SetMaxRows(4000);
+    std::vector<QString> expected(4001);
+    for (int r = 1; r <= 4000; ++r) {
+        expected[size_t(r)] = r == 1500 ? QString(1500000, u'가') : QString(r % 700 + 1, QChar(u'A' + r % 26));
+        g.SetText(r, 1, expected[size_t(r)]);
+    }
+    const grid::Grid copy = g;
+    for (int round = 0; round < 6; ++round)
+        for (int r = 1; r <= 4000; r += 2) {
+            expected[size_t(r)] = QStringLiteral("다시%1-%2").arg(round).arg(r);
+            g.SetText(r, 1, expected[size_t(r)]);
+        }
+    for (int r = 1; r <= 4000; ++r) {
+        ASSERT_EQ(g.RawText(r, 1), expected[size_t(r)]) << r;
+        const QString original = r == 1500 ? QString(1500000, u'가') : QString(r % 700 + 1, QChar(u'A' + r % 26));
+        ASSERT_EQ(copy.RawText(r, 1), original) << r;
+    }
+    g.SetMaxRows(0);
+    g.SetMaxRows(2);
+    g.SetText(2, 2, u"새 글"_qs);
+    EXPECT_EQ(g.RawText(2, 2), u"새 글"_qs);
+    EXPECT_TRUE(g.RawText(1, 1).isEmpty());
+}

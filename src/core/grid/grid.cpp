@@ -167,7 +167,29 @@ void Grid::SetMaxCols(int cols) {
 
 QString Grid::cellText(const Cell& c) const {
     if (c.kind != Txt) return {};
-    return QString(reinterpret_cast<const QChar*>(arena_.data() + c.text.off), qsizetype(c.text.len));
+    return QString(reinterpret_cast<const QChar*>(textAt(c.text.off)), qsizetype(c.text.len));
+}
+
+quint32 Grid::storeText(const char16_t* p, quint32 n) {
+    if (n > kChunkChars) {
+        // A long text: a chunk of its own, and a fresh chunk after it for the next texts.
+        chunks_.add(n);
+        std::copy(p, p + n, chunks_.back());
+        chunkUsed_ = n; // full
+        arenaChars_ += n;
+        return quint32(chunks_.size() - 1) << kChunkBits;
+    }
+    if (chunks_.size() == 0 || chunkUsed_ + n > chunks_.sizes.back()) {
+        // Chunks grow from small to their full size: a small grid keeps a small store.
+        const quint32 last = chunks_.size() ? chunks_.sizes.back() : 0;
+        chunks_.add(std::min(kChunkChars, std::max({n, last * 2, quint32(256)})));
+        chunkUsed_ = 0;
+    }
+    const quint32 off = (quint32(chunks_.size() - 1) << kChunkBits) | chunkUsed_;
+    std::copy(p, p + n, chunks_.back() + chunkUsed_);
+    chunkUsed_ += n;
+    arenaChars_ += n;
+    return off;
 }
 
 void Grid::releaseText(Cell& c) {
@@ -179,25 +201,23 @@ void Grid::releaseText(Cell& c) {
 void Grid::setCellText(Cell& c, const QString& text) {
     releaseText(c);
     if (text.isEmpty()) return;
-    if (arena_.size() > (1u << 20) && arena_.size() > 3 * liveChars_) compactArena();
+    if (arenaChars_ > kChunkChars && arenaChars_ > 3 * liveChars_) compactArena();
     c.kind = Txt;
-    c.text.off = quint32(arena_.size());
     c.text.len = quint32(text.size());
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    arena_.insert(arena_.end(), p, p + text.size());
+    c.text.off = storeText(reinterpret_cast<const char16_t*>(text.utf16()), c.text.len);
     liveChars_ += c.text.len;
 }
 
 void Grid::compactArena() {
-    std::vector<char16_t> next;
-    next.reserve(size_t(liveChars_));
+    Chunks old = std::move(chunks_);
+    chunks_.clear();
+    chunkUsed_ = 0;
+    arenaChars_ = 0;
     for (Cell& c : cells_) {
         if (c.kind != Txt) continue;
-        const quint32 off = quint32(next.size());
-        next.insert(next.end(), arena_.begin() + c.text.off, arena_.begin() + c.text.off + c.text.len);
-        c.text.off = off;
+        const char16_t* p = old.at(c.text.off >> kChunkBits) + (c.text.off & (kChunkChars - 1));
+        c.text.off = storeText(p, c.text.len);
     }
-    arena_.swap(next);
 }
 
 QString Grid::RawText(int row, int col) const {
@@ -304,7 +324,7 @@ bool Grid::AppendUtf8(int row, int col, std::string& out) const {
     if (c.kind == Empty) return false;
     const NumberFormat& f = Style(row, col).format;
     if (c.kind == Txt && f.kind != NumberFormat::Mask) {
-        const QStringView v(reinterpret_cast<const QChar*>(arena_.data() + c.text.off), qsizetype(c.text.len));
+        const QStringView v(reinterpret_cast<const QChar*>(textAt(c.text.off)), qsizetype(c.text.len));
         appendUtf8(out, v);
         return needsQuotes(v);
     }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -176,8 +177,47 @@ private:
 
     int rows_ = 0, cols_ = 0;
     std::vector<Cell> cells_; // (rows_ + 1) x (cols_ + 1)
-    std::vector<char16_t> arena_;
+    // The texts of the cells, in chunks that never move once written: a growing grid copies no
+    // text. A text offset is chunk << kChunkBits | position; a text longer than a chunk has a
+    // chunk of its own.
+    static constexpr int kChunkBits = 20;
+    static constexpr quint32 kChunkChars = 1u << kChunkBits;
+    // Chunks with their sizes; a copied grid copies its texts.
+    struct Chunks {
+        std::vector<std::unique_ptr<char16_t[]>> data;
+        std::vector<quint32> sizes;
+        Chunks() = default;
+        Chunks(Chunks&&) noexcept = default;
+        Chunks& operator=(Chunks&&) noexcept = default;
+        Chunks(const Chunks& o) { *this = o; }
+        Chunks& operator=(const Chunks& o) {
+            if (this == &o) return *this;
+            data.clear();
+            sizes = o.sizes;
+            for (size_t i = 0; i < o.data.size(); ++i) {
+                data.emplace_back(new char16_t[o.sizes[i]]);
+                std::copy(o.data[i].get(), o.data[i].get() + o.sizes[i], data.back().get());
+            }
+            return *this;
+        }
+        size_t size() const { return data.size(); }
+        void add(quint32 n) {
+            data.emplace_back(new char16_t[n]);
+            sizes.push_back(n);
+        }
+        char16_t* back() { return data.back().get(); }
+        const char16_t* at(size_t i) const { return data[i].get(); }
+        void clear() {
+            data.clear();
+            sizes.clear();
+        }
+    };
+    Chunks chunks_;
+    quint32 chunkUsed_ = 0;  // characters used in the last chunk
+    quint64 arenaChars_ = 0; // characters ever written since the last compaction
     quint64 liveChars_ = 0;
+    const char16_t* textAt(quint32 off) const { return chunks_.at(off >> kChunkBits) + (off & (kChunkChars - 1)); }
+    quint32 storeText(const char16_t* p, quint32 n);
     std::vector<CellStyle> styles_; // style 0 is the default
     QHash<quint64, FormulaCell> formulas_;
     std::vector<double> colWidths_;
