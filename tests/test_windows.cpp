@@ -604,6 +604,43 @@ TEST_F(Shell, HelpShowsTheGuide) {
     guide->close();
 }
 
+// Report 55 previews its fixed-amount statement (landscape) and its claim form.
+TEST_F(Shell, PsychiatricStatementsPreview) {
+    // Nothing here may ask: a box that shows is a failure.
+    QTimer watchdog;
+    QString asked;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            asked = m->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(m)) asked += u": "_qs + box->text();
+            m->close();
+        }
+    });
+    watchdog.start(200);
+    w->openReport(u"정신과보호청구"_qs);
+    QApplication::processEvents();
+    choose(w->queryBar()->control(QueryControl::ComboY), w->query().comboY.items.indexOf(u"2026년"_qs));
+    choose(w->queryBar()->control(QueryControl::ComboM), 3);
+    w->query().dateS = QDate(2026, 3, 1);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    ASSERT_GT(w->activeDocument()->grid(0).MaxRows(), 0);
+    choose(w->queryBar()->control(QueryControl::Sel1), 1); // "정액명세서"
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_EQ(p->SourceSpread()->Text(5, 8), u"의료보호(부조) 정신과 정액진료비 명세서"_qs);
+    EXPECT_EQ(p->job().props.orientation, 2);
+    choose(w->queryBar()->control(QueryControl::Sel1), 2); // "청구서"
+    w->mPreview_Click();
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_EQ(p->SourceSpread()->Text(3, 17).trimmed(), u"진료비청구서"_qs);
+    p->close();
+    EXPECT_TRUE(asked.isEmpty()) << asked;
+}
+
 TEST(Texts, QtSpeaksKorean) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), u"취소"_qs);

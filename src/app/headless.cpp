@@ -305,7 +305,8 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     QueryToolbar bar(session, q);
     ReportDocument* current = nullptr;
     bar.readPset = [&] {
-        const QString m = printing::ReadPset(session, current ? current->grid(session.CurrentView).MaxRows() : 0);
+        const QString m =
+            printing::ReadPset(session, current ? printing::viewRowCount(*current, session.CurrentView) : 0);
         if (!m.isEmpty()) err(m);
     };
     bar.FillQueryControls(session.today());

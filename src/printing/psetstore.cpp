@@ -1,5 +1,8 @@
 #include "printing/psetstore.h"
 
+#include "framework/reportdocument.h"
+#include "framework/reportunit.h"
+
 #include "core/database/database.h"
 #include "core/session.h"
 
@@ -266,6 +269,13 @@ QString WritePset(core::Session& s) {
     }
     if (!failed.isEmpty()) return QStringLiteral("인쇄 설정 일부를 저장하지 못했습니다.\n%1").arg(failed.first());
     return {};
+}
+
+int viewRowCount(const framework::ReportDocument& doc, int view) {
+    const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
+    const bool ownGrid = unit && unit->views.lastGrid >= 0 && view >= 0 && view <= unit->views.lastGrid;
+    const int g = ownGrid ? view : std::max(0, doc.firstVisibleGrid());
+    return doc.grid(g).MaxRows();
 }
 
 } // namespace printing

@@ -9,6 +9,10 @@ class Session;
 struct PrintSettings;
 } // namespace core
 
+namespace framework {
+class ReportDocument;
+}
+
 namespace printing {
 
 // What a setting can sensibly hold: margins in centimetres, the title size in points.
@@ -33,6 +37,10 @@ QString ensurePsetFile(core::Session& s);
 // Returns "" or a Korean message when the stored settings could not be read (defaults apply)
 // or a stored value is out of its range (the default stays for that one).
 QString ReadPset(core::Session& s, int rowCount);
+
+// The rows of the grid a view of the document prints: the view's own grid where the views are
+// grids of their own, else the grid shown (views that are print forms of one grid).
+int viewRowCount(const framework::ReportDocument& doc, int view);
 
 // Stores settings 1..19 of the current report and view. Returns "" or a Korean message.
 QString WritePset(core::Session& s);

@@ -116,7 +116,7 @@ FrmMain::FrmMain(Session& s, QWidget* parent)
     // The print settings of the report and view in front, loaded whenever they change.
     toolbar_.readPset = [this] {
         framework::ReportDocument* doc = activeDocument();
-        showPsetProblem(printing::ReadPset(s_, doc ? doc->grid(s_.CurrentView).MaxRows() : 0));
+        showPsetProblem(printing::ReadPset(s_, doc ? printing::viewRowCount(*doc, s_.CurrentView) : 0));
     };
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
