@@ -167,7 +167,7 @@ void Grid::SetMaxCols(int cols) {
 
 QString Grid::cellText(const Cell& c) const {
     if (c.kind != Txt) return {};
-    return QString(reinterpret_cast<const QChar*>(textAt(c.text.off)), qsizetype(c.text.len));
+    return QString(reinterpret_cast<const QChar*>(textAt(c.textOff())), qsizetype(c.textLen()));
 }
 
 quint32 Grid::storeText(const char16_t* p, quint32 n) {
@@ -193,9 +193,9 @@ quint32 Grid::storeText(const char16_t* p, quint32 n) {
 }
 
 void Grid::releaseText(Cell& c) {
-    if (c.kind == Txt) liveChars_ -= c.text.len;
+    if (c.kind == Txt) liveChars_ -= c.textLen();
     c.kind = Empty;
-    c.num = 0;
+    c.setTextPlace(0, 0);
 }
 
 void Grid::setCellText(Cell& c, const QString& text) {
@@ -203,9 +203,9 @@ void Grid::setCellText(Cell& c, const QString& text) {
     if (text.isEmpty()) return;
     if (arenaChars_ > kChunkChars && arenaChars_ > 3 * liveChars_) compactArena();
     c.kind = Txt;
-    c.text.len = quint32(text.size());
-    c.text.off = storeText(reinterpret_cast<const char16_t*>(text.utf16()), c.text.len);
-    liveChars_ += c.text.len;
+    const quint32 len = quint32(text.size());
+    c.setTextPlace(storeText(reinterpret_cast<const char16_t*>(text.utf16()), len), len);
+    liveChars_ += len;
 }
 
 void Grid::compactArena() {
@@ -215,8 +215,8 @@ void Grid::compactArena() {
     arenaChars_ = 0;
     for (Cell& c : cells_) {
         if (c.kind != Txt) continue;
-        const char16_t* p = old.at(c.text.off >> kChunkBits) + (c.text.off & (kChunkChars - 1));
-        c.text.off = storeText(p, c.text.len);
+        const char16_t* p = old.at(c.textOff() >> kChunkBits) + (c.textOff() & (kChunkChars - 1));
+        c.setTextPlace(storeText(p, c.textLen()), c.textLen());
     }
 }
 
@@ -227,7 +227,7 @@ QString Grid::RawText(int row, int col) const {
     case Txt:
         return cellText(c);
     case Num:
-        return formatNumber(c.num, NumberFormat());
+        return formatNumber(c.num(), NumberFormat());
     case Fml: {
         auto v = formulaValue(row, col);
         return v ? formatNumber(*v, NumberFormat()) : QString();
@@ -245,7 +245,7 @@ QString Grid::Text(int row, int col) const {
     case Txt:
         return f.kind == NumberFormat::Mask ? applyMask(cellText(c), f.mask) : cellText(c);
     case Num:
-        return formatNumber(c.num, f);
+        return formatNumber(c.num(), f);
     case Fml: {
         auto v = formulaValue(row, col);
         return v ? formatNumber(*v, f) : QString();
@@ -324,15 +324,15 @@ bool Grid::AppendUtf8(int row, int col, std::string& out) const {
     if (c.kind == Empty) return false;
     const NumberFormat& f = Style(row, col).format;
     if (c.kind == Txt && f.kind != NumberFormat::Mask) {
-        const QStringView v(reinterpret_cast<const QChar*>(textAt(c.text.off)), qsizetype(c.text.len));
+        const QStringView v(reinterpret_cast<const QChar*>(textAt(c.textOff())), qsizetype(c.textLen()));
         appendUtf8(out, v);
         return needsQuotes(v);
     }
     if (c.kind == Num && f.kind != NumberFormat::Mask && (f.kind != NumberFormat::Number || f.decimals == 0) &&
-        c.num == std::floor(c.num) && std::fabs(c.num) < 1e15) {
+        c.num() == std::floor(c.num()) && std::fabs(c.num()) < 1e15) {
         // Whole numbers, the usual amounts, go straight into the output.
         char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, qint64(c.num));
+        const auto r = std::to_chars(buf, buf + sizeof buf, qint64(c.num()));
         const int len = int(r.ptr - buf);
         const int start = buf[0] == '-' ? 1 : 0;
         const bool group = f.kind == NumberFormat::Number && f.thousands;
@@ -363,7 +363,7 @@ void Grid::SetValue(int row, int col, double value) {
     if (c.kind == Fml) formulas_.remove(key(row, col));
     releaseText(c);
     c.kind = Num;
-    c.num = value;
+    c.setNum(value);
     touch();
 }
 
@@ -386,7 +386,7 @@ std::optional<double> Grid::NumberAt(int row, int col) const {
     const Cell& c = cell(row, col);
     switch (c.kind) {
     case Num:
-        return c.num;
+        return c.num();
     case Txt:
         return parseNumber(cellText(c));
     case Fml:

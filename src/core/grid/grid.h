@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -156,18 +157,32 @@ public:
 
 private:
     enum Kind : quint8 { Empty, Num, Txt, Fml };
+    // Twelve bytes a cell: a number is kept in two words (no eight-byte alignment), a text as
+    // its place in the text store.
     struct Cell {
-        Cell() : num(0) {}
-        union {
-            double num;
-            struct {
-                quint32 off;
-                quint32 len;
-            } text;
-        };
-        quint16 style = 0; // 0: the column's style
+        quint32 a = 0, b = 0; // the number's bits, or the text's offset and length
+        quint16 style = 0;    // 0: the column's style
         Kind kind = Empty;
+        double num() const {
+            double d;
+            const quint64 bits = (quint64(b) << 32) | a;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        void setNum(double d) {
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            a = quint32(bits);
+            b = quint32(bits >> 32);
+        }
+        quint32 textOff() const { return a; }
+        quint32 textLen() const { return b; }
+        void setTextPlace(quint32 off, quint32 len) {
+            a = off;
+            b = len;
+        }
     };
+    static_assert(sizeof(Cell) == 12);
     struct FormulaCell {
         Formula formula;
         mutable quint64 gen = ~0ull;
