@@ -252,15 +252,20 @@ private:
         g_.SetText(r, 1, code);
         return r;
     }
-    // Columns 2..5 of a chart number from the patient index (empty when not found).
-    bool fromIndex(int r, const QString& code) {
-        const bool found = table_.LookupPatient(code);
+    // A row for a chart number with columns 2..5 from the patient index (empty when not found).
+    int indexRow(const QString& code) {
+        table_.LookupPatient(code);
+        return lookedUpRow(code);
+    }
+    // A row with columns 2..5 from the patient the last lookup found.
+    int lookedUpRow(const QString& code) {
+        const int r = row(code);
         const core::LookupResults& l = s_.lookup;
         g_.SetText(r, 2, l.LookupName);
         g_.SetText(r, 3, l.PatientTel);
         writePost(r, l.PatientPost);
         g_.SetText(r, 5, l.PatientAddr1 + u' ' + l.PatientAddr2);
-        return found;
+        return r;
     }
     void writePost(int r, const QString& post) {
         const QString p = post.trimmed();
@@ -273,32 +278,46 @@ private:
             g_.SetText(r, 4, p);
     }
 
+    // " where <expr> = ?" for one value of `width` digits, or ">= ? and <= ?" for two; false
+    // (no query) for any other number of digits.
+    static bool whereRange(const QString& digits, int width, const char* expr, QString& sql, QVariantList& params) {
+        const QString e = QLatin1String(expr);
+        if (digits.size() == width) {
+            sql += QStringLiteral(" where %1 = ?").arg(e);
+            params << digits;
+        } else if (digits.size() == 2 * width) {
+            sql += QStringLiteral(" where %1 >= ? and %1 <= ?").arg(e);
+            params << digits.left(width) << digits.right(width);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The person fields of a `person` recordset, written as columns 1..5 of a new row.
+    struct PersonFields {
+        int code, nm, tel, post, addr1, addr2;
+        explicit PersonFields(const db::Recordset& rs)
+            : code(field(rs, "code")), nm(field(rs, "nm")), tel(field(rs, "tel")), post(field(rs, "post")),
+              addr1(field(rs, "addr1")), addr2(field(rs, "addr2")) {}
+    };
+    int personRow(const db::Recordset& rs, const PersonFields& f) {
+        const int r = row(rs.Value(f.code).toString());
+        g_.SetText(r, 2, rs.Value(f.nm).toString());
+        g_.SetText(r, 3, rs.Value(f.tel).toString());
+        writePost(r, rs.Value(f.post).toString());
+        g_.SetText(r, 5, text(rs, f.addr1) + u' ' + text(rs, f.addr2));
+        return r;
+    }
+
     void people(db::Database& d) {
         QString sql = QStringLiteral("select code, nm, tel, post, addr1, addr2 from person");
         QVariantList params;
         if (c_.mode == DmConditions::Area) {
-            const QString& a = c_.area;
-            if (a.size() == 6) {
-                sql += QStringLiteral(" where post = ?");
-                params << a;
-            } else if (a.size() == 12) {
-                sql += QStringLiteral(" where post >= ? and post <= ?");
-                params << a.left(6) << a.right(6);
-            } else {
-                return;
-            }
+            if (!whereRange(c_.area, 6, "post", sql, params)) return;
             sql += QStringLiteral(" order by post");
         } else if (!c_.byAge) {
-            const QString& b = c_.birthday;
-            if (b.size() == 4) {
-                sql += QStringLiteral(" where mid(id,3,4) = ?");
-                params << b;
-            } else if (b.size() == 8) {
-                sql += QStringLiteral(" where mid(id,3,4) >= ? and mid(id,3,4) <= ?");
-                params << b.left(4) << b.right(4);
-            } else {
-                return;
-            }
+            if (!whereRange(c_.birthday, 4, "mid(id,3,4)", sql, params)) return;
             sql += QStringLiteral(" order by id");
         } else {
             if (c_.age.isEmpty()) return;
@@ -314,36 +333,17 @@ private:
                    QStringLiteral(") order by id");
         }
         auto rs = d.OpenRecordset(sql, db::dbOpenDynaset, params);
-        const int code = field(*rs, "code"), nm = field(*rs, "nm"), tel = field(*rs, "tel"), post = field(*rs, "post"),
-                  a1 = field(*rs, "addr1"), a2 = field(*rs, "addr2");
-        forEachRecord(ctx_, *rs, [&] {
-            const int r = row(rs->Value(code).toString());
-            g_.SetText(r, 2, rs->Value(nm).toString());
-            g_.SetText(r, 3, rs->Value(tel).toString());
-            writePost(r, rs->Value(post).toString());
-            g_.SetText(r, 5, text(*rs, a1) + u' ' + text(*rs, a2));
-        });
+        const PersonFields f(*rs);
+        forEachRecord(ctx_, *rs, [&] { personRow(*rs, f); });
     }
 
     void reservations(db::Database& d) {
-        const QString& day = c_.reservation;
         QString sql = QStringLiteral("select code from reserve");
         QVariantList params;
-        if (day.size() == 8) {
-            sql += QStringLiteral(" where ymd = ?");
-            params << day;
-        } else if (day.size() == 16) {
-            sql += QStringLiteral(" where ymd >= ? and ymd <= ?");
-            params << day.left(8) << day.right(8);
-        } else {
-            return;
-        }
+        if (!whereRange(c_.reservation, 8, "ymd", sql, params)) return;
         auto rs = d.OpenRecordset(sql + QStringLiteral(" order by ymd"), db::dbOpenDynaset, params);
         const int code = field(*rs, "code");
-        forEachRecord(ctx_, *rs, [&] {
-            const QString c = rs->Value(code).toString();
-            fromIndex(row(c), c);
-        });
+        forEachRecord(ctx_, *rs, [&] { indexRow(rs->Value(code).toString()); });
     }
 
     void nextDoses(db::Database& d) {
@@ -370,10 +370,7 @@ private:
                 }
             }
             if (notice.isEmpty()) return;
-            const QString c = rs->Value(code).toString();
-            const int r = row(c);
-            fromIndex(r, c);
-            g_.SetText(r, 6, notice + QStringLiteral(" 입니다."));
+            g_.SetText(indexRow(rs->Value(code).toString()), 6, notice + QStringLiteral(" 입니다."));
         });
     }
 
@@ -387,8 +384,8 @@ private:
             d.OpenRecordset(QStringLiteral("select * from person where cstr(19 + (val(mid(id,7,1)) \\ 3)) & id >= ?"
                                            " and cstr(19 + (val(mid(id,7,1)) \\ 3)) & id <= ? order by code"),
                             db::dbOpenDynaset, {earliest, to});
-        const int code = field(*rs, "code"), nm = field(*rs, "nm"), tel = field(*rs, "tel"), post = field(*rs, "post"),
-                  a1 = field(*rs, "addr1"), a2 = field(*rs, "addr2"), id = field(*rs, "id");
+        const PersonFields person(*rs);
+        const int id = field(*rs, "id");
         forEachRecord(ctx_, *rs, [&] {
             const QString birth = birthDate(rs->Value(id).toString().trimmed());
             QString notice;
@@ -404,11 +401,7 @@ private:
             steps(standardSchedule());
             if (c_.japaneseEncephalitis) steps(encephalitisSchedule());
             if (notice.isEmpty()) return;
-            const int r = row(rs->Value(code).toString());
-            g_.SetText(r, 2, rs->Value(nm).toString());
-            g_.SetText(r, 3, rs->Value(tel).toString());
-            writePost(r, rs->Value(post).toString());
-            g_.SetText(r, 5, text(*rs, a1) + u' ' + text(*rs, a2));
+            const int r = personRow(*rs, person);
             g_.SetText(r, 6, notice);
             g_.SetRowHeight(r, g_.MaxTextRowHeight(r));
         });
@@ -441,7 +434,7 @@ private:
                 if (listed_.contains(c.trimmed())) return;
                 if (!table_.LookupPatient(c)) return;
                 listed_.insert(c.trimmed());
-                fromIndex(row(c), c);
+                lookedUpRow(c);
             });
         });
     }
