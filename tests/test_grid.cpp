@@ -239,3 +239,34 @@ TEST(GridTexts, KeptThroughGrowthCopiesAndCompaction) {
     EXPECT_EQ(g.RawText(2, 2), u"새 글"_qs);
     EXPECT_TRUE(g.RawText(1, 1).isEmpty());
 }
+
+// The cell array grows from malloc'd memory into moved kernel pages; shrinking and growing
+// again must show zero cells, never the values written before the shrink.
+TEST(LargeArray, KeepsValuesAndZeroesNewElementsAcrossGrowthAndShrink) {
+    memory::Array<quint32> a;
+    a.resize(1000);
+    for (quint32 i = 0; i < 1000; ++i)
+        a[i] = i + 1;
+    const size_t big = 3u << 20; // 12 MB: past the threshold, then moved twice
+    for (size_t n : {size_t(600000), big, big * 2}) {
+        a.resize(n);
+        EXPECT_EQ(a[999], 1000u);
+        EXPECT_EQ(a[1000], 0u);
+        EXPECT_EQ(a[n - 1], 0u);
+        a[n - 1] = 7;
+    }
+    a.resize(10);
+    a.resize(big * 2);
+    EXPECT_EQ(a[9], 10u);
+    EXPECT_EQ(a[10], 0u);
+    EXPECT_EQ(a[big - 1], 0u) << "a value written before the shrink came back";
+    EXPECT_EQ(a[big * 2 - 1], 0u);
+
+    memory::Array<quint32> copy(a);
+    copy[5] = 99;
+    EXPECT_EQ(a[5], 6u);
+    EXPECT_EQ(copy.size(), a.size());
+    memory::Array<quint32> moved(std::move(copy));
+    EXPECT_EQ(moved[5], 99u);
+    EXPECT_TRUE(copy.empty());
+}

@@ -1,6 +1,7 @@
 // marvane-stats: the desktop program, or a headless run of one report (--run).
 
 #include "app/headless.h"
+#include "core/memory/large.h"
 #include "core/session.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    memory::keepFreedMemory();
     units::registerAll();
     QCoreApplication::setOrganizationName(QStringLiteral("Marvane"));
     QCoreApplication::setApplicationName(QStringLiteral("marvane-stats"));

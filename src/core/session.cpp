@@ -117,8 +117,17 @@ int Session::SelectDepartment(const QString& name) {
     selected_ = k;
     const QString master = Database(23);
     if (FileExists(master)) {
-        auto database = openReadOnly(master);
-        prices.LoadPriceTable(*database);
+        // Walks select department after department, often with one fee master between them:
+        // the prices are read again only when another file (or a changed one) holds them.
+        const QFileInfo info(paths_.resolve(master));
+        const QString source = info.absoluteFilePath() + u'|' +
+                               QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' +
+                               QString::number(info.size());
+        if (source != pricesSource_) {
+            auto database = openReadOnly(master);
+            prices.LoadPriceTable(*database);
+            pricesSource_ = source;
+        }
     }
     return k;
 }

@@ -114,6 +114,7 @@ private:
     QStringList setupWarnings_;
     QVector<QStringList> matrix_; // [department][code]
     int selected_ = 0;
+    QString pricesSource_; // the fee master file the prices were read from, with its time and size
     QDate today_;
     int commandDepth_ = 0;
     QHash<QString, std::shared_ptr<CachedTable>> cache_;

@@ -24,10 +24,10 @@ void RowStore::put(const void* p, size_t n) {
 
 void RowStore::beginRow() {
     // A row never spans blocks: start a new block when the current one is full.
-    constexpr size_t blockSize = 1 << 20;
+    constexpr size_t blockSize = memory::kHugePage - 64 * 1024;
     if (blocks_.empty() || blocks_.back().size() >= blockSize) {
         blocks_.emplace_back();
-        blocks_.back().reserve(blockSize + 64 * 1024);
+        blocks_.back().reserve(memory::kHugePage);
     }
     rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(tail().size()));
     cachedRow_ = -1;

@@ -3,6 +3,8 @@
 // that no lock stays on the suite's file while a report walks the records; the rows are kept
 // packed (about the size of the file's own records) rather than as one variant per cell.
 
+#include "core/memory/large.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -36,10 +38,10 @@ private:
     enum Tag : unsigned char { TNull, TInt32, TInt64, TDouble, TText, TBlob };
     QStringList names_;
     QHash<QString, int> index_;
-    // Rows are packed into blocks of at least 1 MB, so growing never copies what was read.
-    std::vector<std::vector<char>> blocks_;
+    // Rows are packed into blocks of about 2 MB, so growing never copies what was read.
+    std::vector<std::vector<char, memory::Allocator<char>>> blocks_;
     std::vector<quint64> rowStart_; // block number << 32 | offset in the block
-    std::vector<char>& tail() { return blocks_.back(); }
+    std::vector<char, memory::Allocator<char>>& tail() { return blocks_.back(); }
     QHash<qint64, QVector<QVariant>> replaced_;
     mutable qint64 cachedRow_ = -1;
     mutable std::vector<quint32> cachedOffsets_;

@@ -139,7 +139,7 @@ void Grid::SetMaxRows(int rows) {
 void Grid::SetMaxCols(int cols) {
     if (cols < 0) cols = 0;
     if (cols != cols_ || cells_.empty()) {
-        std::vector<Cell> next(size_t(rows_ + 1) * size_t(cols + 1));
+        memory::Array<Cell> next(size_t(rows_ + 1) * size_t(cols + 1));
         for (int r = 0; r <= rows_; ++r)
             for (int c = 0; c <= std::max(cols_, 0); ++c) {
                 if (cells_.empty()) break;
@@ -285,13 +285,17 @@ QString Grid::formatNumber(double v, const NumberFormat& f) const {
     return QString::number(v, 'g', 15);
 }
 
-// UTF-16 to UTF-8, appended.
+// UTF-16 to UTF-8, appended: written through a pointer into room made at once (at most three
+// bytes a UTF-16 unit), as exports of large grids spend much of their time here.
 static void appendUtf8(std::string& out, QStringView v) {
     const qsizetype n = v.size();
+    const size_t at = out.size();
+    out.resize(at + size_t(n) * 3);
+    char* p = out.data() + at;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = v[i].unicode();
         if (u < 0x80) {
-            out += char(u);
+            *p++ = char(u);
             continue;
         }
         if (QChar::isHighSurrogate(u) && i + 1 < n && v[i + 1].isLowSurrogate()) {
@@ -299,17 +303,19 @@ static void appendUtf8(std::string& out, QStringView v) {
             ++i;
         }
         if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
+            *p++ = char(0xC0 | (u >> 6));
         } else if (u < 0x10000) {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
         } else {
-            out += char(0xF0 | (u >> 18));
-            out += char(0x80 | ((u >> 12) & 0x3F));
-            out += char(0x80 | ((u >> 6) & 0x3F));
+            // Two UTF-16 units became four bytes: within the six made for them.
+            *p++ = char(0xF0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3F));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
         }
-        out += char(0x80 | (u & 0x3F));
+        *p++ = char(0x80 | (u & 0x3F));
     }
+    out.resize(size_t(p - out.data()));
 }
 
 static bool needsQuotes(QStringView s) {

@@ -5,6 +5,7 @@
 // printer prints it, exports read it.
 
 #include "core/grid/formula.h"
+#include "core/memory/large.h"
 
 #include <QHash>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -191,7 +193,7 @@ private:
     };
 
     int rows_ = 0, cols_ = 0;
-    std::vector<Cell> cells_; // (rows_ + 1) x (cols_ + 1)
+    memory::Array<Cell> cells_; // (rows_ + 1) x (cols_ + 1)
     // The texts of the cells, in chunks that never move once written: a growing grid copies no
     // text. A text offset is chunk << kChunkBits | position; a text longer than a chunk has a
     // chunk of its own.
@@ -199,7 +201,23 @@ private:
     static constexpr quint32 kChunkChars = 1u << kChunkBits;
     // Chunks with their sizes; a copied grid copies its texts.
     struct Chunks {
-        std::vector<std::unique_ptr<char16_t[]>> data;
+        // One chunk's characters, from memory::allocate.
+        struct Block {
+            char16_t* p = nullptr;
+            quint32 n = 0;
+            explicit Block(quint32 chars)
+                : p(static_cast<char16_t*>(memory::allocate(size_t(chars) * sizeof(char16_t)))), n(chars) {}
+            Block(Block&& o) noexcept : p(std::exchange(o.p, nullptr)), n(o.n) {}
+            Block& operator=(Block&& o) noexcept {
+                std::swap(p, o.p);
+                std::swap(n, o.n);
+                return *this;
+            }
+            Block(const Block&) = delete;
+            Block& operator=(const Block&) = delete;
+            ~Block() { memory::release(p, size_t(n) * sizeof(char16_t)); }
+        };
+        std::vector<Block> data;
         std::vector<quint32> sizes;
         Chunks() = default;
         Chunks(Chunks&&) noexcept = default;
@@ -210,18 +228,18 @@ private:
             data.clear();
             sizes = o.sizes;
             for (size_t i = 0; i < o.data.size(); ++i) {
-                data.emplace_back(new char16_t[o.sizes[i]]);
-                std::copy(o.data[i].get(), o.data[i].get() + o.sizes[i], data.back().get());
+                data.emplace_back(o.sizes[i]);
+                std::copy(o.data[i].p, o.data[i].p + o.sizes[i], data.back().p);
             }
             return *this;
         }
         size_t size() const { return data.size(); }
         void add(quint32 n) {
-            data.emplace_back(new char16_t[n]);
+            data.emplace_back(n);
             sizes.push_back(n);
         }
-        char16_t* back() { return data.back().get(); }
-        const char16_t* at(size_t i) const { return data[i].get(); }
+        char16_t* back() { return data.back().p; }
+        const char16_t* at(size_t i) const { return data[i].p; }
         void clear() {
             data.clear();
             sizes.clear();
