@@ -119,6 +119,45 @@ TEST(Cells, SortByOneAndTwoKeysIsStable) {
     EXPECT_EQ(g.Text(5, 3), u"3"_qs);
 }
 
+// Numbers come before texts, texts in code-unit order (Korean after Latin, upper case before
+// lower), a formula counts by its value, one without a value as empty: last either way.
+TEST(Cells, SortOrdersKindsAndTextsTheSameBothWays) {
+    Grid g;
+    g.SetMaxCols(2);
+    struct Row {
+        const char* text;
+        double number; // used when text is null
+        const char* formula;
+    };
+    const Row rows[] = {{"홍길동", 0, nullptr}, {nullptr, 12, nullptr}, {"b", 0, nullptr},
+                        {"B", 0, nullptr},      {nullptr, 0, "4*5"},    {nullptr, 0, "1/0"},
+                        {"가", 0, nullptr},     {nullptr, 3, nullptr},  {"b", 0, nullptr}};
+    for (const Row& r : rows) {
+        g.AppendRow();
+        const int at = g.MaxRows();
+        if (r.formula)
+            g.SetFormula({1, at, 1, at}, QString::fromUtf8(r.formula));
+        else if (r.text)
+            g.SetText(at, 1, QString::fromUtf8(r.text));
+        else
+            g.SetValue(at, 1, r.number);
+        g.SetText(at, 2, QString::number(at));
+    }
+    auto order = [&] {
+        QStringList o;
+        for (int r = 1; r <= g.MaxRows(); ++r)
+            o << g.Text(r, 2);
+        return o.join(u' ');
+    };
+    ASSERT_FALSE(g.IsEmpty(5, 1));
+    ASSERT_TRUE(g.IsEmpty(6, 1)) << "a division by zero has no value";
+    g.Sort({1, 1, 2, g.MaxRows()}, {{1, false}});
+    // 3, 12, the formula (20), B, b, b, 가, 홍길동, and the formula without a value
+    EXPECT_EQ(order(), u"8 2 5 4 3 9 7 1 6"_qs);
+    g.Sort({1, 1, 2, g.MaxRows()}, {{1, true}});
+    EXPECT_EQ(order(), u"1 7 3 9 4 5 2 8 6"_qs);
+}
+
 TEST(Templates, LoadAndRoundTrip) {
     Grid g;
     g.LoadFromText(u"# 예시\n"

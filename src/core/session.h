@@ -125,6 +125,11 @@ struct Session::CachedTable {
     std::unique_ptr<db::Recordset> recordset;
     // Rows already sought in this command, by upper-cased key (empty: not found).
     QHash<QString, QVector<QVariant>> memo;
+    // After many different keys the whole table is read once and answered from memory, by
+    // exact key and by key with ASCII letters upper-cased (the seek's two tries).
+    int misses = 0;
+    bool preloaded = false;
+    QHash<QString, QVector<QVariant>> exact, folded;
 };
 
 // Opens a command scope for its lifetime.

@@ -18,6 +18,48 @@ QVector<QVariant> read(db::Recordset& rs, const QStringList& fields) {
     return values;
 }
 
+// Jet's seek folds the case of ASCII letters only.
+QString asciiUpper(const QString& k) {
+    QString u = k;
+    for (QChar& c : u)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return u;
+}
+
+bool hasAsciiLetter(const QString& k) {
+    for (QChar c : k)
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return true;
+    return false;
+}
+
+// A report that looks up this many different keys reads the whole table instead: a scan of
+// the table costs less than that many seeks, each taking and dropping its read lock.
+constexpr int kPreloadAfter = 64;
+
+// Reads every row's `fields` by its text key, the first row of a key winning as in a seek.
+// Gives up (and the seeks go on) when a key is not a text, whose comparison the seek would
+// make by the column's type.
+bool preload(Session::CachedTable& t, const QString& table, const QString& index, const QStringList& fields) {
+    auto rs = t.database->OpenRecordset(QStringLiteral("select * from [%1]").arg(table), db::dbOpenDynaset);
+    const int keyField = rs->FieldIndex(index);
+    if (keyField < 0) return false;
+    QHash<QString, QVector<QVariant>> exact, folded;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant k = rs->Value(keyField);
+        if (k.isNull()) continue;
+        if (k.typeId() != QMetaType::QString) return false;
+        const QString key = k.toString();
+        if (exact.contains(key)) continue;
+        const QVector<QVariant> values = read(*rs, fields);
+        exact.insert(key, values);
+        const QString up = asciiUpper(key);
+        if (!folded.contains(up)) folded.insert(up, values);
+    }
+    t.exact = std::move(exact);
+    t.folded = std::move(folded);
+    return true;
+}
+
 } // namespace
 
 bool Table::seek(const QString& database, const QString& table, const QString& key, const QStringList& fields,
@@ -27,9 +69,20 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
         const QString memoKey = key.toUpper();
         auto it = cached->memo.constFind(memoKey);
         if (it == cached->memo.constEnd()) {
-            cached->recordset->Seek(QStringLiteral("="), key);
-            it = cached->memo.insert(memoKey, cached->recordset->NoMatch() ? QVector<QVariant>()
-                                                                           : read(*cached->recordset, fields));
+            if (!cached->preloaded && ++cached->misses == kPreloadAfter)
+                cached->preloaded = preload(*cached, table, QStringLiteral("code"), fields);
+            QVector<QVariant> row;
+            if (cached->preloaded) {
+                auto e = cached->exact.constFind(key);
+                if (e != cached->exact.constEnd())
+                    row = *e;
+                else if (hasAsciiLetter(key))
+                    row = cached->folded.value(asciiUpper(key));
+            } else {
+                cached->recordset->Seek(QStringLiteral("="), key);
+                if (!cached->recordset->NoMatch()) row = read(*cached->recordset, fields);
+            }
+            it = cached->memo.insert(memoKey, row);
         }
         if (it->isEmpty()) return false;
         apply(*it);

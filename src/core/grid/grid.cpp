@@ -488,46 +488,67 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
     const int r1 = std::max(1, b.row1), r2 = std::min(rows_, b.row2);
     const int c1 = std::max(1, b.col1), c2 = std::min(cols_, b.col2);
     if (r2 <= r1 || c2 < c1 || keys.empty()) return;
-    // Each row's keys are read once: empty cells last either way, numbers before texts.
-    struct Key {
-        int kind; // 0 number, 1 text, 2 empty
-        double number;
-        QString text;
-    };
+    // Each row's keys are read once into flat arrays: a kind (numbers before texts, empty cells
+    // last either way) and a value, for a text its rank among the column's distinct texts, so
+    // that the sort compares plain numbers (a million rows sort in a fraction of a second).
     const size_t n = size_t(r2 - r1 + 1);
-    std::vector<std::vector<Key>> rowKeys(n);
-    for (size_t i = 0; i < n; ++i) {
-        const int r = r1 + int(i);
-        for (const SortKey& k : keys) {
-            Key key{2, 0, {}};
-            if (k.col >= 1 && k.col <= cols_ && !IsEmpty(r, k.col)) {
-                if (IsNumeric(r, k.col))
-                    key = {0, Value(r, k.col), {}};
-                else
-                    key = {1, 0, RawText(r, k.col)};
+    const size_t nk = keys.size();
+    std::vector<quint8> kinds(n * nk, 2);
+    std::vector<double> values(n * nk, 0);
+    for (size_t k = 0; k < nk; ++k) {
+        const int col = keys[k].col;
+        if (col < 1 || col > cols_) continue;
+        QHash<QStringView, int> distinct;
+        std::vector<QStringView> texts;
+        for (size_t i = 0; i < n; ++i) {
+            const Cell& c = cells_[at(r1 + int(i), col)];
+            if (c.kind == Num) {
+                kinds[i * nk + k] = 0;
+                values[i * nk + k] = c.num();
+            } else if (c.kind == Fml) {
+                // A formula without a value sorts as an empty cell.
+                if (const auto v = formulaValue(r1 + int(i), col)) {
+                    kinds[i * nk + k] = 0;
+                    values[i * nk + k] = *v;
+                }
+            } else if (c.kind == Txt) {
+                const QStringView v(reinterpret_cast<const QChar*>(textAt(c.textOff())), qsizetype(c.textLen()));
+                auto it = distinct.constFind(v);
+                if (it == distinct.constEnd()) {
+                    it = distinct.insert(v, int(texts.size()));
+                    texts.push_back(v);
+                }
+                kinds[i * nk + k] = 1;
+                values[i * nk + k] = *it;
             }
-            rowKeys[i].push_back(std::move(key));
         }
+        // Rank the distinct texts in code-unit order.
+        std::vector<int> byText(texts.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+            return QtPrivate::compareStrings(texts[size_t(a)], texts[size_t(b)], Qt::CaseSensitive) < 0;
+        });
+        std::vector<double> rank(texts.size());
+        for (size_t j = 0; j < byText.size(); ++j)
+            rank[size_t(byText[j])] = double(j);
+        for (size_t i = 0; i < n; ++i)
+            if (kinds[i * nk + k] == 1) values[i * nk + k] = rank[size_t(values[i * nk + k])];
     }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), r1);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const std::vector<Key>& ka = rowKeys[size_t(a - r1)];
-        const std::vector<Key>& kb = rowKeys[size_t(b - r1)];
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const Key& x = ka[k];
-            const Key& y = kb[k];
-            if (x.kind == 2 || y.kind == 2) {
-                if (x.kind == y.kind) continue;
-                return y.kind == 2; // empty cells go last either way
+        const size_t ia = size_t(a - r1) * nk, ib = size_t(b - r1) * nk;
+        for (size_t k = 0; k < nk; ++k) {
+            const quint8 x = kinds[ia + k], y = kinds[ib + k];
+            if (x == 2 || y == 2) {
+                if (x == y) continue;
+                return y == 2; // empty cells go last either way
             }
             int c;
-            if (x.kind != y.kind)
-                c = x.kind < y.kind ? -1 : 1;
-            else if (x.kind == 0)
-                c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+            if (x != y)
+                c = x < y ? -1 : 1;
             else
-                c = QString::compare(x.text, y.text, Qt::CaseSensitive);
+                c = values[ia + k] < values[ib + k] ? -1 : (values[ia + k] > values[ib + k] ? 1 : 0);
             if (keys[k].descending) c = -c;
             if (c != 0) return c < 0;
         }
@@ -536,15 +557,18 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
     // Move the cells (with their styles and formulas) of the block's columns.
     std::vector<Cell> moved(order.size() * size_t(c2 - c1 + 1));
     QHash<quint64, FormulaCell> movedFormulas;
+    const bool anyFormula = !formulas_.isEmpty();
     for (size_t i = 0; i < order.size(); ++i)
         for (int c = c1; c <= c2; ++c) {
             moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)] = cells_[at(order[i], c)];
+            if (!anyFormula) continue;
             auto it = formulas_.find(key(order[i], c));
             if (it != formulas_.end()) movedFormulas.insert(key(r1 + int(i), c), *it);
         }
-    for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-            formulas_.remove(key(r, c));
+    if (anyFormula)
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                formulas_.remove(key(r, c));
     for (size_t i = 0; i < order.size(); ++i)
         for (int c = c1; c <= c2; ++c)
             cells_[at(r1 + int(i), c)] = moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)];
