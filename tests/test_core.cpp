@@ -198,6 +198,34 @@ TEST(Lookups, FindNamesInTheSelectedDepartment) {
     EXPECT_TRUE(t.LookupMonthDiagnosis(u"2603"_qs, u"999999"_qs) == false);
 }
 
+// A run that looks up many patients reads the patient table once instead of seeking each: the
+// answers must be those of the seeks, for every chart number, a lower-cased one and a missing one.
+TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
+    Session& s = clinic();
+    s.SelectDepartment(u"01.내과"_qs);
+    QStringList keys;
+    {
+        auto d = s.openReadOnly(s.Database(26));
+        auto rs = d->OpenRecordset(u"select code from person order by code"_qs, db::dbOpenDynaset);
+        for (; !rs->Eof(); rs->MoveNext())
+            keys << rs->Value(0).toString();
+    }
+    ASSERT_GE(keys.size(), 70) << "the test clinic needs enough patients to read the table whole";
+    keys << u"a00001"_qs << u"없는번호"_qs << u"A00001 "_qs;
+    auto answers = [&] {
+        Table t(s);
+        QStringList out;
+        for (const QString& k : keys)
+            out << (t.LookupPatient(k) ? s.lookup.LookupName + u'|' + s.lookup.PatientTel : u"-"_qs);
+        return out;
+    };
+    const QStringList seeks = answers(); // outside a command: a seek each
+    CommandScope scope(s);
+    EXPECT_EQ(answers(), seeks);
+    EXPECT_NE(seeks[keys.indexOf(u"a00001"_qs)], u"-"_qs);
+    EXPECT_EQ(seeks[keys.indexOf(u"없는번호"_qs)], u"-"_qs);
+}
+
 TEST(Lookups, MissingMasterIsAnEngineError) {
     Session& s = clinic();
     s.SelectDepartment(u"없는과"_qs);

@@ -128,7 +128,8 @@ struct Session::CachedTable {
     // After many different keys the whole table is read once and answered from memory, by
     // exact key and by key with ASCII letters upper-cased (the seek's two tries).
     int misses = 0;
-    bool preloaded = false;
+    qint64 rows = -1; // counted when the misses first suggest a read of the table
+    bool preloaded = false, seeksOnly = false;
     QHash<QString, QVector<QVariant>> exact, folded;
 };
 

@@ -32,18 +32,33 @@ bool hasAsciiLetter(const QString& k) {
     return false;
 }
 
-// A report that looks up this many different keys reads the whole table instead: a scan of
-// the table costs less than that many seeks, each taking and dropping its read lock.
+// After this many different keys, and once the seeks made would have paid for a fifth of a
+// read of the whole table (a seek costs about five rows read), the table is read once instead:
+// a seek takes and drops a read lock each time, a read of the table takes it once.
 constexpr int kPreloadAfter = 64;
 
-// Reads every row's `fields` by its text key, the first row of a key winning as in a seek.
-// Gives up (and the seeks go on) when a key is not a text, whose comparison the seek would
-// make by the column's type.
+bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
+    if (t.misses < kPreloadAfter) return false;
+    if (t.rows < 0) {
+        auto n =
+            t.database->OpenRecordset(QStringLiteral("select count(*) as n from [%1]").arg(table), db::dbOpenDynaset);
+        t.rows = n->Eof() ? 0 : qint64(n->Number(0));
+    }
+    return qint64(t.misses) * 5 >= t.rows;
+}
+
+// Reads the key and `fields` of every row by its text key, the first row of a key winning as in
+// a seek. Gives up (and the seeks go on) when a key is not a text, whose comparison the seek
+// would make by the column's type.
 bool preload(Session::CachedTable& t, const QString& table, const QString& index, const QStringList& fields) {
-    auto rs = t.database->OpenRecordset(QStringLiteral("select * from [%1]").arg(table), db::dbOpenDynaset);
+    QString columns = u'[' + index + u']';
+    for (const QString& f : fields)
+        if (t.recordset->FieldIndex(f) >= 0) columns += QStringLiteral(", [%1]").arg(f);
+    auto rs = t.database->OpenRecordset(QStringLiteral("select %1 from [%2]").arg(columns, table), db::dbOpenDynaset);
     const int keyField = rs->FieldIndex(index);
     if (keyField < 0) return false;
     QHash<QString, QVector<QVariant>> exact, folded;
+    exact.reserve(rs->RecordCount());
     for (; !rs->Eof(); rs->MoveNext()) {
         const QVariant k = rs->Value(keyField);
         if (k.isNull()) continue;
@@ -69,8 +84,11 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
         const QString memoKey = key.toUpper();
         auto it = cached->memo.constFind(memoKey);
         if (it == cached->memo.constEnd()) {
-            if (!cached->preloaded && ++cached->misses == kPreloadAfter)
+            ++cached->misses;
+            if (!cached->preloaded && !cached->seeksOnly && worthReadingWhole(*cached, table)) {
                 cached->preloaded = preload(*cached, table, QStringLiteral("code"), fields);
+                cached->seeksOnly = !cached->preloaded;
+            }
             QVector<QVariant> row;
             if (cached->preloaded) {
                 auto e = cached->exact.constFind(key);
