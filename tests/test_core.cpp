@@ -211,7 +211,11 @@ TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
             keys << rs->Value(0).toString();
     }
     ASSERT_GE(keys.size(), 70) << "the test clinic needs enough patients to read the table whole";
-    keys << u"a00001"_qs << u"없는번호"_qs << u"A00001 "_qs;
+    // A chart number in other letter case comes once the table is read, before its stored form
+    // (the lookups remember keys by their upper case).
+    ASSERT_TRUE(keys.contains(u"a00001"_qs));
+    keys.removeAll(u"a00001"_qs);
+    keys << u"A00001"_qs << u"없는번호"_qs << u"a00001 "_qs << u"a00001"_qs;
     auto answers = [&] {
         Table t(s);
         QStringList out;
@@ -222,7 +226,7 @@ TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
     const QStringList seeks = answers(); // outside a command: a seek each
     CommandScope scope(s);
     EXPECT_EQ(answers(), seeks);
-    EXPECT_NE(seeks[keys.indexOf(u"a00001"_qs)], u"-"_qs);
+    EXPECT_NE(seeks[keys.indexOf(u"A00001"_qs)], u"-"_qs);
     EXPECT_EQ(seeks[keys.indexOf(u"없는번호"_qs)], u"-"_qs);
 }
 
