@@ -3,10 +3,50 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace core {
+
+namespace {
+
+// The entries of a folder, remembered while the folder's modification time stays: a report
+// asks for the same month files, in the suite's letter case, once for every record. A listing
+// is remembered only when the folder had not changed for a second before it was taken, so that
+// a change within the same clock tick cannot hide behind an unchanged time.
+QStringList folderEntries(const QString& folder) {
+    struct Listing {
+        qint64 mtime;
+        QStringList entries;
+    };
+    static QMutex mutex;
+    static QHash<QString, Listing> listings;
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+    const qint64 mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    {
+        QMutexLocker lock(&mutex);
+        auto it = listings.constFind(folder);
+        if (it != listings.constEnd() && it->mtime == mtime) return it->entries;
+    }
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    QMutexLocker lock(&mutex);
+    if (listings.size() > 256) listings.clear();
+    if (nowNs - mtime > 1000000000)
+        listings.insert(folder, {mtime, entries});
+    else
+        listings.remove(folder);
+    return entries;
+}
+
+} // namespace
 
 void PathResolver::setAppPath(const QString& folder) {
     appPath_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -83,8 +123,7 @@ QString matchCaseInsensitive(const QString& base, const QStringList& components)
             continue;
         }
         QString found;
-        const QStringList entries =
-            QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = folderEntries(at);
         for (const QString& e : entries)
             if (e.compare(c, Qt::CaseInsensitive) == 0) {
                 found = e;

@@ -21,9 +21,17 @@ void Session::setAppPath(const QString& folder) {
 }
 
 bool Session::FileExists(const QString& suitePath) const {
+    // Inside a command a report asks after the same few files once for every record: the
+    // answer is kept until the command ends.
+    if (inCommand()) {
+        auto it = existing_.constFind(suitePath);
+        if (it != existing_.constEnd()) return *it;
+    }
     const QString fault = paths_.fault(suitePath);
     if (!fault.isEmpty()) throw ConfigError(fault);
-    return paths_.exists(suitePath);
+    const bool exists = paths_.exists(suitePath);
+    if (inCommand()) existing_.insert(suitePath, exists);
+    return exists;
 }
 
 void Session::checkFolder(const QString& suiteFolder) const {
@@ -167,7 +175,10 @@ void Session::beginCommand() {
 }
 
 void Session::endCommand() {
-    if (commandDepth_ > 0 && --commandDepth_ == 0) cache_.clear();
+    if (commandDepth_ > 0 && --commandDepth_ == 0) {
+        cache_.clear();
+        existing_.clear();
+    }
 }
 
 Session::CachedTable* Session::cachedTable(const QString& suitePath, const QString& table, const QString& index) {

@@ -118,6 +118,7 @@ private:
     QDate today_;
     int commandDepth_ = 0;
     QHash<QString, std::shared_ptr<CachedTable>> cache_;
+    mutable QHash<QString, bool> existing_; // FileExists answers inside a command
 };
 
 struct Session::CachedTable {

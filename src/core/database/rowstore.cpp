@@ -24,10 +24,13 @@ void RowStore::put(const void* p, size_t n) {
 
 void RowStore::beginRow() {
     // A row never spans blocks: start a new block when the current one is full.
-    constexpr size_t blockSize = memory::kHugePage - 64 * 1024;
+    // A small first block for the many small results (a lookup, a patient's visits), then
+    // blocks of a large page.
+    constexpr size_t firstBlock = 64 * 1024;
+    const size_t blockSize = blocks_.size() <= 1 ? firstBlock : memory::kHugePage - 64 * 1024;
     if (blocks_.empty() || blocks_.back().size() >= blockSize) {
         blocks_.emplace_back();
-        blocks_.back().reserve(memory::kHugePage);
+        blocks_.back().reserve(blocks_.size() == 1 ? firstBlock + 16 * 1024 : memory::kHugePage);
     }
     rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(tail().size()));
     cachedRow_ = -1;
