@@ -7,7 +7,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace core;
 
@@ -57,6 +59,30 @@ TEST(Paths, DrivesCaseAndRelativePaths) {
     }
     EXPECT_EQ(p.list(u"C:\\CLINIC\\"_qs, u"ASK26??.MDB"_qs), (QStringList{u"ASK2603.mdb"_qs, u"ask2604.MDB"_qs}));
     EXPECT_EQ(p.list(u"C:\\CLINIC\\"_qs, u"ASKRE26??.MDB"_qs), QStringList{u"askre2603.mdb"_qs});
+}
+
+// Folder listings are remembered while the folder stays unchanged: a file the suite adds
+// later (the next month's file) must still be found, whether the folder was old or fresh.
+TEST(Paths, FilesAddedAfterALookupAreFound) {
+    for (bool oldFolder : {true, false}) {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(u"Month"_qs);
+        const QString folder = dir.filePath(u"Month"_qs);
+        QFile(folder + u"/SLIP2601.MDB"_qs).open(QIODevice::WriteOnly);
+        if (oldFolder) {
+            // Unchanged for an hour: its listing is remembered.
+            const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+        }
+        PathResolver p;
+        p.setAppPath(dir.path());
+        EXPECT_TRUE(p.exists(u"month\\slip2601.mdb"_qs)) << oldFolder;
+        EXPECT_FALSE(p.exists(u"month\\slip2602.mdb"_qs)) << oldFolder;
+        QFile(folder + u"/SLIP2602.MDB"_qs).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(p.exists(u"month\\slip2602.mdb"_qs)) << oldFolder;
+        QFile::remove(folder + u"/SLIP2601.MDB"_qs);
+        EXPECT_FALSE(p.exists(u"month\\slip2601.mdb"_qs)) << oldFolder;
+    }
 }
 
 TEST(Paths, SetUpFaultsAreToldApartFromMissingFiles) {
