@@ -554,24 +554,27 @@ void Grid::Sort(const Block& b, const std::vector<SortKey>& keys) {
         }
         return false;
     });
-    // Move the cells (with their styles and formulas) of the block's columns.
-    std::vector<Cell> moved(order.size() * size_t(c2 - c1 + 1));
+    // Move the cells (with their styles and formulas) of the block's columns, a column at a
+    // time: a million-row grid needs room for one column's cells, not for a copy of all.
     QHash<quint64, FormulaCell> movedFormulas;
     const bool anyFormula = !formulas_.isEmpty();
-    for (size_t i = 0; i < order.size(); ++i)
-        for (int c = c1; c <= c2; ++c) {
-            moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)] = cells_[at(order[i], c)];
-            if (!anyFormula) continue;
-            auto it = formulas_.find(key(order[i], c));
-            if (it != formulas_.end()) movedFormulas.insert(key(r1 + int(i), c), *it);
-        }
+    if (anyFormula)
+        for (size_t i = 0; i < order.size(); ++i)
+            for (int c = c1; c <= c2; ++c) {
+                auto it = formulas_.find(key(order[i], c));
+                if (it != formulas_.end()) movedFormulas.insert(key(r1 + int(i), c), *it);
+            }
     if (anyFormula)
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c)
                 formulas_.remove(key(r, c));
-    for (size_t i = 0; i < order.size(); ++i)
-        for (int c = c1; c <= c2; ++c)
-            cells_[at(r1 + int(i), c)] = moved[i * size_t(c2 - c1 + 1) + size_t(c - c1)];
+    std::vector<Cell> column(order.size());
+    for (int c = c1; c <= c2; ++c) {
+        for (size_t i = 0; i < order.size(); ++i)
+            column[i] = cells_[at(order[i], c)];
+        for (size_t i = 0; i < order.size(); ++i)
+            cells_[at(r1 + int(i), c)] = column[i];
+    }
     for (auto it = movedFormulas.begin(); it != movedFormulas.end(); ++it) {
         it->gen = ~0ull;
         formulas_.insert(it.key(), *it);
