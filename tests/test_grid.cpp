@@ -309,3 +309,30 @@ TEST(LargeArray, KeepsValuesAndZeroesNewElementsAcrossGrowthAndShrink) {
     EXPECT_EQ(moved[5], 99u);
     EXPECT_TRUE(copy.empty());
 }
+
+// Equal texts written one under another share their place; writing one of them anew, copying
+// the grid and compacting its store must leave every cell its own text.
+TEST(GridTexts, SharedTextsSurviveOverwritesCopiesAndCompaction) {
+    grid::Grid g;
+    g.SetMaxCols(2);
+    g.SetMaxRows(3000);
+    std::vector<QString> expected(3001);
+    for (int r = 1; r <= 3000; ++r) {
+        expected[size_t(r)] = QString(300, QChar(u'A' + (r / 10) % 26)) + QString::number(r / 10); // runs of ten
+        g.SetText(r, 1, expected[size_t(r)]);
+        g.SetText(r, 2, u"01.내과"_qs);
+    }
+    const grid::Grid copy = g;
+    const std::vector<QString> original = expected;
+    for (int round = 0; round < 8; ++round) // enough new text to compact the store several times
+        for (int r = 1; r <= 3000; r += 3) {
+            expected[size_t(r)] = QString(600, QChar(u'가' + round)) + QString::number(r);
+            g.SetText(r, 1, expected[size_t(r)]);
+        }
+    g.SetText(5, 2, u"02.소아과"_qs);
+    for (int r = 1; r <= 3000; ++r) {
+        ASSERT_EQ(g.RawText(r, 1), expected[size_t(r)]) << r;
+        ASSERT_EQ(g.RawText(r, 2), r == 5 ? u"02.소아과"_qs : u"01.내과"_qs) << r;
+        ASSERT_EQ(copy.RawText(r, 1), original[size_t(r)]) << r;
+    }
+}

@@ -161,6 +161,7 @@ void Grid::SetMaxCols(int cols) {
     colWidths_.resize(size_t(cols_ + 1), defaultColWidth_);
     colHidden_.resize(size_t(cols_ + 1), false);
     colStyles_.resize(size_t(cols_ + 1), 0);
+    recentText_.resize(size_t(cols_ + 1));
     if (activeCol_ > std::max(cols_, 1)) activeCol_ = std::max(cols_, 1);
     touch();
 }
@@ -198,25 +199,47 @@ void Grid::releaseText(Cell& c) {
     c.setTextPlace(0, 0);
 }
 
-void Grid::setCellText(Cell& c, const QString& text) {
+void Grid::setCellText(Cell& c, int col, const QString& text) {
     releaseText(c);
     if (text.isEmpty()) return;
     if (arenaChars_ > kChunkChars && arenaChars_ > 3 * liveChars_) compactArena();
     c.kind = Txt;
     const quint32 len = quint32(text.size());
-    c.setTextPlace(storeText(reinterpret_cast<const char16_t*>(text.utf16()), len), len);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    // A text like the one written last into the column (a date, a department, a class of a
+    // report's many rows) shares its place: cells only read their texts.
+    Cell& recent = recentText_[size_t(col)];
+    if (recent.kind == Txt && recent.textLen() == len && std::equal(p, p + len, textAt(recent.textOff()))) {
+        c.setTextPlace(recent.textOff(), len);
+    } else {
+        c.setTextPlace(storeText(p, len), len);
+        recent = c;
+    }
     liveChars_ += len;
 }
 
 void Grid::compactArena() {
+    std::fill(recentText_.begin(), recentText_.end(), Cell());
     Chunks old = std::move(chunks_);
     chunks_.clear();
     chunkUsed_ = 0;
     arenaChars_ = 0;
+    // Cells of a column sharing a text with the cell above (as written) go on sharing it.
+    struct Moved {
+        bool set = false;
+        quint32 from = 0, to = 0;
+    };
+    std::vector<Moved> above(size_t(cols_ + 1));
+    size_t col = 0;
     for (Cell& c : cells_) {
+        Moved& last = above[col];
+        col = col == size_t(cols_) ? 0 : col + 1;
         if (c.kind != Txt) continue;
-        const char16_t* p = old.at(c.textOff() >> kChunkBits) + (c.textOff() & (kChunkChars - 1));
-        c.setTextPlace(storeText(p, c.textLen()), c.textLen());
+        if (!last.set || last.from != c.textOff()) {
+            const char16_t* p = old.at(c.textOff() >> kChunkBits) + (c.textOff() & (kChunkChars - 1));
+            last = {true, c.textOff(), storeText(p, c.textLen())};
+        }
+        c.setTextPlace(last.to, c.textLen());
     }
 }
 
@@ -360,7 +383,7 @@ bool Grid::AppendUtf8(int row, int col, std::string& out) const {
 void Grid::SetText(int row, int col, const QString& text) {
     Cell& c = cell(row, col);
     if (c.kind == Fml) formulas_.remove(key(row, col));
-    setCellText(c, text);
+    setCellText(c, col, text);
     touch();
 }
 

@@ -271,7 +271,8 @@ private:
     Cell& cell(int row, int col);
     const Cell& cell(int row, int col) const { return cells_[at(row, col)]; }
     QString cellText(const Cell& c) const;
-    void setCellText(Cell& c, const QString& text);
+    void setCellText(Cell& c, int col, const QString& text);
+    std::vector<Cell> recentText_; // per column, the place of the text written last
     void releaseText(Cell& c);
     void compactArena();
     quint16 internStyle(const CellStyle& s);
