@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Times reports 11, 22, 32 and 41 over a full year of a large demo clinic against their floor:
-the same result computed by SQL alone in the sqlite3 shell on the same files (the report's own
-query, joined through ATTACH to the tables its lookups read). Runs alternate (report, floor,
-report, floor, ...); prints medians, the ratio and the peak memory of each.
+"""Times every report that reads a year of visits, a year of monthly files or a year's claim
+files, over a large demo clinic, against its floor: the same result computed by SQL alone in one
+sqlite3 shell on the same files (the report's own query, joined through ATTACH to the tables its
+lookups read). Runs alternate (report, floor, report, floor, ...); prints medians, the ratio,
+the net ratio (both sides without their process start: the program's start is paid once in
+the window) and the peak memory of each. Then the window benchmark: start-up to a usable main
+window and a million-row grid opened, sorted and scrolled.
 
-    bench/reports.py [--clinic DIR] [--runs N]
+    bench/reports.py [--clinic DIR] [--runs N] [--no-window] [REPORT ...]
 
 The clinic is written with `marvane-demo --scale 50` when DIR has none (about a million visits a
 year; it takes a few minutes and a few GB of disk).
@@ -182,14 +185,24 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--clinic", default=os.path.join(ROOT, "build", "bench-clinic"))
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--no-window", action="store_true", help="leave out the window benchmark")
     ap.add_argument("reports", nargs="*", help="report numbers (all when none)")
     opts = ap.parse_args()
     if not os.path.exists(os.path.join(opts.clinic, "setup.mdb")):
         print("writing the benchmark clinic (scale 50) ...", flush=True)
         subprocess.check_call([os.path.join(BIN, "marvane-demo"), "--out", opts.clinic, "--scale", "50"])
     fl = floors(opts.clinic)
-    print("%-7s %10s %10s %7s %12s %12s" % ("report", "median s", "floor s", "ratio", "peak MB", "floor MB"))
     with tempfile.TemporaryDirectory() as tmp:
+        # What each side spends before reading anything: the program's start (Qt's libraries,
+        # the setup files) with a run that finds no files, and the shell's start.
+        empty = [os.path.join(BIN, "marvane-stats"), "--app-dir", opts.clinic, "--run", "11",
+                 "--from", "2099-01-01", "--to", "2099-12-31", "--export", os.path.join(tmp, "e.csv")]
+        starts = [run(empty)[0] for _ in range(max(3, opts.runs))]
+        shells = [sqlite("")[0] for _ in range(max(3, opts.runs))]
+        start, shell = statistics.median(starts), statistics.median(shells)
+        print("program start %.3f s, sqlite3 shell start %.3f s" % (start, shell))
+        print("%-7s %9s %9s %7s %9s %9s %9s" % ("report", "median s", "floor s", "ratio", "net ratio", "peak MB",
+                                               "floor MB"))
         for rid in opts.reports or REPORTS:
             rt, ft, rm, fm = [], [], [], []
             for _ in range(opts.runs):
@@ -200,7 +213,14 @@ def main():
                 ft.append(t)
                 fm.append(m)
             r, f = statistics.median(rt), statistics.median(ft)
-            print("%-7s %10.2f %10.2f %7.2f %12.0f %12.0f" % (rid, r, f, r / f, max(rm), max(fm)), flush=True)
+            net = (r - start) / max(f - shell, 1e-3)
+            print("%-7s %9.2f %9.2f %7.2f %9.2f %9.0f %9.0f" % (rid, r, f, r / f, net, max(rm), max(fm)), flush=True)
+    if not opts.no_window:
+        print()
+        env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+        out = subprocess.run([os.path.join(BIN, "marvane-bench-window"), "--app-dir", opts.clinic], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout.decode()
+        print(out, end="")
 
 
 if __name__ == "__main__":
