@@ -131,7 +131,8 @@ struct Session::CachedTable {
     int misses = 0;
     qint64 rows = -1; // counted when the misses first suggest a read of the table
     bool preloaded = false, seeksOnly = false;
-    QHash<QString, QVector<QVariant>> exact, folded;
+    std::unique_ptr<db::Recordset> whole; // the table read once: row numbers by key below
+    QHash<QString, qint64> exact, folded;
 };
 
 // Opens a command scope for its lifetime.

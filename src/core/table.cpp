@@ -32,9 +32,10 @@ bool hasAsciiLetter(const QString& k) {
     return false;
 }
 
-// After this many different keys, and once the seeks made would have paid for a fifth of a
-// read of the whole table (a seek costs about five rows read), the table is read once instead:
-// a seek takes and drops a read lock each time, a read of the table takes it once.
+// After this many different keys, and once the seeks made would have paid for a read of the
+// whole table (a seek costs about twenty rows read), the table is read once instead: a seek
+// takes and drops a read lock each time, a read of the table takes it once. The rows are kept
+// as read; a key found gives its row's number.
 constexpr int kPreloadAfter = 64;
 
 bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
@@ -44,12 +45,12 @@ bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
             t.database->OpenRecordset(QStringLiteral("select count(*) as n from [%1]").arg(table), db::dbOpenDynaset);
         t.rows = n->Eof() ? 0 : qint64(n->Number(0));
     }
-    return qint64(t.misses) * 5 >= t.rows;
+    return qint64(t.misses) * 20 >= t.rows;
 }
 
-// Reads the key and `fields` of every row by its text key, the first row of a key winning as in
-// a seek. Gives up (and the seeks go on) when a key is not a text, whose comparison the seek
-// would make by the column's type.
+// Reads the key and `fields` of every row and keeps each row's number by its text key, the
+// first row of a key winning as in a seek. Gives up (and the seeks go on) when a key is not a
+// text, whose comparison the seek would make by the column's type.
 bool preload(Session::CachedTable& t, const QString& table, const QString& index, const QStringList& fields) {
     QString columns = u'[' + index + u']';
     for (const QString& f : fields)
@@ -57,21 +58,22 @@ bool preload(Session::CachedTable& t, const QString& table, const QString& index
     auto rs = t.database->OpenRecordset(QStringLiteral("select %1 from [%2]").arg(columns, table), db::dbOpenDynaset);
     const int keyField = rs->FieldIndex(index);
     if (keyField < 0) return false;
-    QHash<QString, QVector<QVariant>> exact, folded;
+    QHash<QString, qint64> exact, folded;
     exact.reserve(rs->RecordCount());
-    for (; !rs->Eof(); rs->MoveNext()) {
+    qint64 row = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++row) {
         const QVariant k = rs->Value(keyField);
         if (k.isNull()) continue;
         if (k.typeId() != QMetaType::QString) return false;
         const QString key = k.toString();
         if (exact.contains(key)) continue;
-        const QVector<QVariant> values = read(*rs, fields);
-        exact.insert(key, values);
+        exact.insert(key, row);
         const QString up = asciiUpper(key);
-        if (!folded.contains(up)) folded.insert(up, values);
+        if (!folded.contains(up)) folded.insert(up, row);
     }
     t.exact = std::move(exact);
     t.folded = std::move(folded);
+    t.whole = std::move(rs);
     return true;
 }
 
@@ -91,11 +93,12 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
             }
             QVector<QVariant> row;
             if (cached->preloaded) {
-                auto e = cached->exact.constFind(key);
-                if (e != cached->exact.constEnd())
-                    row = *e;
-                else if (hasAsciiLetter(key))
-                    row = cached->folded.value(asciiUpper(key));
+                qint64 at = cached->exact.value(key, -1);
+                if (at < 0 && hasAsciiLetter(key)) at = cached->folded.value(asciiUpper(key), -1);
+                if (at >= 0) {
+                    cached->whole->SetAbsolutePosition(at);
+                    row = read(*cached->whole, fields);
+                }
             } else {
                 cached->recordset->Seek(QStringLiteral("="), key);
                 if (!cached->recordset->NoMatch()) row = read(*cached->recordset, fields);

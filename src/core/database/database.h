@@ -74,6 +74,8 @@ public:
     virtual void MoveNext() = 0;
     virtual void MovePrevious() = 0;
     virtual qint64 RecordCount() const = 0;
+    // DAO's AbsolutePosition: makes record `row` (0-based, 0..RecordCount() - 1) the current one.
+    virtual void SetAbsolutePosition(qint64 row) = 0;
 
     // Fields of the current record; names are case-insensitive.
     virtual int FieldCount() const = 0;

@@ -302,6 +302,14 @@ public:
         return positionedBySeek_ ? noMatch_ : pos_ < 0 || store_.rowCount() == 0;
     }
     void MoveFirst() override { moveTo(0); }
+    void SetAbsolutePosition(qint64 row) override {
+        ensureRows();
+        if (row < 0 || row >= store_.rowCount())
+            throw DbError(
+                DbError::Usage, c_->path,
+                QStringLiteral("%1 번째 레코드는 없습니다 (레코드 %2 개).").arg(row + 1).arg(store_.rowCount()));
+        moveTo(row);
+    }
     void MoveLast() override {
         ensureRows();
         moveTo(store_.rowCount() - 1);
