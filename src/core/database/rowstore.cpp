@@ -2,6 +2,7 @@
 
 #include "core/database/jetfunctions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -23,14 +24,13 @@ void RowStore::put(const void* p, size_t n) {
 }
 
 void RowStore::beginRow() {
-    // A row never spans blocks: start a new block when the current one is full.
-    // A small first block for the many small results (a lookup, a patient's visits), then
-    // blocks of a large page.
-    constexpr size_t firstBlock = 64 * 1024;
-    const size_t blockSize = blocks_.size() <= 1 ? firstBlock : memory::kHugePage - 64 * 1024;
-    if (blocks_.empty() || blocks_.back().size() >= blockSize) {
+    // A row never spans blocks: start a new block when the current one is full. Blocks double
+    // from 64 KB (the many small results: a lookup, a patient's visits) to 32 MB, so a small
+    // result takes little memory and a large one few blocks of large pages.
+    if (blocks_.empty() || blocks_.back().size() + 4096 > blocks_.back().capacity()) {
+        const size_t capacity = size_t(64 * 1024) << std::min<size_t>(blocks_.size(), 9);
         blocks_.emplace_back();
-        blocks_.back().reserve(blocks_.size() == 1 ? firstBlock + 16 * 1024 : memory::kHugePage);
+        blocks_.back().reserve(capacity);
     }
     rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(tail().size()));
     cachedRow_ = -1;
