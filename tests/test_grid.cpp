@@ -283,6 +283,15 @@ TEST(GridTexts, KeptThroughGrowthCopiesAndCompaction) {
 // again must show zero cells, never the values written before the shrink.
 TEST(LargeArray, KeepsValuesAndZeroesNewElementsAcrossGrowthAndShrink) {
     memory::Array<quint32> a;
+    // Small arrays come from malloc, whose memory is not zero.
+    for (int round = 0; round < 2; ++round) {
+        a.resize(1000);
+        for (quint32 i = 0; i < 1000; ++i) {
+            ASSERT_EQ(a[i], 0u) << round << " " << i;
+            a[i] = i + 1;
+        }
+        a.resize(0);
+    }
     a.resize(1000);
     for (quint32 i = 0; i < 1000; ++i)
         a[i] = i + 1;

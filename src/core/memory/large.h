@@ -41,10 +41,11 @@ inline void* reserveAligned(std::size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
-// Zero-filled memory of at least `bytes`. Throws std::bad_alloc.
+// Memory of at least `bytes`, zero-filled when large (fresh from the kernel), uninitialised
+// when small. Throws std::bad_alloc.
 inline void* allocate(std::size_t bytes) {
     if (!isLarge(bytes)) {
-        void* p = std::calloc(1, bytes ? bytes : 1);
+        void* p = std::malloc(bytes ? bytes : 1);
         if (!p) throw std::bad_alloc();
         return p;
     }
@@ -168,8 +169,8 @@ private:
             next = static_cast<T*>(allocate(capBytes));
             if (size_) std::memcpy(static_cast<void*>(next), data_, size_ * sizeof(T));
             release(data_, bytes_);
-            // Fresh memory is zero beyond what was copied.
-            clean_ = size_;
+            // Memory from the kernel is zero beyond what was copied; from malloc it is not.
+            clean_ = isLarge(capBytes) ? size_ : capBytes / sizeof(T);
             bytes_ = capBytes;
         }
         data_ = next;
