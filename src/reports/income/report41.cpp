@@ -94,31 +94,32 @@ void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
                 for (int k = 0; k < AmountCount; ++k)
                     a[k] = reports::amount(*rs, amount[k], code, ymd);
                 const QString dateText = core::formatDateText(date);
+                const QString chartNo = text(*rs, code), name = text(*rs, nm), claimCode = text(*rs, ascode);
                 const int r0 = appendRow(r.g0);
                 r.g0.SetText(r0, 1, dateText);
-                r.g0.SetText(r0, 2, text(*rs, code));
-                r.g0.SetText(r0, 3, text(*rs, nm));
+                r.g0.SetText(r0, 2, chartNo);
+                r.g0.SetText(r0, 3, name);
                 r.g0.SetText(r0, 4, departmentName);
                 r.g0.SetText(r0, 5, entry(q.combo[4], reports::code(*rs, gb5)));
                 r.g0.SetText(r0, 6, entry(q.combo[0], reports::code(*rs, gb1) + 1));
                 r.g0.SetText(r0, 7, entry(q.combo[1], reports::code(*rs, tn1)));
                 r.g0.SetText(r0, 8, entry(q.combo[2], reports::code(*rs, gb3)));
-                r.g0.SetText(r0, 9, text(*rs, ascode));
+                r.g0.SetText(r0, 9, claimCode);
                 const Amount order0[] = {M, I, H, B, S};
                 for (int k = 0; k < 5; ++k)
                     r.g0.SetValue(r0, 10 + k, double(a[order0[k]]));
 
                 const int r1 = appendRow(r.g1);
                 r.g1.SetText(r1, 1, dateText);
-                r.g1.SetText(r1, 2, text(*rs, code));
-                r.g1.SetText(r1, 3, text(*rs, nm));
+                r.g1.SetText(r1, 2, chartNo);
+                r.g1.SetText(r1, 3, name);
                 const int body = reports::code(*rs, sw4);
                 r.g1.SetText(r1, 4,
                              body == 1   ? QStringLiteral("연합")
                              : body == 2 ? QStringLiteral("보호")
                              : body == 3 ? QStringLiteral("공단")
                                          : QString());
-                r.g1.SetText(r1, 5, text(*rs, ascode));
+                r.g1.SetText(r1, 5, claimCode);
                 r.g1.SetText(r1, 6,
                              double(a[Tot]) > double(s.prices.PriceAt(41, date, 0)) ? QStringLiteral("정율")
                                                                                     : QStringLiteral("정액"));
