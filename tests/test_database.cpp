@@ -4,6 +4,7 @@
 #include "core/database/database.h"
 #include "testsupport.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,4 +214,71 @@ TEST(Recordsets, EditsCommitAndRollBack) {
     auto rs = d->OpenRecordset(u"select nm, gb5 from person where code = '100001'"_qs);
     EXPECT_EQ(rs->Value(u"nm"_qs).toString(), u"김수정"_qs);
     EXPECT_EQ(rs->Value(u"gb5"_qs).toInt(), 3);
+}
+
+// Lookups inside a command keep the file's read lock between them; writers must still get in.
+class ReadWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setBusyTimeout(300);
+        file = makeDb(dir);
+        beginReadWindows();
+    }
+    void TearDown() override {
+        endReadWindows();
+        setBusyTimeout(5000);
+    }
+    // Seeks a chart number through a table recordset of `d`.
+    static bool found(Database& d, const QString& code) {
+        auto rs = d.OpenRecordset(u"person"_qs, dbOpenTable);
+        rs->SetIndex(u"code"_qs);
+        rs->Seek(u"="_qs, code);
+        return !rs->NoMatch();
+    }
+    // A write by another program, which waits for no lock.
+    bool suiteWrites(const char* sql) {
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &h);
+        const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        return rc == SQLITE_OK;
+    }
+    QTemporaryDir dir;
+    QString file;
+};
+
+TEST_F(ReadWindows, OurWriterGetsInAndTheNextLookupSeesItsRow) {
+    auto reader = OpenDatabase(file);
+    auto rs = reader->OpenRecordset(u"person"_qs, dbOpenTable);
+    rs->SetIndex(u"code"_qs);
+    rs->Seek(u"="_qs, u"777"_qs);
+    EXPECT_TRUE(rs->NoMatch());
+    auto writer = OpenDatabase(file, false, false);
+    auto w = writer->OpenRecordset(u"person"_qs, dbOpenTable);
+    w->AddNew();
+    w->SetValue(u"code"_qs, u"777"_qs);
+    w->SetValue(u"nm"_qs, u"박새봄"_qs);
+    ASSERT_NO_THROW(w->Update());
+    rs->Seek(u"="_qs, u"777"_qs);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(u"nm"_qs).toString(), u"박새봄"_qs);
+}
+
+TEST_F(ReadWindows, NoLockOutlivesTheCommandOrTheMoment) {
+    auto reader = OpenDatabase(file);
+    ASSERT_TRUE(found(*reader, u"ab12"_qs));
+    EXPECT_FALSE(suiteWrites("UPDATE person SET gb5 = 1")); // held between lookups
+    QThread::msleep(60);
+    expireReadWindows(); // a long walk calls this as it goes
+    EXPECT_TRUE(suiteWrites("UPDATE person SET gb5 = 2"));
+    ASSERT_TRUE(found(*reader, u"100001"_qs));
+    endReadWindows();
+    EXPECT_TRUE(suiteWrites("UPDATE person SET gb5 = 3"));
+    beginReadWindows();
+    // A transaction of the caller's own on the same file is not mixed up with a window.
+    ASSERT_TRUE(found(*reader, u"100001"_qs));
+    reader->BeginTrans();
+    EXPECT_TRUE(found(*reader, u"ab12"_qs));
+    reader->CommitTrans();
+    EXPECT_TRUE(suiteWrites("UPDATE person SET gb5 = 4"));
 }

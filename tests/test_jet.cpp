@@ -132,6 +132,23 @@ TEST_F(Jet, JetSqlOverTheCopy) {
     EXPECT_EQ(t->Value(t->FieldIndex(u"City"_qs)).toString(), u"Marseille"_qs);
 }
 
+// Inside a command lookups keep the copy's read lock between them; a table asked for the
+// first time meanwhile still comes into the copy and is seen.
+TEST_F(Jet, TablesComeInWhileLookupsHoldTheCopy) {
+    auto d = db::OpenDatabase(kJet + u"/nwind.mdb"_qs);
+    db::beginReadWindows();
+    auto t = d->OpenRecordset(u"Customers"_qs, db::dbOpenTable);
+    t->SetIndex(u"PrimaryKey"_qs);
+    t->Seek(u"="_qs, QVariantList{u"BONAP"_qs});
+    EXPECT_FALSE(t->NoMatch());
+    qint64 n = -1;
+    EXPECT_NO_THROW(n = d->OpenRecordset(u"select count(*) from Shippers"_qs)->Value(0).toLongLong());
+    EXPECT_EQ(n, 3);
+    t->Seek(u"="_qs, QVariantList{u"ALFKI"_qs});
+    EXPECT_FALSE(t->NoMatch());
+    db::endReadWindows();
+}
+
 TEST_F(Jet, CacheReusedUntilTheFileChanges) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"copy.mdb"_qs);

@@ -171,13 +171,14 @@ QString Session::monthDatabase(int code, int m) const {
 }
 
 void Session::beginCommand() {
-    ++commandDepth_;
+    if (commandDepth_++ == 0) db::beginReadWindows();
 }
 
 void Session::endCommand() {
     if (commandDepth_ > 0 && --commandDepth_ == 0) {
         cache_.clear();
         existing_.clear();
+        db::endReadWindows();
     }
 }
 

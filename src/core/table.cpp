@@ -33,9 +33,8 @@ bool hasAsciiLetter(const QString& k) {
 }
 
 // After this many different keys, and once the seeks made would have paid for a read of the
-// whole table (a seek costs about twenty rows read), the table is read once instead: a seek
-// takes and drops a read lock each time, a read of the table takes it once. The rows are kept
-// as read; a key found gives its row's number.
+// whole table (a seek costs about two rows read, the asked fields of each), the table is read
+// once instead. The rows are kept as read; a key found gives its row's number.
 constexpr int kPreloadAfter = 64;
 
 bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
@@ -45,7 +44,7 @@ bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
             t.database->OpenRecordset(QStringLiteral("select count(*) as n from [%1]").arg(table), db::dbOpenDynaset);
         t.rows = n->Eof() ? 0 : qint64(n->Number(0));
     }
-    return qint64(t.misses) * 20 >= t.rows;
+    return qint64(t.misses) * 2 >= t.rows;
 }
 
 // Reads the key and `fields` of every row and keeps each row's number by its text key, the

@@ -52,6 +52,7 @@ struct RunCancelled {};
 
 // Lets pending window events run and stops the run when the user asked to.
 inline void keepResponsive(RunContext& ctx) {
+    db::expireReadWindows(); // no lookup file stays locked through a long walk
     ctx.processEvents();
     if (ctx.cancelled()) throw RunCancelled();
 }

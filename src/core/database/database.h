@@ -174,4 +174,13 @@ std::unique_ptr<Database> CreateDatabase(const QString& path, const QString& loc
 void setBusyTimeout(int milliseconds);
 int busyTimeout();
 
+// Between beginReadWindows and its endReadWindows (they nest; per thread), lookups (Seek) on a
+// read-only file keep its read lock for a moment across lookups instead of taking and dropping
+// it each time; the last end closes every window. releaseReadWindows closes them all now,
+// expireReadWindows those held longer than the moment (call it while a long walk goes on).
+void beginReadWindows();
+void endReadWindows();
+void releaseReadWindows();
+void expireReadWindows();
+
 } // namespace db

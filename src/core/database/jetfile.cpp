@@ -315,7 +315,7 @@ public:
         if (sqlite3_open_v2(QFile::encodeName(cache).constData(), &rw_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             throw DbError(DbError::Other, path, QStringLiteral("%1 의 사본(%2)을 열 수 없습니다.").arg(path, cache));
-        sqlite3_busy_timeout(rw_, busyTimeout());
+        waitForLocks(rw_);
         cache_ = SqliteEngine().open(cache, false, true);
         cachePath_ = cache;
     }
@@ -429,6 +429,8 @@ private:
                                .arg(path_));
         };
         if (!(stampOf(path_) == stamp_)) throw changed();
+        // The copy reading the cache sees the new table only in a read transaction begun after it.
+        releaseReadWindows();
         exec(rw_, QStringLiteral("BEGIN IMMEDIATE"), cachePath_);
         try {
             if (!inCache(name)) {

@@ -13,6 +13,10 @@
 #include <QSet>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace db {
 namespace {
 
@@ -62,14 +66,50 @@ DbError makeError(int rc, const QString& path, const QString& engineMessage, con
     return DbError(DbError::Sql, path, msg);
 }
 
+// How long a read-only connection keeps one read transaction across its lookups. Taking and
+// dropping the file's shared lock costs each lookup seven system calls (locks, and the checks
+// for another program's journal), more than the lookup itself; a writer, ours or the suite's,
+// waits for the window to close, so it stays short.
+constexpr auto kReadWindow = std::chrono::milliseconds(50);
+
+struct Connection;
+thread_local std::vector<Connection*> t_readWindows; // connections of this thread in a window
+thread_local int t_readWindowScopes = 0;             // windows open only while one is begun
+
 // One open SQLite file, shared by the database object and its recordsets.
 struct Connection {
     sqlite3* handle = nullptr;
     QString path;
     bool readOnly = true;
+    bool inReadWindow = false;
+    std::chrono::steady_clock::time_point windowSince;
 
     ~Connection() {
+        closeReadWindow();
         if (handle) sqlite3_close_v2(handle);
+    }
+    // Called before a lookup: from here until the window closes the file's shared lock is taken
+    // once. A window older than kReadWindow is closed and opened anew, so the lookups see what
+    // others wrote meanwhile and a waiting writer gets its turn.
+    void openReadWindow() {
+        if (!readOnly || t_readWindowScopes == 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (inReadWindow) {
+            if (now - windowSince < kReadWindow) return;
+            closeReadWindow();
+        }
+        if (!sqlite3_get_autocommit(handle)) return; // a transaction of the caller's own
+        if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        inReadWindow = true;
+        windowSince = now;
+        t_readWindows.push_back(this);
+    }
+    void closeReadWindow() {
+        if (!inReadWindow) return;
+        inReadWindow = false;
+        t_readWindows.erase(std::find(t_readWindows.begin(), t_readWindows.end(), this));
+        if (!sqlite3_get_autocommit(handle) && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     [[noreturn]] void fail(int rc, const QString& sql = {}) const {
         const int ext = handle ? sqlite3_extended_errcode(handle) : rc;
@@ -609,6 +649,7 @@ private:
     }
 
     bool seekWith(std::unique_ptr<Statement>& st, bool nocase, const QVariantList& keys) {
+        c_->openReadWindow();
         if (!st || seekKeyCount_ != keys.size()) {
             QStringList conds;
             for (int i = 0; i < keys.size(); ++i)
@@ -632,7 +673,7 @@ private:
             for (int i = 0; i < n; ++i)
                 seekValues_[i] = st->column(i);
         }
-        st->reset(); // releases the read lock at once
+        st->reset();
         return found;
     }
     int seekKeyCount_ = 0;
@@ -691,14 +732,17 @@ public:
 
     void BeginTrans() override {
         require();
+        c_->closeReadWindow();
         c_->exec(c_->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     }
     void CommitTrans() override {
         require();
+        if (c_->inReadWindow) throw DbError(DbError::Usage, c_->path, QStringLiteral("시작한 트랜잭션이 없습니다."));
         c_->exec("COMMIT");
     }
     void Rollback() override {
         require();
+        if (c_->inReadWindow) return;
         if (!sqlite3_get_autocommit(c_->handle)) c_->exec("ROLLBACK");
     }
 
@@ -775,6 +819,30 @@ void checkFileShape(const QString& path) {
                       QStringLiteral("%1 데이터베이스 파일이 손상되었습니다(파일이 잘려 있습니다).").arg(path));
 }
 
+// Waits for a lock another connection holds, as long as the set busy time: first this thread's
+// read windows are closed, which may be what holds it.
+int waitForLock(void* handle, int count) {
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int n = int(sizeof delays / sizeof *delays);
+    if (count == 0) {
+        bool closed = false;
+        for (size_t i = t_readWindows.size(); i-- > 0;)
+            if (t_readWindows[i]->handle != handle) {
+                t_readWindows[i]->closeReadWindow();
+                closed = true;
+            }
+        if (closed) return 1;
+    }
+    int waited = 0;
+    for (int i = 0; i < count && i < n; ++i)
+        waited += delays[i];
+    if (count > n) waited += (count - n) * delays[n - 1];
+    const int delay = count < n ? delays[count] : delays[n - 1];
+    if (waited + delay > busyTimeout()) return 0;
+    sqlite3_sleep(delay);
+    return 1;
+}
+
 ConnectionPtr connect(const QString& path, int flags, bool readOnly) {
     auto c = std::make_shared<Connection>();
     c->path = path;
@@ -782,7 +850,7 @@ ConnectionPtr connect(const QString& path, int flags, bool readOnly) {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->handle, flags, nullptr);
     if (rc != SQLITE_OK) c->fail(rc);
     sqlite3_extended_result_codes(c->handle, 1);
-    sqlite3_busy_timeout(c->handle, busyTimeout());
+    waitForLocks(c->handle);
     // A double-quoted name that matches no column must be an error, not a text.
     sqlite3_db_config(c->handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(c->handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -823,6 +891,29 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
     }
     c->exec("COMMIT");
     return std::make_unique<SqliteDatabase>(c);
+}
+
+void waitForLocks(sqlite3* handle) {
+    sqlite3_busy_handler(handle, waitForLock, handle);
+}
+
+void beginReadWindows() {
+    ++t_readWindowScopes;
+}
+
+void endReadWindows() {
+    if (t_readWindowScopes > 0 && --t_readWindowScopes == 0) releaseReadWindows();
+}
+
+void releaseReadWindows() {
+    while (!t_readWindows.empty())
+        t_readWindows.back()->closeReadWindow();
+}
+
+void expireReadWindows() {
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = t_readWindows.size(); i-- > 0;)
+        if (now - t_readWindows[i]->windowSince >= kReadWindow) t_readWindows[i]->closeReadWindow();
 }
 
 std::unique_ptr<Database> SqliteEngine::create(const QString& path, const QString& /*locale*/) {

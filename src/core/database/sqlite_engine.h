@@ -3,6 +3,8 @@
 
 #include "core/database/database.h"
 
+struct sqlite3;
+
 namespace db {
 
 class SqliteEngine : public Engine {
@@ -10,5 +12,9 @@ public:
     std::unique_ptr<Database> open(const QString& path, bool exclusive, bool readOnly) override;
     std::unique_ptr<Database> create(const QString& path, const QString& locale) override;
 };
+
+// Makes a connection wait for another's lock as long as busyTimeout(), closing this thread's
+// read windows first.
+void waitForLocks(sqlite3* handle);
 
 } // namespace db
