@@ -176,6 +176,7 @@ void Session::beginCommand() {
 
 void Session::endCommand() {
     if (commandDepth_ > 0 && --commandDepth_ == 0) {
+        recentTables_.clear();
         cache_.clear();
         existing_.clear();
         db::endReadWindows();
@@ -184,15 +185,26 @@ void Session::endCommand() {
 
 Session::CachedTable* Session::cachedTable(const QString& suitePath, const QString& table, const QString& index) {
     if (!inCommand()) return nullptr;
+    // A report looks up in a few tables, record after record: those are found by the texts as
+    // given, without building the key.
+    for (const RecentTable& r : recentTables_)
+        if (r.path == suitePath && r.table == table && r.index == index) return r.entry;
     const QString key = suitePath.toUpper() + u'|' + table.toLower() + u'|' + index.toLower();
     auto it = cache_.find(key);
-    if (it != cache_.end()) return it->get();
-    auto entry = std::make_shared<CachedTable>();
-    entry->database = openReadOnly(suitePath);
-    entry->recordset = entry->database->OpenRecordset(table, db::dbOpenTable);
-    entry->recordset->SetIndex(index);
-    cache_.insert(key, entry);
-    return entry.get();
+    CachedTable* found = nullptr;
+    if (it != cache_.end()) {
+        found = it->get();
+    } else {
+        auto entry = std::make_shared<CachedTable>();
+        entry->database = openReadOnly(suitePath);
+        entry->recordset = entry->database->OpenRecordset(table, db::dbOpenTable);
+        entry->recordset->SetIndex(index);
+        cache_.insert(key, entry);
+        found = entry.get();
+    }
+    if (recentTables_.size() >= 8) recentTables_.erase(recentTables_.begin());
+    recentTables_.push_back({suitePath, table, index, found});
+    return found;
 }
 
 void DepartmentIteration(Session& s, const QString& filter, const std::function<QString(const Session&)>& keyPath,

@@ -15,6 +15,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace core {
 
@@ -119,6 +120,11 @@ private:
     int commandDepth_ = 0;
     QHash<QString, std::shared_ptr<CachedTable>> cache_;
     mutable QHash<QString, bool> existing_; // FileExists answers inside a command
+    struct RecentTable {
+        QString path, table, index;
+        CachedTable* entry;
+    };
+    std::vector<RecentTable> recentTables_; // the tables of cache_ looked up last
 };
 
 struct Session::CachedTable {
