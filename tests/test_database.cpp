@@ -216,6 +216,39 @@ TEST(Recordsets, EditsCommitAndRollBack) {
     EXPECT_EQ(rs->Value(u"gb5"_qs).toInt(), 3);
 }
 
+// A result is packed into blocks of growing size: rows that cross a block's end, and a row
+// longer than a whole block, read back exactly.
+TEST(Recordsets, ManyRowsAndLongTextsReadBackExactly) {
+    QTemporaryDir dir;
+    const QString f = dir.filePath(u"big.mdb"_qs);
+    sqliteExec(f, "CREATE TABLE t (n INTEGER, big INTEGER, x REAL, s TEXT, b BLOB);"
+                  "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 60000) "
+                  "INSERT INTO t SELECT i, i * 10000000000, i / 4.0, "
+                  "CASE WHEN i % 20000 = 7 THEN printf('%.*c', 300000, '가') ELSE '환자' || i END, "
+                  "CASE WHEN i % 3 = 0 THEN NULL ELSE x'00ff' END FROM k;");
+    auto d = OpenDatabase(f);
+    auto rs = d->OpenRecordset(u"select * from t order by n"_qs);
+    ASSERT_EQ(rs->RecordCount(), 60000);
+    qint64 i = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ++i;
+        ASSERT_EQ(rs->Value(0).toLongLong(), i);
+        ASSERT_EQ(rs->Value(1).toLongLong(), i * 10000000000LL);
+        ASSERT_EQ(rs->Value(2).toDouble(), double(i) / 4.0);
+        const QString s = rs->Value(3).toString();
+        if (i % 20000 == 7) {
+            ASSERT_TRUE(s.size() == 300000 && s.count(u'가') == 300000) << i;
+        } else {
+            ASSERT_EQ(s, u"환자"_qs + QString::number(i));
+        }
+        ASSERT_EQ(rs->Value(4).isNull(), i % 3 == 0);
+        if (i % 3) {
+            ASSERT_EQ(rs->Value(4).toByteArray(), QByteArray("\x00\xff", 2));
+        }
+    }
+    EXPECT_EQ(i, 60000);
+}
+
 // Lookups inside a command keep the file's read lock between them; writers must still get in.
 class ReadWindows : public ::testing::Test {
 protected:

@@ -530,6 +530,9 @@ TEST(Headless, PdfExportIsTheReportsPrint) {
     EXPECT_TRUE(text.contains(u"진료비수입 보고"_qs)) << text.left(300).toStdString(); // the view's title
     EXPECT_TRUE(text.contains(u"총계"_qs));
     EXPECT_TRUE(text.contains(u"정율/정액"_qs)); // the exported view's columns
+    // Hangul printed in the Korean fonts (a run sets them up only when it draws).
+    const QString fonts = runProgram(u"pdffonts"_qs, {pdf}).out;
+    EXPECT_TRUE(fonts.contains(u"Nanum"_qs)) << fonts.toStdString();
 }
 
 TEST(Headless, EndDateBeforeStartIsRefused) {

@@ -12,6 +12,7 @@
 #include "printing/gridprint.h"
 #include "printing/printjobs.h"
 #include "printing/psetstore.h"
+#include "shell/application.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,14 @@
 namespace framework {
 
 namespace {
+
+// The Korean fonts, set up when a run first draws (a chart or a printout): finding them reads
+// the whole font configuration, a third of the start of a run that only writes a table.
+void useFontsForDrawing() {
+    static bool done = false;
+    if (!done) shell::useKoreanFonts();
+    done = true;
+}
 
 const QStringList& conditionOptions() {
     static const QStringList o = {
@@ -360,6 +369,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     if (result) result->rows = doc->grid(view).MaxRows();
     QString m;
     if (cl.graphColumn > 0) {
+        useFontsForDrawing();
         if (cl.graphColumn > doc->grid(view).MaxCols()) {
             err(QStringLiteral("그래프 열 %1 은(는) 표에 없습니다.").arg(cl.graphColumn));
             return 2;
@@ -370,6 +380,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         }
         m = ChartRenderer::save(doc->chart(), cl.exportFile);
     } else if (suffix == QLatin1String("pdf")) {
+        useFontsForDrawing();
         // What the print command prints, under the settings of the report and the view asked for.
         if (exportView >= 0 && !viewIsOption && view != session.CurrentView) {
             session.CurrentView = qint16(view);

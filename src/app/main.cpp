@@ -42,9 +42,8 @@ int main(int argc, char** argv) {
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
-        // Charts are drawn by widgets, even off screen.
+        // Charts are drawn by widgets, even off screen. The fonts are set up when a run draws.
         QApplication app(argc, argv);
-        shell::useKoreanFonts();
         try {
             return cl.batchFile.isEmpty() ? framework::runHeadless(cl) : framework::runBatch(cl);
         } catch (const std::exception& e) {

@@ -132,6 +132,10 @@ struct Session::CachedTable {
     std::unique_ptr<db::Recordset> recordset;
     // Rows already sought in this command, by upper-cased key (empty: not found).
     QHash<QString, QVector<QVariant>> memo;
+    // The key asked last, as given, and its row: reports ask the same key many times running.
+    QString lastKey;
+    QVector<QVariant> lastRow;
+    bool hasLast = false;
     // After many different keys the whole table is read once and answered from memory, by
     // exact key and by key with ASCII letters upper-cased (the seek's two tries).
     int misses = 0;

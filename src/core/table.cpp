@@ -81,6 +81,11 @@ bool preload(Session::CachedTable& t, const QString& table, const QString& index
 bool Table::seek(const QString& database, const QString& table, const QString& key, const QStringList& fields,
                  const std::function<void(const QVector<QVariant>&)>& apply) {
     if (Session::CachedTable* cached = s_.cachedTable(database, table, QStringLiteral("code"))) {
+        if (cached->hasLast && cached->lastKey == key) {
+            if (cached->lastRow.isEmpty()) return false;
+            apply(cached->lastRow);
+            return true;
+        }
         // Keys compare without regard to letter case, as the seek does.
         const QString memoKey = key.toUpper();
         auto it = cached->memo.constFind(memoKey);
@@ -104,6 +109,9 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
             }
             it = cached->memo.insert(memoKey, row);
         }
+        cached->lastKey = key;
+        cached->lastRow = *it;
+        cached->hasLast = true;
         if (it->isEmpty()) return false;
         apply(*it);
         return true;

@@ -18,61 +18,39 @@ int RowStore::indexOf(const QString& name) const {
     return index_.value(name.toLower(), -1);
 }
 
-void RowStore::put(const void* p, size_t n) {
-    const char* c = static_cast<const char*>(p);
-    tail().insert(tail().end(), c, c + n);
+RowStore::~RowStore() {
+    for (const Block& b : blocks_)
+        memory::release(b.data, b.capacity);
+}
+
+void RowStore::newBlock(size_t atLeast) {
+    size_t capacity = size_t(64 * 1024) << std::min<size_t>(blocks_.size(), 9);
+    while (capacity < atLeast)
+        capacity *= 2;
+    char* data = static_cast<char*>(memory::allocate(capacity));
+    blocks_.push_back({data, capacity});
+    w_ = data;
+    end_ = data + capacity;
 }
 
 void RowStore::beginRow() {
-    // A row never spans blocks: start a new block when the current one is full. Blocks double
-    // from 64 KB (the many small results: a lookup, a patient's visits) to 32 MB, so a small
-    // result takes little memory and a large one few blocks of large pages.
-    if (blocks_.empty() || blocks_.back().size() + 4096 > blocks_.back().capacity()) {
-        const size_t capacity = size_t(64 * 1024) << std::min<size_t>(blocks_.size(), 9);
-        blocks_.emplace_back();
-        blocks_.back().reserve(capacity);
-    }
-    rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(tail().size()));
+    if (blocks_.empty() || size_t(end_ - w_) < 256) newBlock(0);
+    rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(w_ - blocks_.back().data));
     cachedRow_ = -1;
+}
+
+void RowStore::moveRow(size_t n) {
+    const char* row = rowData(rowCount() - 1);
+    const size_t written = size_t(w_ - row);
+    newBlock(written + n + 256);
+    std::memcpy(w_, row, written);
+    w_ += written;
+    rowStart_.back() = quint64(blocks_.size() - 1) << 32;
 }
 
 const char* RowStore::rowData(qint64 row) const {
     const quint64 start = rowStart_[size_t(row)];
-    return blocks_[size_t(start >> 32)].data() + (start & 0xffffffffu);
-}
-
-void RowStore::appendNull() {
-    tail().push_back(char(TNull));
-}
-
-void RowStore::appendInt(qint64 v) {
-    if (v >= INT32_MIN && v <= INT32_MAX) {
-        tail().push_back(char(TInt32));
-        const qint32 s = qint32(v);
-        put(&s, sizeof s);
-    } else {
-        tail().push_back(char(TInt64));
-        put(&v, sizeof v);
-    }
-}
-
-void RowStore::appendDouble(double v) {
-    tail().push_back(char(TDouble));
-    put(&v, sizeof v);
-}
-
-void RowStore::appendText(const char* utf8, int bytes) {
-    tail().push_back(char(TText));
-    const quint32 n = quint32(bytes);
-    put(&n, sizeof n);
-    put(utf8, n);
-}
-
-void RowStore::appendBlob(const void* p, int bytes) {
-    tail().push_back(char(TBlob));
-    const quint32 n = quint32(bytes);
-    put(&n, sizeof n);
-    put(p, n);
+    return blocks_[size_t(start >> 32)].data + (start & 0xffffffffu);
 }
 
 void RowStore::appendVariant(const QVariant& v) {

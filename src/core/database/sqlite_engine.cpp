@@ -301,22 +301,23 @@ public:
         while (s.step()) {
             store_.beginRow();
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
+                // The column as stored (unprotected: fine on this thread's own connection).
+                sqlite3_value* v = sqlite3_column_value(st, i);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_NULL:
                     store_.appendNull();
                     break;
                 case SQLITE_INTEGER:
-                    store_.appendInt(sqlite3_column_int64(st, i));
+                    store_.appendInt(sqlite3_value_int64(v));
                     break;
                 case SQLITE_FLOAT:
-                    store_.appendDouble(sqlite3_column_double(st, i));
+                    store_.appendDouble(sqlite3_value_double(v));
                     break;
                 case SQLITE_BLOB:
-                    store_.appendBlob(sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i));
+                    store_.appendBlob(sqlite3_value_blob(v), sqlite3_value_bytes(v));
                     break;
                 default:
-                    store_.appendText(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                      sqlite3_column_bytes(st, i));
+                    store_.appendText(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
                 }
             }
         }
