@@ -173,6 +173,29 @@ TEST(Recordsets, SeekFindsKeysRegardlessOfCase) {
     EXPECT_THROW(rs->SetIndex(u"nosuch"_qs), DbError);
 }
 
+TEST(Recordsets, ASoughtRowEditedShowsItsNewValuesAndTheWalkGoesOnAfterIt) {
+    QTemporaryDir dir;
+    auto d = OpenDatabase(makeDb(dir), false, false);
+    auto rs = d->OpenRecordset(u"person"_qs, dbOpenTable);
+    rs->SetIndex(u"code"_qs);
+    rs->Seek(u"="_qs, u"100001"_qs);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Value(u"gb5"_qs).toInt(), 3);
+    rs->Edit();
+    rs->SetValue(u"nm"_qs, u"김수정"_qs);
+    rs->Update();
+    EXPECT_EQ(rs->Value(u"nm"_qs).toString(), u"김수정"_qs);
+    EXPECT_EQ(rs->Value(u"gb5"_qs).toInt(), 3);
+    rs->MoveNext();
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Value(u"code"_qs).toString(), u"ab12"_qs);
+    // A later seek shows the row as stored.
+    rs->Seek(u"="_qs, u"100001"_qs);
+    EXPECT_EQ(rs->Value(u"nm"_qs).toString(), u"김수정"_qs);
+    rs->Seek(u"="_qs, u"ab12"_qs);
+    EXPECT_EQ(rs->Value(u"nm"_qs).toString(), u"이영희"_qs);
+}
+
 TEST(Recordsets, WalkCountAndFindFirst) {
     QTemporaryDir dir;
     auto d = OpenDatabase(makeDb(dir));

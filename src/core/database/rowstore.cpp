@@ -23,6 +23,19 @@ RowStore::~RowStore() {
         memory::release(b.data, b.capacity);
 }
 
+void RowStore::clear() {
+    for (size_t i = 1; i < blocks_.size(); ++i)
+        memory::release(blocks_[i].data, blocks_[i].capacity);
+    if (!blocks_.empty()) {
+        blocks_.resize(1);
+        w_ = blocks_[0].data;
+        end_ = w_ + blocks_[0].capacity;
+    }
+    rowStart_.clear();
+    replaced_.clear();
+    cachedRow_ = -1;
+}
+
 void RowStore::newBlock(size_t atLeast) {
     size_t capacity = size_t(64 * 1024) << std::min<size_t>(blocks_.size(), 9);
     while (capacity < atLeast)

@@ -23,6 +23,7 @@ public:
     RowStore& operator=(const RowStore&) = delete;
 
     void setColumns(const QStringList& names);
+    void clear(); // no rows; the columns and the first block stay
     int columnCount() const { return int(names_.size()); }
     const QStringList& columnNames() const { return names_; }
     int indexOf(const QString& name) const; // case-insensitive; -1 when none

@@ -267,6 +267,31 @@ bool hasAsciiLetter(const QVariant& v) {
 
 // ------------------------------------------------------------------ recordset
 
+// Copies the statement's current row into `store`, as stored (no conversion).
+void appendRow(RowStore& store, sqlite3_stmt* st, int n) {
+    store.beginRow();
+    for (int i = 0; i < n; ++i) {
+        // Unprotected values: fine on this thread's own connection.
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            store.appendNull();
+            break;
+        case SQLITE_INTEGER:
+            store.appendInt(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            store.appendDouble(sqlite3_value_double(v));
+            break;
+        case SQLITE_BLOB:
+            store.appendBlob(sqlite3_value_blob(v), sqlite3_value_bytes(v));
+            break;
+        default:
+            store.appendText(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        }
+    }
+}
+
 class SqliteRecordset : public Recordset {
 public:
     // A dynaset or snapshot: the whole result is read now and the statement finalized.
@@ -298,29 +323,8 @@ public:
         for (int i = 0; i < n; ++i)
             names << QString::fromUtf8(sqlite3_column_name(st, i));
         store_.setColumns(names);
-        while (s.step()) {
-            store_.beginRow();
-            for (int i = 0; i < n; ++i) {
-                // The column as stored (unprotected: fine on this thread's own connection).
-                sqlite3_value* v = sqlite3_column_value(st, i);
-                switch (sqlite3_value_type(v)) {
-                case SQLITE_NULL:
-                    store_.appendNull();
-                    break;
-                case SQLITE_INTEGER:
-                    store_.appendInt(sqlite3_value_int64(v));
-                    break;
-                case SQLITE_FLOAT:
-                    store_.appendDouble(sqlite3_value_double(v));
-                    break;
-                case SQLITE_BLOB:
-                    store_.appendBlob(sqlite3_value_blob(v), sqlite3_value_bytes(v));
-                    break;
-                default:
-                    store_.appendText(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-                }
-            }
-        }
+        while (s.step())
+            appendRow(store_, st, n);
         pos_ = 0;
     }
 
@@ -330,6 +334,7 @@ public:
         QStringList names = table_.columns;
         names.prepend(QStringLiteral("__rowid__"));
         store_.setColumns(names);
+        seekRow_.setColumns(names);
         rowidColumn_ = true;
         pos_ = -1;
     }
@@ -359,7 +364,7 @@ public:
         ensureRows();
         if (positionedBySeek_) {
             // Continue after the sought row in the index order.
-            const qint64 rowid = seekValues_.value(0).toLongLong();
+            const qint64 rowid = raw(0).toLongLong();
             positionedBySeek_ = false;
             qint64 i = 0;
             while (i < store_.rowCount() && store_.value(i, 0).toLongLong() != rowid)
@@ -567,9 +572,10 @@ public:
             s.bindAll(vals);
             s.bind(vals.size() + 1, buffer_[0]);
             s.step();
-            if (positionedBySeek_)
+            if (positionedBySeek_) {
                 seekValues_ = buffer_;
-            else
+                seekEdited_ = true;
+            } else
                 store_.replaceRow(pos_, buffer_);
         }
         editing_ = adding_ = false;
@@ -597,7 +603,9 @@ private:
     std::unique_ptr<Statement> seekPlain_, seekNoCase_;
     bool positionedBySeek_ = false;
     bool noMatch_ = false;
-    QVector<QVariant> seekValues_;
+    mutable RowStore seekRow_;     // the row the last seek found, as stored
+    QVector<QVariant> seekValues_; // that row as changed by Update
+    bool seekEdited_ = false;
     bool editing_ = false, adding_ = false;
     QVector<QVariant> buffer_;
     QSet<int> dirty_;
@@ -605,7 +613,10 @@ private:
     int offset() const { return rowidColumn_ ? 1 : 0; }
 
     QVariant raw(int i) const {
-        if (positionedBySeek_) return noMatch_ ? QVariant() : seekValues_.value(i);
+        if (positionedBySeek_) {
+            if (noMatch_) return {};
+            return seekEdited_ ? seekValues_.value(i) : seekRow_.value(0, i);
+        }
         return store_.value(pos_, i);
     }
 
@@ -669,12 +680,11 @@ private:
         st->bindAll(keys);
         const bool found = st->step();
         if (found) {
-            const int n = store_.columnCount();
-            seekValues_.resize(n);
-            for (int i = 0; i < n; ++i)
-                seekValues_[i] = st->column(i);
+            seekRow_.clear();
+            appendRow(seekRow_, st->get(), store_.columnCount());
+            seekEdited_ = false;
         }
-        st->reset();
+        st->reset(); // a statement left stepping would hold the read lock past its window
         return found;
     }
     int seekKeyCount_ = 0;
