@@ -45,7 +45,11 @@ int main(int argc, char** argv) {
         // Charts are drawn by widgets, even off screen. The fonts are set up when a run draws.
         QApplication app(argc, argv);
         try {
-            return cl.batchFile.isEmpty() ? framework::runHeadless(cl) : framework::runBatch(cl);
+            const int code = cl.batchFile.isEmpty() ? framework::runHeadless(cl) : framework::runBatch(cl);
+            // Everything is written and closed by now. Taking the application object down would
+            // read the whole font configuration only to discard it (a third of a short run).
+            std::fflush(nullptr);
+            _exit(code);
         } catch (const std::exception& e) {
             // Whatever goes wrong ends the run with a message, never an abort.
             std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
