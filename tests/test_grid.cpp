@@ -250,6 +250,51 @@ TEST(Sizes, WidestTextAndRowHeader) {
     EXPECT_DOUBLE_EQ(g.MaxTextColWidth(0), 4);
 }
 
+// A row is as tall as its tallest cell: lines times the cell's font size, the default height
+// at least; empty texts and numbers that show nothing do not count.
+TEST(Sizes, RowHeightFollowsTheLinesShown) {
+    const NumberFormat mask = NumberFormat::fromText(u"mask:&&-&&"_qs);
+    struct Case {
+        const char* what;
+        std::function<void(Grid&)> fill;
+        double height;
+    } cases[] = {
+        {"empty", [](Grid&) {}, 12.75},
+        {"one line", [](Grid& g) { g.SetText(1, 1, u"가나다"_qs); }, 14},
+        {"three lines", [](Grid& g) { g.SetText(1, 2, u"가\n나\n다"_qs); }, 42},
+        {"empty text", [](Grid& g) { g.SetText(1, 1, QString()); }, 12.75},
+        {"number", [](Grid& g) { g.SetValue(1, 1, 1234567); }, 14},
+        {"number not shown", [](Grid& g) { g.SetValue(1, 1, std::nan("")); }, 12.75},
+        {"formula",
+         [](Grid& g) {
+             g.SetValue(1, 1, 2);
+             g.SetFormula(Block::cell(1, 2), u"A1*2"_qs);
+         },
+         14},
+        {"masked text",
+         [&](Grid& g) {
+             g.SetFormat(Block::cell(1, 1), mask);
+             g.SetText(1, 1, u"1\n2"_qs);
+         },
+         28},
+        {"tallest cell wins",
+         [](Grid& g) {
+             g.SetText(1, 1, u"a\nb"_qs);
+             g.SetFontSize(Block::cell(1, 2), 30);
+             g.SetText(1, 2, u"큰 글자"_qs);
+         },
+         42},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        g.SetMaxCols(3);
+        g.SetMaxRows(2);
+        g.SetFontSize(Block::rows(1, 2, 1, 3), 10);
+        c.fill(g);
+        EXPECT_DOUBLE_EQ(g.MaxTextRowHeight(1), c.height) << c.what;
+    }
+}
+
 // Texts of every length keep their content through growth, a text longer than a store chunk,
 // a copy of the grid, rewriting (which compacts the store) and emptying the grid.
 TEST(GridTexts, KeptThroughGrowthCopiesAndCompaction) {

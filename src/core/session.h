@@ -132,6 +132,9 @@ struct Session::CachedTable {
     std::unique_ptr<db::Recordset> recordset;
     // Rows already sought in this command, by upper-cased key (empty: not found).
     QHash<QString, QVector<QVariant>> memo;
+    // The asked fields' places in `recordset`, for the fields asked last.
+    QStringList fields;
+    QVector<int> fieldIndex;
     // The key asked last, as given, and its row: reports ask the same key many times running.
     QString lastKey;
     QVector<QVariant> lastRow;

@@ -18,6 +18,21 @@ QVector<QVariant> read(db::Recordset& rs, const QStringList& fields) {
     return values;
 }
 
+// The same by the fields' places, found once per table.
+QVector<QVariant> read(Session::CachedTable& t, const QStringList& fields) {
+    if (t.fields != fields) {
+        t.fieldIndex.clear();
+        for (const QString& f : fields)
+            t.fieldIndex << t.recordset->FieldIndex(f);
+        t.fields = fields;
+    }
+    QVector<QVariant> values;
+    values.reserve(fields.size());
+    for (int i : t.fieldIndex)
+        values << (i < 0 ? QVariant() : t.recordset->Value(i));
+    return values;
+}
+
 // Jet's seek folds the case of ASCII letters only.
 QString asciiUpper(const QString& k) {
     QString u = k;
@@ -105,7 +120,7 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
                 }
             } else {
                 cached->recordset->Seek(QStringLiteral("="), key);
-                if (!cached->recordset->NoMatch()) row = read(*cached->recordset, fields);
+                if (!cached->recordset->NoMatch()) row = read(*cached, fields);
             }
             it = cached->memo.insert(memoKey, row);
         }

@@ -747,11 +747,27 @@ double Grid::MaxTextRowHeight(int row) const {
     if (row < 0 || row > rows_) return 0;
     double best = defaultRowHeight_;
     for (int c = 0; c <= cols_; ++c) {
-        const QString t = Text(row, c);
-        if (t.isEmpty()) continue;
-        const float size = Style(row, c).fontSize;
+        const Cell& cl = cell(row, c);
+        if (cl.kind == Empty) continue;
+        const CellStyle& style = Style(row, c);
+        // The lines the cell shows, read without formatting where that cannot change them.
+        qsizetype lines;
+        if (cl.kind == Txt && style.format.kind != NumberFormat::Mask) {
+            if (cl.textLen() == 0) continue;
+            lines = QStringView(reinterpret_cast<const QChar*>(textAt(cl.textOff())), qsizetype(cl.textLen()))
+                        .count(u'\n') +
+                    1;
+        } else if (cl.kind == Num && style.format.kind != NumberFormat::Mask) {
+            if (!std::isfinite(cl.num())) continue;
+            lines = 1;
+        } else {
+            const QString t = Text(row, c);
+            if (t.isEmpty()) continue;
+            lines = t.count(u'\n') + 1;
+        }
+        const float size = style.fontSize;
         const double line = size > 0 ? size * 1.4 : defaultRowHeight_;
-        best = std::max(best, line * double(t.count(u'\n') + 1));
+        best = std::max(best, line * double(lines));
     }
     return best;
 }
