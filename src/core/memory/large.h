@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -69,9 +70,23 @@ inline void release(void* p, std::size_t bytes) noexcept {
 
 // Keeps freed memory in the process instead of handing it back at once: a walk over many files
 // frees and allocates each file's page cache again, and memory handed back faults in anew.
+// The heap's first 16 MB are made ready at once (in huge pages where the kernel has them, with
+// one call): fault by fault, the pages a short report touches cost it a fifth of its time.
 inline void keepFreedMemory() {
+    constexpr std::size_t kReady = std::size_t(16) << 20, kHuge = std::size_t(2) << 20;
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     ::mallopt(M_TOP_PAD, 4 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // blocks under 32 MB come from the kept heap
+    char* p = static_cast<char*>(std::malloc(kReady));
+    if (!p) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t hugeFrom = (at + kHuge - 1) & ~(kHuge - 1), pageFrom = at & ~std::uintptr_t(4095);
+    if (hugeFrom + kHuge <= at + kReady)
+        ::madvise(reinterpret_cast<void*>(hugeFrom), (at + kReady - hugeFrom) & ~(kHuge - 1), MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(reinterpret_cast<void*>(pageFrom), at + kReady - pageFrom, MADV_POPULATE_WRITE); // Linux 5.14 on
+#endif
+    std::free(p);
 }
 
 // For containers whose blocks may be large (std::vector<char, Allocator<char>>).
