@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -42,8 +43,15 @@ int main(int argc, char** argv) {
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
-        // Charts are drawn by widgets, even off screen. The fonts are set up when a run draws.
-        QApplication app(argc, argv);
+        // Charts and printouts are drawn with widgets and fonts, even off screen (the fonts are set
+        // up when a run draws); a run that only writes a table needs neither.
+        const bool draws = !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
+                           QFileInfo(cl.exportFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        std::unique_ptr<QCoreApplication> app;
+        if (draws)
+            app = std::make_unique<QApplication>(argc, argv);
+        else
+            app = std::make_unique<QCoreApplication>(argc, argv);
         try {
             const int code = cl.batchFile.isEmpty() ? framework::runHeadless(cl) : framework::runBatch(cl);
             // Everything is written and closed by now. Taking the application object down would
