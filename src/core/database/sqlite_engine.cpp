@@ -652,11 +652,8 @@ private:
         }
         Statement s(c_, QStringLiteral("SELECT %1, * FROM %2%3").arg(table_.rowidName, quoteName(table_.name), order));
         const int n = store_.columnCount();
-        while (s.step()) {
-            store_.beginRow();
-            for (int i = 0; i < n; ++i)
-                store_.appendVariant(s.column(i));
-        }
+        while (s.step())
+            appendRow(store_, s.get(), n);
         rows_ = std::make_unique<bool>(true);
     }
 
