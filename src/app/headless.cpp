@@ -281,6 +281,11 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
     return {};
 }
 
+bool runDraws(const CommandLine& cl) {
+    return !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
+           QFileInfo(cl.exportFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
 int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     collecting = result;
     struct Reset {

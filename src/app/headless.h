@@ -33,6 +33,10 @@ struct HeadlessResult {
 // Runs the report headless; prints messages to standard error; returns the exit code.
 int runHeadless(const CommandLine& cl, HeadlessResult* result = nullptr);
 
+// Whether the run draws (a chart, a printout, or a batch that may): it needs the widget
+// application and the fonts; a run that only writes a table needs neither.
+bool runDraws(const CommandLine& cl);
+
 // Runs every line of a batch file as a headless run (the same options; "{year}" and "{month}"
 // filled from --year and --month, else the previous month), writing the exports into the
 // --out folder; prints a Korean summary; returns 1 when any line failed. A bad line never stops

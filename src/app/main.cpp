@@ -43,12 +43,10 @@ int main(int argc, char** argv) {
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
-        // Charts and printouts are drawn with widgets and fonts, even off screen (the fonts are set
-        // up when a run draws); a run that only writes a table needs neither.
-        const bool draws = !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
-                           QFileInfo(cl.exportFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        // Charts and printouts are drawn with widgets, even off screen (the fonts are set up when
+        // a run draws).
         std::unique_ptr<QCoreApplication> app;
-        if (draws)
+        if (framework::runDraws(cl))
             app = std::make_unique<QApplication>(argc, argv);
         else
             app = std::make_unique<QCoreApplication>(argc, argv);
