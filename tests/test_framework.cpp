@@ -233,6 +233,26 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
     EXPECT_EQ(stats({u"--help"_qs}).code, 0);
 }
 
+// marvane-stats does CSV runs with Qt's core library alone and hands everything else to the
+// full program beside it.
+TEST(Headless, TheLauncherWritesTablesAloneAndHandsTheRestOn) {
+    const ProcessResult needed = runProgram(u"readelf"_qs, {u"-d"_qs, QStringLiteral(STATS_BINARY)});
+    ASSERT_EQ(needed.code, 0) << needed.err;
+    EXPECT_TRUE(needed.out.contains(u"libQt6Core"_qs)) << needed.out;
+    for (const char* lib : {"libQt6Gui", "libQt6Widgets", "libQt6Charts", "libQt6PrintSupport", "libxlsxwriter"})
+        EXPECT_FALSE(needed.out.contains(QString::fromUtf8(lib))) << lib;
+    // Without the full program beside it, a printout cannot be written: a clear message, no file.
+    QTemporaryDir dir;
+    const QString alone = dir.filePath(u"marvane-stats"_qs);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STATS_BINARY), alone));
+    const QString pdf = dir.filePath(u"r.pdf"_qs);
+    const ProcessResult r = runProgram(alone, {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--export"_qs,
+                                               pdf, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-05"_qs});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(u"marvane-stats-window"_qs) && r.err.contains(u"시작할 수 없습니다"_qs)) << r.err;
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
 TEST(Headless, TheClinicFolderIsGivenOrRemembered) {
     QTemporaryDir config;
     auto run = [&](const QStringList& args) {

@@ -7,29 +7,22 @@
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
-#include "framework/ui/ChartRenderer.h"
-#include "framework/xlsxexport.h"
-#include "printing/gridprint.h"
-#include "printing/printjobs.h"
 #include "printing/psetstore.h"
-#include "shell/application.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 namespace framework {
 
 namespace {
 
-// The Korean fonts, set up when a run first draws (a chart or a printout): finding them reads
-// the whole font configuration, a third of the start of a run that only writes a table.
-void useFontsForDrawing() {
-    static bool done = false;
-    if (!done) shell::useKoreanFonts();
-    done = true;
+std::function<ExportOutcome(ExportJob&)>& fullExport() {
+    static std::function<ExportOutcome(ExportJob&)> f;
+    return f;
 }
 
 const QStringList& conditionOptions() {
@@ -286,6 +279,42 @@ bool runDraws(const CommandLine& cl) {
            QFileInfo(cl.exportFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
+bool needsFullProgram(const CommandLine& cl) {
+    return !cl.runId || !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
+           QFileInfo(cl.exportFile).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
+}
+
+void setFullExport(std::function<ExportOutcome(ExportJob&)> exporter) {
+    fullExport() = std::move(exporter);
+}
+
+int answerHelpOrError(const CommandLine& cl) {
+    if (cl.help) {
+        std::fputs(helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!cl.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", cl.error.toUtf8().constData());
+        return 2;
+    }
+    return -1;
+}
+
+void runAndExit(const CommandLine& cl) {
+    int code;
+    try {
+        code = cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
+    } catch (const std::exception& e) {
+        // Whatever goes wrong ends the run with a message, never an abort.
+        std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
+        code = 1;
+    }
+    // Everything is written and closed by now. Taking the application object down would read
+    // the whole font configuration only to discard it (a third of a short run).
+    std::fflush(nullptr);
+    _exit(code);
+}
+
 int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     collecting = result;
     struct Reset {
@@ -372,44 +401,17 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     const int view = exportView >= 0 ? exportView : std::max(0, doc->shownGrid());
     if (result) result->rows = doc->grid(view).MaxRows();
-    QString m;
-    if (cl.graphColumn > 0) {
-        useFontsForDrawing();
-        if (cl.graphColumn > doc->grid(view).MaxCols()) {
-            err(QStringLiteral("그래프 열 %1 은(는) 표에 없습니다.").arg(cl.graphColumn));
+    if (cl.graphColumn > 0 || suffix != QLatin1String("csv")) {
+        if (!fullExport()) {
+            err(QStringLiteral("이 파일 형식은 전체 프로그램(marvane-stats-window)만 씁니다."));
             return 2;
         }
-        if (!drawChart(*doc, view, cl.graphColumn)) {
-            err(QStringLiteral("%1 보고서에는 그래프가 없습니다.").arg(doc->caption()));
-            return 2;
-        }
-        m = ChartRenderer::save(doc->chart(), cl.exportFile);
-    } else if (suffix == QLatin1String("pdf")) {
-        useFontsForDrawing();
-        // What the print command prints, under the settings of the report and the view asked for.
-        if (exportView >= 0 && !viewIsOption && view != session.CurrentView) {
-            session.CurrentView = qint16(view);
-            const QString p = printing::ReadPset(session, doc->grid(view).MaxRows());
-            if (!p.isEmpty()) err(p);
-        }
-        const printing::PrintPlan plan = printing::planPrint(session, q, *doc, false, view, &dialog);
-        if (plan.kind == Printout::Window) {
-            err(QStringLiteral("이 인쇄물은 창에서만 인쇄할 수 있습니다."));
-            return 2;
-        }
-        if (plan.jobs.empty()) {
-            err(plan.problem.isEmpty() ? QStringLiteral("인쇄할 내용이 없습니다.") : plan.problem);
-            return 2;
-        }
-        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
-        for (const printing::PrintJob& j : plan.jobs)
-            pages.push_back({j.grid.get(), j.props});
-        m = printing::exportPdf(pages, cl.exportFile, plan.jobs.front().title);
-    } else if (suffix == QLatin1String("xlsx")) {
-        m = exportXlsx(doc->grid(view), cl.exportFile, doc->title());
-    } else {
-        m = exportCsv(doc->grid(view), cl.exportFile);
+        ExportJob job{session, q, *doc, view, exportView >= 0 && !viewIsOption, dialog, cl, err};
+        const ExportOutcome o = fullExport()(job);
+        if (!o.message.isEmpty()) err(o.message);
+        return o.code;
     }
+    const QString m = exportCsv(doc->grid(view), cl.exportFile);
     if (!m.isEmpty()) {
         err(m);
         return 1;

@@ -1,9 +1,19 @@
 #pragma once
 // Runs a report without a window, from command-line options, and exports what it shows.
 
+#include "framework/generators.h"
+
 #include <QStringList>
+#include <functional>
+
+namespace core {
+class Session;
+}
 
 namespace framework {
+
+class ReportDocument;
+struct QueryState;
 
 struct CommandLine {
     QString appDir;
@@ -36,6 +46,37 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result = nullptr);
 // Whether the run draws (a chart, a printout, or a batch that may): it needs the widget
 // application and the fonts; a run that only writes a table needs neither.
 bool runDraws(const CommandLine& cl);
+
+// Whether the command line asks for more than a CSV table: the window, a batch, a chart, a
+// printout or an Excel file. The launcher (marvane-stats) does CSV runs itself with Qt's core
+// library alone and hands everything else to the full program, which loads Qt's drawing and
+// widget libraries and libxlsxwriter.
+bool needsFullProgram(const CommandLine& cl);
+
+// An export beyond a CSV table, done by the full program (app/exports.h) once the report ran.
+struct ExportJob {
+    core::Session& session;
+    QueryState& query;
+    ReportDocument& doc;
+    int view;       // the grid to export
+    bool viewAsked; // --view named one of the report's grids
+    DialogInputs& dialog;
+    const CommandLine& cl;
+    std::function<void(const QString&)> note; // a warning that does not stop the export
+};
+struct ExportOutcome {
+    int code = 0;    // the run's exit code
+    QString message; // a Korean message when it failed
+};
+void setFullExport(std::function<ExportOutcome(ExportJob&)> exporter);
+
+// Prints the help or the command line's error; returns the exit code, or -1 when the command
+// line asks for neither.
+int answerHelpOrError(const CommandLine& cl);
+
+// Runs the headless run or the batch the command line asks for and ends the process with its
+// exit code (the application object is already made).
+[[noreturn]] void runAndExit(const CommandLine& cl);
 
 // Runs every line of a batch file as a headless run (the same options; "{year}" and "{month}"
 // filled from --year and --month, else the previous month), writing the exports into the

@@ -1,5 +1,8 @@
-// marvane-stats: the desktop program, or a headless run of one report (--run).
+// marvane-stats-window: the full program: the desktop program, or a headless run of one report
+// (--run) or of a month-end batch, with every export. The launcher (marvane-stats) starts it
+// for everything but a CSV run.
 
+#include "app/exports.h"
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/session.h"
@@ -26,14 +29,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const framework::CommandLine cl = framework::parseCommandLine(args);
-    if (cl.help) {
-        std::fputs(framework::helpText().toUtf8().constData(), stdout);
-        return 0;
-    }
-    if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", cl.error.toUtf8().constData());
-        return 2;
-    }
+    if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
     if (cl.runId || !cl.batchFile.isEmpty()) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -50,17 +46,8 @@ int main(int argc, char** argv) {
             app = std::make_unique<QApplication>(argc, argv);
         else
             app = std::make_unique<QCoreApplication>(argc, argv);
-        try {
-            const int code = cl.batchFile.isEmpty() ? framework::runHeadless(cl) : framework::runBatch(cl);
-            // Everything is written and closed by now. Taking the application object down would
-            // read the whole font configuration only to discard it (a third of a short run).
-            std::fflush(nullptr);
-            _exit(code);
-        } catch (const std::exception& e) {
-            // Whatever goes wrong ends the run with a message, never an abort.
-            std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
-            return 1;
-        }
+        framework::useFullExports();
+        framework::runAndExit(cl);
     }
     QApplication app(argc, argv);
     shell::useKoreanTexts();

@@ -14,7 +14,8 @@ namespace {
 using Dialog = decltype(framework::ReportUnit::dialog);
 using PrintWindow = decltype(framework::ReportUnit::printWindow);
 
-void add(framework::ReportUnit unit, Dialog dialog = {}, PrintWindow printWindow = {}) {
+void attach(int id, Dialog dialog, PrintWindow printWindow = {}) {
+    framework::ReportUnit unit = *framework::unitFor(id);
     unit.dialog = std::move(dialog);
     unit.printWindow = std::move(printWindow);
     framework::registerUnit(std::move(unit));
@@ -22,34 +23,17 @@ void add(framework::ReportUnit unit, Dialog dialog = {}, PrintWindow printWindow
 
 } // namespace
 
-// One line per report: its unit and, when it asks for conditions in a dialog, that dialog, and
-// when it prints through a window of its own, that window.
+// The reports that ask for conditions in a dialog, with that dialog, and those that print
+// through a window of their own, with that window.
 void registerAll() {
+    registerReports();
     using namespace reports;
-    add(unit11());
-    add(unit12());
-    add(unit13(), showFrmQ13, showFrmDMPrint);
-    add(unit21(), showFrmQ21);
-    add(unit22(), showFrmQ22);
-    add(unit23());
-    add(unit24());
-    add(unit25());
-    add(unit26(), confirmConversion);
-    add(unit31());
-    add(unit32());
-    add(unit33());
-    add(unit34());
-    add(unit35());
-    add(unit36());
-    add(unit41());
-    add(unit42());
-    add(unit43());
-    add(unit51(), showFrmQ51);
-    add(unit52(), showFrmQ51);
-    add(unit53(), showFrmQ51);
-    add(unit54(), showFrmQ51);
-    add(unit55(), showFrmQ51);
-    add(unit56(), showFrmQ51);
+    attach(13, showFrmQ13, showFrmDMPrint);
+    attach(21, showFrmQ21);
+    attach(22, showFrmQ22);
+    attach(26, confirmConversion);
+    for (int id : {51, 52, 53, 54, 55, 56})
+        attach(id, showFrmQ51);
 }
 
 } // namespace units

@@ -1,0 +1,50 @@
+// marvane-stats: starts the program. A headless run that writes a CSV table is done here, with
+// Qt's core library alone, so a short report does not wait for Qt's drawing and widget libraries
+// to load; the window, batches, charts, printouts and Excel files are the full program's
+// (marvane-stats-window beside this one), which this process becomes.
+
+#include "app/headless.h"
+#include "core/memory/large.h"
+#include "units/units.h"
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The full program, in the folder this one was started from.
+std::string fullProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "marvane-stats-window";
+    std::string path(self, size_t(n));
+    return path.substr(0, path.rfind('/') + 1) + "marvane-stats-window";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    units::registerReports();
+    QCoreApplication::setOrganizationName(QStringLiteral("Marvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("marvane-stats"));
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const framework::CommandLine cl = framework::parseCommandLine(args);
+    if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
+    if (framework::needsFullProgram(cl)) {
+        const std::string full = fullProgram();
+        execv(full.c_str(), argv);
+        const int error = errno;
+        std::fprintf(stderr, "프로그램 %s 을(를) 시작할 수 없습니다: %s\n", full.c_str(), std::strerror(error));
+        return 1;
+    }
+    memory::keepFreedMemory();
+    QCoreApplication app(argc, argv);
+    framework::runAndExit(cl);
+}
