@@ -9,6 +9,7 @@
 #include "framework/reportunit.h"
 #include "printing/psetstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -277,6 +278,15 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
 bool runDraws(const CommandLine& cl) {
     return !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
            QFileInfo(cl.exportFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+CommandLine startCommandLine(int argc, char** argv) {
+    QCoreApplication::setOrganizationName(QStringLiteral("Marvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("marvane-stats"));
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return parseCommandLine(args);
 }
 
 bool needsFullProgram(const CommandLine& cl) {

@@ -29,6 +29,10 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const QStringList& args);
 
+// Names the program for its settings (shared by the launcher and the full program) and reads
+// its command line.
+CommandLine startCommandLine(int argc, char** argv);
+
 // The clinic folder chosen before (the user's settings); "" when none was.
 QString rememberedClinicFolder();
 void rememberClinicFolder(const QString& folder);

@@ -30,12 +30,7 @@ std::string fullProgram() {
 
 int main(int argc, char** argv) {
     units::registerReports();
-    QCoreApplication::setOrganizationName(QStringLiteral("Marvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("marvane-stats"));
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const framework::CommandLine cl = framework::parseCommandLine(args);
+    const framework::CommandLine cl = framework::startCommandLine(argc, argv);
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
     if (framework::needsFullProgram(cl)) {
         const std::string full = fullProgram();

@@ -23,12 +23,7 @@
 int main(int argc, char** argv) {
     memory::keepFreedMemory();
     units::registerAll();
-    QCoreApplication::setOrganizationName(QStringLiteral("Marvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("marvane-stats"));
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const framework::CommandLine cl = framework::parseCommandLine(args);
+    const framework::CommandLine cl = framework::startCommandLine(argc, argv);
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
     if (cl.runId || !cl.batchFile.isEmpty()) {
         // No window: a display is not needed.
