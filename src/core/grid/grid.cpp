@@ -310,9 +310,11 @@ QString Grid::formatNumber(double v, const NumberFormat& f) const {
 
 // UTF-16 to UTF-8, appended: written through a pointer into room made at once (at most three
 // bytes a UTF-16 unit), as exports of large grids spend much of their time here.
-// Encodes `v` at `p`, which has room for three bytes a unit; returns the end.
-static char* encodeUtf8(char* p, QStringView v) {
+static void appendUtf8(std::string& out, QStringView v) {
     const qsizetype n = v.size();
+    const size_t at = out.size();
+    out.resize(at + size_t(n) * 3);
+    char* p = out.data() + at;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = v[i].unicode();
         if (u < 0x80) {
@@ -336,19 +338,7 @@ static char* encodeUtf8(char* p, QStringView v) {
         }
         *p++ = char(0x80 | (u & 0x3F));
     }
-    return p;
-}
-
-static void appendUtf8(std::string& out, QStringView v) {
-    if (v.size() <= 64) {
-        // The usual short text: encoded on the stack and appended at once.
-        char buf[64 * 3];
-        out.append(buf, size_t(encodeUtf8(buf, v) - buf));
-        return;
-    }
-    const size_t at = out.size();
-    out.resize(at + size_t(v.size()) * 3);
-    out.resize(size_t(encodeUtf8(out.data() + at, v) - out.data()));
+    out.resize(size_t(p - out.data()));
 }
 
 static bool needsQuotes(QStringView s) {
