@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own. Layers, lowest first:
-#   database, grid, memory < core < framework < reports < printing < window layer (framework/ui <
+#   database, grid, memory, the platform file < core < framework < reports < printing < window layer (framework/ui <
 #   printing/ui, reports/*/ui) < units < shell < app
 # Only the window layer and above may use Qt Widgets (their targets alone link it).
 set -euo pipefail
@@ -8,7 +8,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)/src"
 
 rank() {
     case "$1" in
-        core/database/*|core/grid/*|core/memory/*) echo 1 ;;
+        core/database/*|core/grid/*|core/memory/*|core/platform.h|core/platform.cpp) echo 1 ;;
         app/*) echo 10 ;;
         shell/*) echo 9 ;;
         units/*) echo 8 ;;

@@ -1,33 +1,18 @@
 // Fee reports: registered fee items (21) and their dialog state, monthly fee usage (23), drug
-// stock (24), selected data (25) and the used-fee conversion (26), the one writer of the
-// suite's data.
+// stock (24) and selected data (25). The used-fee conversion (26) has tests of its own.
 
-#include "core/database/jetfile.h"
 #include "fixture.h"
 #include "framework/reportunit.h"
 #include "reports/fees/report21.h"
-#include "reports/fees/report26.h"
 #include "units/units.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using reports::FeeListsDialog;
 
 namespace {
-
-QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 struct Fees : ::testing::Test {
     FixtureClinic c;
@@ -190,224 +175,6 @@ TEST_F(Fees, Report25SelectionListsAndRoutineSets) {
     EXPECT_EQ(g.Text(4, 2), u"기침"_qs);
     EXPECT_EQ(g.Style(4, 2).fore, 0x00C000);
     EXPECT_EQ(g.Value(5, 4), 3);
-}
-
-namespace {
-
-struct Slot {
-    const char* code;
-    const char* name;
-    double dos;
-};
-
-// An order database: slips of `slots` lines each, named "1code" (prefix) or "code1".
-QString slipFile(bool prefix, const std::vector<std::tuple<QString, int, std::vector<Slot>>>& slips) {
-    auto col = [prefix](int k, const char* f) {
-        const QString n = QString::number(k), name = QLatin1String(f);
-        return prefix ? u'"' + n + name + u'"' : name + n;
-    };
-    QString sql = u"CREATE TABLE slip (ymd TEXT, code TEXT, gb1 INTEGER, gb2 INTEGER, gb3 INTEGER"_qs;
-    for (int k = 1; k <= 5; ++k)
-        sql += QStringLiteral(", %1 TEXT, %2 TEXT, %3 REAL, %4 INTEGER, %5 TEXT, %6 INTEGER")
-                   .arg(col(k, "code"), col(k, "nm"), col(k, "dos"), col(k, "day"), col(k, "yb"), col(k, "sw"));
-    sql += u");"_qs;
-    int n = 0;
-    for (const auto& [ymd, gb1, lines] : slips) {
-        QStringList cols{u"ymd"_qs, u"code"_qs, u"gb1"_qs},
-            vals{QStringLiteral("'%1'").arg(ymd), QStringLiteral("'P%1'").arg(++n), QString::number(gb1)};
-        for (size_t k = 0; k < lines.size(); ++k) {
-            cols << col(int(k + 1), "code") << col(int(k + 1), "nm") << col(int(k + 1), "dos") << col(int(k + 1), "day")
-                 << col(int(k + 1), "sw");
-            vals << QStringLiteral("'%1'").arg(QString::fromUtf8(lines[k].code))
-                 << QStringLiteral("'%1'").arg(QString::fromUtf8(lines[k].name)) << QString::number(lines[k].dos)
-                 << u"3"_qs << u"0"_qs;
-        }
-        sql += QStringLiteral("INSERT INTO slip (%1) VALUES (%2);").arg(cols.join(u','), vals.join(u','));
-    }
-    return sql;
-}
-
-// Slot k of every slip, as "code/name/dos". Read as the suite would: a connection that may
-// write rolls back what a killed writer left in its journal.
-QStringList slotsOf(const QString& file, int k, bool prefix) {
-    const QString c = prefix ? QStringLiteral("\"%1code\", \"%1nm\", \"%1dos\"").arg(k)
-                             : QStringLiteral("code%1, nm%1, dos%1").arg(k);
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, QStringLiteral("select %1 from slip order by rowid").arg(c).toUtf8().constData(), -1, &st,
-                       nullptr);
-    QStringList out;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out << QStringLiteral("%1/%2/%3")
-                   .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))))
-                   .arg(sqlite3_column_double(st, 2));
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
-}
-
-void rule(grid::Grid& g, int row, std::initializer_list<std::pair<int, QVariant>> cells) {
-    for (const auto& [col, v] : cells)
-        if (v.typeId() == QMetaType::QString)
-            g.SetText(row, col, v.toString());
-        else
-            g.SetValue(row, col, v.toDouble());
-}
-
-struct Conversion : Fees {
-    std::unique_ptr<ReportRun> run26(const std::function<void(grid::Grid&)>& rules, bool confirm = true) {
-        auto r = report(26);
-        r->query.dateS = QDate(2026, 3, 1);
-        r->query.dateE = QDate(2026, 4, 30);
-        rules(r->grid());
-        r->dialog = [confirm](framework::ConditionDialog&) { return confirm; };
-        return r;
-    }
-    QStringList notices;
-    QString run(ReportRun& r) {
-        framework::RunContext ctx{r.session, r.query, *r.doc};
-        ctx.showDialog = r.dialog;
-        ctx.notify = [this](const QString& m) { notices << m; };
-        return framework::runReport(ctx);
-    }
-};
-
-} // namespace
-
-TEST_F(Conversion, RulesMatchChainAndCount) {
-    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}, {"B7", "다른약", 2}}},
-                                                       {u"20260310"_qs, 0, {{"A1", "약", 1}}}}));
-    c.data(u"orders/slip2604.mdb"_qs, slipFile(true, {{u"20260401"_qs, 1, {{"X9", "", 1}, {"A1", "약", 2}}}}));
-    auto r = run26([](grid::Grid& g) {
-        rule(g, 1, {{1, u"A1"_qs}, {3, 2.0}, {9, 3.0}}); // quantity 2 -> 3 of A1
-        rule(g, 2, {{1, u"A1"_qs}, {7, u"B2"_qs}});      // then A1 -> B2
-        rule(g, 3, {{1, u"B2"_qs}, {7, u"C3"_qs}});      // and B2 -> C3
-        rule(g, 4, {{1, u"B7"_qs}});                     // no to-field: skipped
-        // row 5 blank: the rules end here
-        rule(g, 6, {{1, u"X9"_qs}, {7, u"Y9"_qs}});
-    });
-    ASSERT_EQ(run(*r), QString());
-    const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs), april = c.dir.filePath(u"orders/slip2604.mdb"_qs);
-    EXPECT_EQ(slotsOf(march, 1, false), (QStringList{u"C3/약/3"_qs, u"C3/약/1"_qs}));
-    EXPECT_EQ(slotsOf(march, 2, false), (QStringList{u"B7/다른약/2"_qs, u"//0"_qs}));
-    EXPECT_EQ(slotsOf(april, 1, true), QStringList{u"X9//1"_qs}); // past the blank row
-    EXPECT_EQ(slotsOf(april, 2, true), QStringList{u"C3/약/3"_qs});
-    grid::Grid& g = r->grid();
-    EXPECT_EQ(g.Value(1, 13), 2);
-    EXPECT_EQ(g.Value(2, 13), 3);
-    EXPECT_EQ(g.Value(3, 13), 3);
-    EXPECT_TRUE(g.IsEmpty(4, 13));
-    EXPECT_TRUE(g.IsEmpty(6, 13));
-    ASSERT_FALSE(notices.isEmpty());
-    EXPECT_TRUE(notices.last().endsWith(u"청구전에 반드시 다시 계산을 해야 합니다."_qs));
-    EXPECT_TRUE(notices.last().contains(u"백업"_qs));
-}
-
-TEST_F(Conversion, PatientKindAndConfirmation) {
-    c.data(u"orders/slip2603.mdb"_qs,
-           slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}, {u"20260310"_qs, 0, {{"A1", "약", 2}}}}));
-    const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs);
-    const QByteArray before = fileHash(march);
-    auto no = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); }, false);
-    ASSERT_EQ(run(*no), QString());
-    EXPECT_EQ(fileHash(march), before); // not confirmed: nothing written
-    EXPECT_FALSE(QDir(c.dir.filePath(u"backup"_qs)).exists());
-    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
-    r->query.combo[0].index = 1; // "00.일반외래": gb1 = 0
-    ASSERT_EQ(run(*r), QString());
-    EXPECT_EQ(slotsOf(march, 1, false), (QStringList{u"A1/약/2"_qs, u"B2/약/2"_qs}));
-    // The backup is the file as it was before the run.
-    QDirIterator it(c.dir.filePath(u"backup"_qs), {u"slip2603.mdb"_qs}, QDir::Files, QDirIterator::Subdirectories);
-    ASSERT_TRUE(it.hasNext());
-    EXPECT_EQ(fileHash(it.next()), before);
-}
-
-TEST_F(Conversion, AFileTheSuiteHoldsIsNamedAndLeftAlone) {
-    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
-    c.data(u"orders/slip2604.mdb"_qs, slipFile(false, {{u"20260405"_qs, 1, {{"A1", "약", 2}}}}));
-    const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs), april = c.dir.filePath(u"orders/slip2604.mdb"_qs);
-    // The suite is writing April: readers may read, nobody else may write.
-    sqlite3* suite = nullptr;
-    sqlite3_open(QFile::encodeName(april).constData(), &suite);
-    sqlite3_exec(suite, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    const QByteArray aprilBefore = fileHash(april);
-    const int timeout = db::busyTimeout();
-    db::setBusyTimeout(200);
-    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
-    const QString failure = run(*r);
-    db::setBusyTimeout(timeout);
-    sqlite3_exec(suite, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(suite);
-    ASSERT_EQ(failure, QString());
-    EXPECT_EQ(slotsOf(march, 1, false), QStringList{u"B2/약/2"_qs});
-    EXPECT_EQ(slotsOf(april, 1, false), QStringList{u"A1/약/2"_qs});
-    EXPECT_EQ(fileHash(april), aprilBefore);
-    ASSERT_FALSE(notices.isEmpty());
-    EXPECT_TRUE(notices.last().contains(u"SLIP2604"_qs, Qt::CaseInsensitive)) << notices.last();
-    EXPECT_EQ(r->grid().Value(1, 13), 1);
-}
-
-// A conversion killed at any moment leaves every order line whole, and its backup is the file
-// as it was before the run.
-TEST_F(Conversion, KilledAtRandomMomentsLeavesEveryLineWhole) {
-    std::vector<std::tuple<QString, int, std::vector<Slot>>> slips;
-    for (int i = 0; i < 4000; ++i)
-        slips.push_back({u"20260305"_qs, 1, {{"A1", "약", 2}, {"K1", "그대로", 1}, {"A1", "약", 2}}});
-    const QString sql = slipFile(false, slips);
-    QTemporaryDir work;
-    const QString rules = work.filePath(u"rules.csv"_qs);
-    {
-        QFile f(rules);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("A1,,2,,,,B2,새약,3,,,\n");
-    }
-    for (int round = 0; round < 4; ++round) {
-        const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs);
-        QFile::remove(march);
-        QFile::remove(march + u"-journal"_qs);
-        QDir(c.dir.filePath(u"backup"_qs)).removeRecursively();
-        c.data(u"orders/slip2603.mdb"_qs, sql);
-        const QByteArray before = fileHash(march);
-        QProcess p;
-        p.start(QStringLiteral(STATS_BINARY),
-                {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"26"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs,
-                 u"2026-03-31"_qs, u"--rules"_qs, rules, u"--yes"_qs, u"--export"_qs, work.filePath(u"out.csv"_qs)});
-        ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(quint64(QRandomGenerator::global()->bounded(100, 1500)));
-        ::kill(pid_t(p.processId()), SIGKILL);
-        p.waitForFinished();
-        // A second reader: every line either as it was or converted whole.
-        for (int k : {1, 3}) {
-            const QStringList lines = slotsOf(march, k, false);
-            ASSERT_EQ(lines.size(), 4000);
-            for (const QString& l : lines)
-                ASSERT_TRUE(l == u"A1/약/2"_qs || l == u"B2/새약/3"_qs) << l << " round " << round;
-        }
-        EXPECT_EQ(slotsOf(march, 2, false).count(u"K1/그대로/1"_qs), 4000);
-        QDirIterator it(c.dir.filePath(u"backup"_qs), {u"slip2603.mdb"_qs}, QDir::Files, QDirIterator::Subdirectories);
-        if (it.hasNext()) {
-            EXPECT_EQ(fileHash(it.next()), before) << "round " << round;
-        }
-    }
-}
-
-// The suite's own Access files are never written: the conversion says to convert them first.
-TEST_F(Conversion, RefusesTheSuitesAccessFiles) {
-    const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs);
-    QDir().mkpath(QFileInfo(march).absolutePath());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(JET_TESTDATA "/nwind.mdb"), march));
-    QFile::setPermissions(march, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray before = fileHash(march);
-    QTemporaryDir cache;
-    db::setJetCacheFolder(cache.path());
-    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
-    const QString failure = run(*r);
-    db::setJetCacheFolder(QString());
-    EXPECT_TRUE(failure.contains(u"marvane-convert"_qs)) << failure;
-    EXPECT_EQ(fileHash(march), before);
-    EXPECT_FALSE(QDir(c.dir.filePath(u"backup"_qs)).exists());
 }
 
 // A headless run of report 25 takes the view as the entry of its view list.

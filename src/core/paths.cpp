@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include "core/platform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +168,17 @@ QStringList PathResolver::list(const QString& suiteFolder, const QString& patter
     for (const QString& e : entries)
         if (anchored.match(e).hasMatch()) out << e;
     return out;
+}
+
+QString PathResolver::identity(const QString& suitePath) const {
+    const QString native = resolve(suitePath);
+    if (native.isEmpty()) return suitePath.trimmed().toUpper();
+    const QString own = platform::fileIdentity(native);
+    if (!own.isEmpty()) return own;
+    const int cut = native.lastIndexOf(u'/');
+    const QString folder = cut > 0 ? native.left(cut) : QStringLiteral("/");
+    const QString folderIdentity = platform::fileIdentity(folder);
+    return (folderIdentity.isEmpty() ? folder : folderIdentity) + u'/' + native.mid(cut + 1).toUpper();
 }
 
 QString PathResolver::problem(const QString& suitePath) const {

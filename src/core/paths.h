@@ -30,6 +30,12 @@ public:
     // sorted alphabetically (as the file list box lists them); with `folders`, folders too.
     QStringList list(const QString& suiteFolder, const QString& pattern, bool folders = false) const;
 
+    // What the suite path leads to, whatever the text: the identity of the file when it is there,
+    // else that of its folder with the name in upper case (a stem such as "...\MONTH\SLIP"). Two
+    // paths with the same identity name the same file (a drive letter and a relative path, a
+    // symbolic link, another letter case).
+    QString identity(const QString& suitePath) const;
+
     // Why a path does not resolve, for messages; empty when it does.
     QString problem(const QString& suitePath) const;
     // Why the place of a suite path cannot be looked at, which is a fault of the set-up rather

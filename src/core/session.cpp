@@ -215,7 +215,10 @@ void DepartmentIteration(Session& s, const QString& filter, const std::function<
         const QString name = s.SetupMatrix(12, i);
         if (!filter.isEmpty() && name != filter) continue;
         s.SelectDepartment(name);
-        seen[i] = keyPath(s);
+        // The same file reached by another path text (another drive letter, a link, another
+        // letter case) is the same data.
+        const QString key = keyPath(s);
+        seen[i] = key.trimmed().isEmpty() ? QString() : s.paths().identity(key);
         bool repeat = false;
         for (int j = 1; j < i; ++j)
             if (seen[j] == seen[i]) {

@@ -162,8 +162,8 @@ private:
 
 // Walks the departments a report reads: every department when `departmentFilter` is empty,
 // else those whose Setup code 12 equals it; each is selected in turn, and one whose key path
-// (computed after selecting it) equals that of a department taken before is skipped, so data
-// shared by departments is read once, under the first of them.
+// (computed after selecting it) leads to the same file or stem as that of a department taken
+// before is skipped, so data shared by departments is read once, under the first of them.
 void DepartmentIteration(Session& s, const QString& departmentFilter,
                          const std::function<QString(const Session&)>& keyPath,
                          const std::function<void(int department)>& read);

@@ -40,6 +40,11 @@ struct RunContext {
     // Set by runReport when the run was stopped: the grid holds what was read so far and the
     // title says that the result is partial.
     bool stopped = false;
+    // What a stopped run did, when the report says so itself (the conversion); otherwise the
+    // window says how many rows were read.
+    QString stopMessage = QString();
+    // A line for the status bar while a long run goes on ("파일 2/5 ...").
+    std::function<void(const QString&)> status = [](const QString&) {};
     // Tells the user something the run found (a warning box titled "확인" in the window; standard
     // error in a headless run).
     std::function<void(const QString&)> notify = [](const QString&) {};

@@ -83,14 +83,16 @@ static void appendCsvField(std::string& out, const QString& s) {
     out += '"';
 }
 
-QList<QStringList> parseCsv(const QString& text) {
+QList<QStringList> parseCsv(const QString& text, int* unclosedQuoteLine) {
     QList<QStringList> rows;
     QStringList row;
     QString cell;
     bool quoted = false, any = false;
+    int line = 1, quoteLine = 0;
     const int start = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
     for (int i = start; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (c == u'\n') ++line;
         if (quoted) {
             if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
                 cell += u'"';
@@ -105,6 +107,7 @@ QList<QStringList> parseCsv(const QString& text) {
         any = true;
         if (c == u'"') {
             quoted = true;
+            quoteLine = line;
         } else if (c == u',') {
             row << cell;
             cell.clear();
@@ -123,6 +126,7 @@ QList<QStringList> parseCsv(const QString& text) {
         row << cell;
         rows << row;
     }
+    if (unclosedQuoteLine) *unclosedQuoteLine = quoted ? quoteLine : 0;
     return rows;
 }
 

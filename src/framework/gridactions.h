@@ -37,7 +37,8 @@ QString exportCsv(const grid::Grid& g, const QString& path);
 
 // The rows of a CSV text: fields separated by commas, "..." quoting with "" for a quote (a
 // quoted field may hold commas and line breaks), CRLF or LF line ends, a leading byte-order
-// mark ignored.
-QList<QStringList> parseCsv(const QString& text);
+// mark ignored. A quote left open at the end sets `unclosedQuoteLine` (when given) to the line
+// (1-based) where it was opened; 0 otherwise.
+QList<QStringList> parseCsv(const QString& text, int* unclosedQuoteLine = nullptr);
 
 } // namespace framework

@@ -8,10 +8,15 @@ namespace reports {
 
 namespace {
 
-// Opens the file when it exists and hands it to the reader.
-void readIfExists(framework::RunContext& ctx, int department, int period, const QString& path, const FileReader& read) {
+// Opens the file when it exists and hands it to the reader. A file this walk has read already,
+// under another department's path to it, is not read again.
+void readIfExists(framework::RunContext& ctx, int department, int period, const QString& path, const FileReader& read,
+                  QSet<QString>& done) {
     framework::keepResponsive(ctx);
     if (!ctx.session.FileExists(path)) return;
+    const QString identity = ctx.session.paths().identity(path);
+    if (done.contains(identity)) return;
+    done.insert(identity);
     auto database = ctx.session.openReadOnly(path);
     DataFile file{department, period, path, *database};
     namingTheFile(path, [&] { read(file); });
@@ -50,13 +55,14 @@ void namingTheFile(const QString& path, const std::function<void()>& read) {
 void walkYearlyDatabases(framework::RunContext& ctx, int fromYear, int toYear, const FileReader& read,
                          const std::function<void(int)>& departmentDone) {
     core::Session& s = ctx.session;
+    QSet<QString> done;
     core::DepartmentIteration(
         s, departmentFilter(ctx.query), [](const core::Session& x) { return x.Prefix(28); },
         [&](int department) {
             const QSet<QString> there = filesOf(s, s.Prefix(28));
             for (int year = fromYear; year <= toYear && !there.isEmpty(); ++year) {
                 const QString path = s.yearlyDatabase(year);
-                if (there.contains(fileName(path))) readIfExists(ctx, department, year, path, read);
+                if (there.contains(fileName(path))) readIfExists(ctx, department, year, path, read, done);
             }
             if (departmentDone) departmentDone(department);
         });
@@ -71,6 +77,7 @@ void walkMonthlyDatabases(framework::RunContext& ctx, int code, int fromYyyymm, 
             QStringLiteral("검색 기간이 100년을 넘습니다. 월별 자료 파일은 연도의 끝 두 자리로 이름이 붙어 "
                            "같은 파일을 두 번 읽게 되므로, 기간을 100년 안으로 좁혀 주십시오."));
     core::Session& s = ctx.session;
+    QSet<QString> done;
     core::DepartmentIteration(
         s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.Prefix(code); },
         [&](int department) {
@@ -78,16 +85,17 @@ void walkMonthlyDatabases(framework::RunContext& ctx, int code, int fromYyyymm, 
             if (there.isEmpty()) return;
             for (int month : core::monthWalk(fromYyyymm, toYyyymm)) {
                 const QString path = s.monthDatabase(code, month);
-                if (there.contains(fileName(path))) readIfExists(ctx, department, month, path, read);
+                if (there.contains(fileName(path))) readIfExists(ctx, department, month, path, read, done);
             }
         });
 }
 
 void walkDepartmentDatabases(framework::RunContext& ctx, int code, const FileReader& read) {
     core::Session& s = ctx.session;
+    QSet<QString> done;
     core::DepartmentIteration(
         s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.Database(code); },
-        [&](int department) { readIfExists(ctx, department, 0, s.Database(code), read); });
+        [&](int department) { readIfExists(ctx, department, 0, s.Database(code), read, done); });
 }
 
 void forEachRecord(framework::RunContext& ctx, db::Recordset& rs, const std::function<void()>& row) {

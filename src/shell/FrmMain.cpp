@@ -366,6 +366,7 @@ void FrmMain::CmdMain_Click(int index) {
             framework::QueryState conditions = q_;
             framework::RunContext ctx{s_, conditions, *form->document()};
             ctx.progress = [this](int p) { progress_->setValue(p); };
+            ctx.status = [this](const QString& m) { statusBar()->showMessage(m); };
             stopRequested_ = false;
             ctx.cancelled = [this] { return stopRequested_; };
             stop_->show();
@@ -382,6 +383,8 @@ void FrmMain::CmdMain_Click(int index) {
             if (runAction_) runAction_->setEnabled(true);
             if (!failure.isEmpty())
                 QMessageBox::warning(this, QStringLiteral("확인"), failure);
+            else if (ctx.stopped && !ctx.stopMessage.isEmpty())
+                statusBar()->showMessage(ctx.stopMessage);
             else if (ctx.stopped)
                 statusBar()->showMessage(
                     QStringLiteral("중지했습니다: 읽은 %1행만 보입니다. 합계 등은 빠졌을 수 있습니다 (제목에 표시).")

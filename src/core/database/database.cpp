@@ -72,6 +72,14 @@ IndexDef& TableDef::CreateIndex(const QString& name) {
     return indexes_.last();
 }
 
+QString Database::checkIntegrity() {
+    throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 검사할 수 없습니다.").arg(Name()));
+}
+
+void Database::backupTo(const QString&) {
+    throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 백업할 수 없습니다.").arg(Name()));
+}
+
 namespace {
 Engine* g_engine = nullptr;
 int g_busyTimeout = 5000;

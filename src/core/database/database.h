@@ -151,6 +151,15 @@ public:
     virtual void AppendTableDef(const TableDef& def) = 0;
     virtual QStringList TableNames() const = 0;
     virtual void Close() = 0;
+
+    // Whether this is the read-only copy of one of the suite's Access (Jet) files.
+    virtual bool isJetCopy() const { return false; }
+    // The engine's quick check of the whole file: "" when it is sound, else what is wrong.
+    virtual QString checkIntegrity();
+    // Writes a copy of the database as this connection sees it (its journal or log included)
+    // into the new file `target` (created for the user alone; it must not exist), syncs it and
+    // checks that it reads back whole. Throws DbError; a failed copy leaves no file.
+    virtual void backupTo(const QString& target);
 };
 
 // The engine behind OpenDatabase. SQLite is the default; a reader of original Jet files can

@@ -302,6 +302,7 @@ QString cacheFileFor(const QString& path) {
 // The cached copy of one Jet file, opened for queries; tables come in as they are asked for.
 class JetDatabase : public Database {
 public:
+    bool isJetCopy() const override { return true; }
     JetDatabase(const QString& path) : path_(path) {
         const Stamp now = stampOf(path);
         const QString cache = cacheFileFor(path);

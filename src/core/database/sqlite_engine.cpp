@@ -6,6 +6,8 @@
 #include "core/database/jetsql.h"
 #include "core/database/rowstore.h"
 
+#include "core/platform.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace db {
@@ -721,6 +724,24 @@ QString literal(const QVariant& v) {
     }
 }
 
+ConnectionPtr connect(const QString& path, int flags, bool readOnly);
+
+// SQLite's quick check: "" when the file is sound, else the first problems it names.
+QString quickCheck(const ConnectionPtr& c) {
+    Statement s(c, QStringLiteral("PRAGMA quick_check(5)"));
+    QStringList problems;
+    while (s.step()) {
+        const QString line = s.column(0).toString();
+        if (line != QLatin1String("ok")) problems << line;
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+qint64 pageCount(const ConnectionPtr& c) {
+    Statement s(c, QStringLiteral("PRAGMA page_count"));
+    return s.step() ? s.column(0).toLongLong() : -1;
+}
+
 class SqliteDatabase : public Database {
 public:
     explicit SqliteDatabase(ConnectionPtr c) : c_(std::move(c)) {}
@@ -792,6 +813,56 @@ public:
         c_.reset();
     }
 
+    QString checkIntegrity() override {
+        require();
+        return quickCheck(c_);
+    }
+
+    void backupTo(const QString& target) override {
+        require();
+        int error = 0;
+        if (!core::platform::createPrivateFile(target, &error))
+            throw DbError(DbError::Other, target,
+                          QStringLiteral("백업 파일 %1 을(를) 만들 수 없습니다 (%2).")
+                              .arg(target, QString::fromLocal8Bit(strerror(error))));
+        auto fail = [&](const QString& why) {
+            QFile::remove(target);
+            QFile::remove(target + QStringLiteral("-journal"));
+            QFile::remove(target + QStringLiteral("-wal"));
+            QFile::remove(target + QStringLiteral("-shm"));
+            return DbError(DbError::Other, target,
+                           QStringLiteral("%1 을(를) %2 에 백업하지 못했습니다: %3").arg(c_->path, target, why));
+        };
+        {
+            ConnectionPtr dest;
+            try {
+                dest = connect(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, false);
+                dest->exec("PRAGMA synchronous = FULL");
+            } catch (const DbError& e) {
+                throw fail(e.message());
+            }
+            sqlite3_backup* b = sqlite3_backup_init(dest->handle, "main", c_->handle, "main");
+            if (!b) throw fail(QString::fromUtf8(sqlite3_errmsg(dest->handle)));
+            const int step = sqlite3_backup_step(b, -1);
+            const int finish = sqlite3_backup_finish(b);
+            if (step != SQLITE_DONE || finish != SQLITE_OK)
+                throw fail(makeError(step != SQLITE_DONE ? step : finish, target,
+                                     QString::fromUtf8(sqlite3_errmsg(dest->handle)))
+                               .message());
+        }
+        core::platform::syncFolder(QFileInfo(target).absolutePath());
+        // The copy must read back whole, and hold as many pages as the file it copies.
+        try {
+            ConnectionPtr check = connect(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, false);
+            const QString problem = quickCheck(check);
+            if (!problem.isEmpty()) throw fail(problem);
+            if (pageCount(check) != pageCount(c_)) throw fail(QStringLiteral("복사본의 크기가 원본과 다릅니다."));
+        } catch (const DbError& e) {
+            if (QFileInfo::exists(target)) throw fail(e.message());
+            throw;
+        }
+    }
+
 private:
     ConnectionPtr c_;
     void require() const {
@@ -803,20 +874,38 @@ quint32 be32(const unsigned char* p) {
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
 }
 
+// The file SQLite holds open for a connection. The file is read through it, never through a
+// descriptor of our own: closing any descriptor of a file drops every lock this process holds
+// on it, and another program could then write the file under an exclusive open.
+sqlite3_file* mainFile(sqlite3* handle) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return nullptr;
+    return f;
+}
+
+// Whether the file starts as a Jet or ACE database does, read through SQLite's own descriptor.
+bool startsAsJet(sqlite3* handle) {
+    sqlite3_file* f = mainFile(handle);
+    char head[20];
+    if (!f || f->pMethods->xRead(f, head, sizeof head, 0) != SQLITE_OK) return false;
+    return memcmp(head + 4, "Standard Jet DB", 15) == 0 || memcmp(head + 4, "Standard ACE DB", 15) == 0;
+}
+
 // Checks what SQLite does not check at open: an empty file, and a file shorter than its own
 // header says (a copy cut short), which could otherwise give silently wrong sums.
-void checkFileShape(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+void checkFileShape(sqlite3* handle, const QString& path) {
+    sqlite3_file* f = mainFile(handle);
+    sqlite3_int64 size = 0;
+    if (!f || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
         throw DbError(DbError::Other, path, QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(path));
-    const qint64 size = f.size();
     if (size == 0)
         throw DbError(DbError::NotADatabase, path,
                       QStringLiteral("%1 파일이 비어 있습니다. 데이터베이스 파일이 아닙니다.").arg(path));
-    const QByteArray h = f.read(100);
-    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    unsigned char p[100];
+    if (size < 100 || f->pMethods->xRead(f, p, 100, 0) != SQLITE_OK ||
+        memcmp(p, "SQLite format 3\0", 16) != 0)
         throw DbError(DbError::NotADatabase, path, QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(path));
-    const auto* p = reinterpret_cast<const unsigned char*>(h.constData());
     quint32 pageSize = (quint32(p[16]) << 8) | p[17];
     if (pageSize == 1) pageSize = 65536;
     const quint32 changeCounter = be32(p + 24);
@@ -881,10 +970,19 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
                           .arg(path));
     if (!fi.isReadable())
         throw DbError(DbError::Other, path, QStringLiteral("%1 파일을 읽을 권한이 없습니다.").arg(path));
-    // The suite's own Access (Jet) files say so in their first bytes: read through their copy.
-    if (isJetFile(path)) return openJet(path, exclusive, readOnly);
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     ConnectionPtr c = connect(path, flags, readOnly);
+    // The suite's own Access (Jet) files say so in their first bytes: read through their copy.
+    if (startsAsJet(c->handle)) {
+        c.reset();
+        return openJet(path, exclusive, readOnly);
+    }
+    // SQLite opens a file it may not write read-only without a word; a write open must not.
+    if (!readOnly && sqlite3_db_readonly(c->handle, "main") == 1)
+        throw DbError(DbError::ReadOnly, path,
+                      QStringLiteral("%1 파일에 쓸 수 없습니다 (읽기 전용 파일이거나 디스크이거나, 쓸 권한이 "
+                                     "없습니다).")
+                          .arg(path));
     // Read the schema under a lock: this meets a hot journal, a foreign file or a lock of the
     // suite now, and the size check cannot race with a writer. An exclusive open keeps its
     // lock until it closes, so no other program writes meanwhile.
@@ -892,7 +990,7 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
     c->exec(exclusive && !readOnly ? "BEGIN EXCLUSIVE" : "BEGIN");
     try {
         c->exec("SELECT count(*) FROM sqlite_master");
-        checkFileShape(path);
+        checkFileShape(c->handle, path);
     } catch (...) {
         sqlite3_exec(c->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -2,15 +2,18 @@
 // rewrite the matching order lines of the slips in a date range; column 13 counts the
 // conversions of each rule.
 //
-// The suite's data must never be lost or half-written. A run first reads every order database
-// and counts what would change; the user confirms that; each database is then opened exclusively,
-// copied to a backup before its first write, and every converted line is a transaction of its
-// own. A database the suite holds is named and left untouched.
+// The suite's data must never be lost or half-written. Every rule is checked before anything is
+// read. A run then reads every order database and counts what would change; the user confirms
+// that. Each database is then opened exclusively and kept so until it is done: it is checked,
+// copied through the engine (its journal or log included) into a backup folder of this run's
+// own, the copy is read back, and the whole file is converted in one transaction, so that a file
+// is either wholly converted or as it was. A file that cannot be written, is damaged or is held
+// by the suite is named and left untouched.
 
 #include "reports/fees/report26.h"
 
-#include "core/atomicfile.h"
 #include "core/database/jetfile.h"
+#include "core/platform.h"
 #include "framework/gridactions.h"
 #include "reports/common.h"
 #include "reports/reports.h"
@@ -19,10 +22,23 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace reports {
+
+double singlePrecisionQuantity(double v) {
+    const float f = float(v);
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, f);
+    double out = double(f);
+    if (written.ec == std::errc()) std::from_chars(buf, written.ptr, out);
+    return out;
+}
 
 bool ConversionRule::fromGiven() const {
     return !from.code.isEmpty() || !from.name.isEmpty() || from.dos != 0 || from.day != 0 || !from.yb.isEmpty() ||
@@ -46,51 +62,174 @@ bool ConversionRule::matches(const OrderLine& l) const {
 void ConversionRule::apply(OrderLine& l) const {
     if (!to.code.isEmpty()) l.code = to.code;
     if (!to.name.isEmpty()) l.name = to.name;
-    if (to.dos != 0) l.dos = double(float(to.dos));
+    if (to.dos != 0) l.dos = singlePrecisionQuantity(to.dos);
     if (to.day != 0) l.day = to.day;
     if (!to.yb.isEmpty()) l.yb = to.yb;
     if (toSw != 0) l.sw = qint64(2 - toSw);
 }
 
-std::vector<ConversionRule> readRules(const grid::Grid& g) {
+namespace {
+
+// The rule grid's columns: their names for messages, and what they hold.
+QString columnName(int c) {
+    static const char* names[] = {"",      "변환전 코드", "변환전 이름", "변환전 수량", "변환전 일수", "변환전 구분",
+                                  "변환전 sw", "변환후 코드", "변환후 이름", "변환후 수량", "변환후 일수", "변환후 구분",
+                                  "변환후 sw"};
+    static_assert(sizeof names / sizeof *names == 13);
+    const QString n = c >= 1 && c <= 12 ? QString::fromUtf8(names[c]) : QString();
+    return QStringLiteral("%1열(%2)").arg(c).arg(n);
+}
+
+bool isNumberColumn(int c) {
+    return c == 3 || c == 4 || c == 6 || c == 9 || c == 10 || c == 12;
+}
+
+QString where(int row, int c) {
+    return QStringLiteral("변환 규칙 %1행 %2").arg(row).arg(columnName(c));
+}
+
+// Why a text cannot stand in an order line; "" when it can.
+QString textProblem(const QString& t, int row, int c) {
+    const int limit = (c == 1 || c == 7) ? kRuleCodeLength : (c == 5 || c == 11) ? kRuleYbLength : kRuleNameLength;
+    if (t.size() > limit)
+        return QStringLiteral("%1: 글자가 %2자로, 처방 자료의 이 칸에 들어가는 %3자를 넘습니다.")
+            .arg(where(row, c))
+            .arg(t.size())
+            .arg(limit);
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        const ushort u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xfffd || u == 0x2028 || u == 0x2029)
+            return QStringLiteral("%1: 쓸 수 없는 제어 문자(U+%2)가 들어 있습니다.")
+                .arg(where(row, c))
+                .arg(u, 4, 16, QChar(u'0'));
+        if (ch.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (ch.isSurrogate()) return QStringLiteral("%1: 깨진 글자가 들어 있습니다.").arg(where(row, c));
+    }
+    return {};
+}
+
+// Why a number cannot stand in an order line; "" when it can (0 is "not given").
+QString numberProblem(double v, int row, int c) {
+    if (!std::isfinite(v)) return QStringLiteral("%1: 숫자가 아닙니다.").arg(where(row, c));
+    if (v == 0) return {};
+    if (c == 3 || c == 9) {
+        if (v < 0 || v > kRuleMaxQuantity)
+            return QStringLiteral("%1: 수량 %2 은(는) 0보다 크고 %3 이하여야 합니다.")
+                .arg(where(row, c))
+                .arg(v)
+                .arg(kRuleMaxQuantity);
+        return {};
+    }
+    if (c == 4 || c == 10) {
+        if (v != std::floor(v) || v < 0 || v > kRuleMaxDays)
+            return QStringLiteral("%1: 일수 %2 은(는) 1~%3 의 정수여야 합니다.")
+                .arg(where(row, c))
+                .arg(v)
+                .arg(kRuleMaxDays);
+        return {};
+    }
+    // 구분 f writes sw = 2 - f: 1 for sw 1, 2 for sw 0.
+    if (v != 1 && v != 2)
+        return QStringLiteral("%1: %2 은(는) 쓸 수 없습니다. 1(sw 1) 또는 2(sw 0)만 씁니다.").arg(where(row, c)).arg(v);
+    return {};
+}
+
+} // namespace
+
+std::vector<ConversionRule> readRules(const grid::Grid& g, QString* problem) {
     std::vector<ConversionRule> rules;
+    auto fail = [&](const QString& m) {
+        if (problem) *problem = m;
+        return std::vector<ConversionRule>{};
+    };
     for (int r = 1; r <= g.MaxRows(); ++r) {
         ConversionRule x;
         x.row = r;
         auto t = [&](int c) { return g.Text(r, c).trimmed(); };
-        x.from = {t(1), t(2), t(5), g.Value(r, 3), qint64(g.Value(r, 4)), 0};
+        x.from = {t(1), t(2), t(5), g.Value(r, 3), 0, 0};
         x.fromSw = g.Value(r, 6);
-        x.to = {t(7), t(8), t(11), g.Value(r, 9), qint64(g.Value(r, 10)), 0};
+        x.to = {t(7), t(8), t(11), g.Value(r, 9), 0, 0};
         x.toSw = g.Value(r, 12);
+        for (int c = 1; c <= 12; ++c) {
+            const QString m = isNumberColumn(c) ? numberProblem(g.Value(r, c), r, c) : textProblem(t(c), r, c);
+            if (!m.isEmpty()) return fail(m);
+        }
+        x.from.day = qint64(g.Value(r, 4));
+        x.to.day = qint64(g.Value(r, 10));
         if (!x.fromGiven() && !x.toGiven()) break;
+        if (int(rules.size()) >= kMaxRules)
+            return fail(QStringLiteral("변환 규칙은 %1개까지입니다. %2행부터는 나누어 실행하십시오.").arg(kMaxRules).arg(r));
         rules.push_back(x);
     }
+    if (problem) problem->clear();
     return rules;
 }
 
 QString loadRulesCsv(const QString& path, grid::Grid& g) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("변환 규칙 파일 %1 을(를) 읽을 수 없습니다: %2").arg(path, f.errorString());
-    QList<QStringList> lines = framework::parseCsv(QString::fromUtf8(f.readAll()));
+    QByteArray data;
+    const int error = core::platform::readRegularFile(path, kRulesFileMaxBytes, &data);
+    if (error == EFBIG)
+        return QStringLiteral("변환 규칙 파일 %1 이(가) 너무 큽니다 (%2 KB 까지). 규칙은 %3개까지입니다.")
+            .arg(path)
+            .arg(kRulesFileMaxBytes / 1024)
+            .arg(kMaxRules);
+    if (error == EINVAL) return QStringLiteral("변환 규칙 파일 %1 은(는) 보통 파일이 아닙니다.").arg(path);
+    if (error != 0)
+        return QStringLiteral("변환 규칙 파일 %1 을(를) 읽을 수 없습니다: %2")
+            .arg(path, QString::fromLocal8Bit(strerror(error)));
+    // UTF-8 only: another encoding would put wrong letters into the suite's data.
+    const QList<QByteArray> rawLines = data.split('\n');
+    for (int i = 0; i < rawLines.size(); ++i) {
+        QStringDecoder check(QStringDecoder::Utf8);
+        (void)QString(check(rawLines[i]));
+        if (check.hasError())
+            return QStringLiteral("변환 규칙 파일 %1 의 %2행이 UTF-8 이 아닙니다 (한글 윈도의 CP949/EUC-KR 로 "
+                                  "저장한 파일 같습니다). UTF-8 로 저장해 주십시오.")
+                .arg(path)
+                .arg(i + 1);
+    }
+    int unclosed = 0;
+    QList<QStringList> lines = framework::parseCsv(QString::fromUtf8(data), &unclosed);
+    if (unclosed > 0)
+        return QStringLiteral("변환 규칙 파일 %1 의 %2행에서 연 따옴표(\")가 닫히지 않았습니다.").arg(path).arg(unclosed);
     // A header line names its columns ("변환전 코드", ...).
-    if (!lines.isEmpty() && !lines.first().isEmpty() && lines.first().first().contains(QStringLiteral("코드")))
+    int first = 1;
+    if (!lines.isEmpty() && !lines.first().isEmpty() && lines.first().first().contains(QStringLiteral("코드"))) {
         lines.removeFirst();
+        first = 2;
+    }
+    if (lines.size() > kMaxRules) {
+        // Blank lines at the end are no rules.
+        while (lines.size() > kMaxRules && lines.last().join(QString()).trimmed().isEmpty())
+            lines.removeLast();
+        if (lines.size() > kMaxRules)
+            return QStringLiteral("변환 규칙 파일 %1 에 규칙이 %2줄 있습니다. 한 번에 %3개까지 바꿉니다.")
+                .arg(path)
+                .arg(lines.size())
+                .arg(kMaxRules);
+    }
     int row = 0;
     for (const QStringList& cells : lines) {
         if (++row > g.MaxRows()) g.SetMaxRows(row);
         for (int c = 1; c <= 12 && c <= cells.size(); ++c) {
             const QString v = cells[c - 1].trimmed();
-            const bool numeric = c == 3 || c == 4 || c == 6 || c == 9 || c == 10 || c == 12;
+            const QString at = QStringLiteral("변환 규칙 파일 %1행 %2").arg(row + first - 1).arg(columnName(c));
             if (v.isEmpty()) {
                 g.SetText(row, c, QString());
-            } else if (numeric) {
+            } else if (isNumberColumn(c)) {
                 bool ok = false;
                 const double d = v.toDouble(&ok);
-                if (!ok)
-                    return QStringLiteral("변환 규칙 %1행 %2열의 '%3' 은(는) 숫자가 아닙니다.").arg(row).arg(c).arg(v);
+                if (!ok || !std::isfinite(d)) return QStringLiteral("%1: '%2' 은(는) 숫자가 아닙니다.").arg(at, v.left(40));
+                const QString m = numberProblem(d, row, c);
+                if (!m.isEmpty()) return at + m.mid(m.indexOf(u':'));
                 g.SetValue(row, c, d);
             } else {
+                const QString m = textProblem(v, row, c);
+                if (!m.isEmpty()) return at + m.mid(m.indexOf(u':'));
                 g.SetText(row, c, v);
             }
         }
@@ -134,8 +273,28 @@ OrderLine lineOf(const db::Recordset& rs, const SlotFields& f) {
 struct MonthFile {
     int department;
     QString path;
+    qint64 rows = 0; // slips read by the plan
     int changedLines = 0, slips = 0;
 };
+
+// What became of one planned file.
+struct FileOutcome {
+    const MonthFile* file;
+    bool converted = false;
+    int lines = 0;  // lines converted (or planned, when not converted)
+    QString reason = QString(); // why it was not converted
+};
+
+const QString kRecalculate = QStringLiteral("청구전에 반드시 다시 계산을 해야 합니다.");
+
+// A list of at most ten lines, and how many more there were.
+QString listed(const QStringList& lines) {
+    QString out;
+    for (int i = 0; i < lines.size() && i < 10; ++i)
+        out += QStringLiteral("\n  ") + lines[i];
+    if (lines.size() > 10) out += QStringLiteral("\n  … 외 %1개").arg(lines.size() - 10);
+    return out;
+}
 
 class Conversion {
 public:
@@ -154,14 +313,16 @@ public:
         walkMonthlyDatabases(
             ctx_, 30, core::yyyymm(ctx_.query.dateS), core::yyyymm(ctx_.query.dateE), [&](DataFile& f) {
                 // The suite's Access files are only read, never written.
-                if (db::isJetFile(ctx_.session.paths().resolve(f.path)))
+                if (f.database.isJetCopy())
                     throw core::ConfigError(
                         QStringLiteral("%1 은(는) 진료 프로그램의 Access(Jet) 파일이라 처방을 바꿀 수 "
                                        "없습니다. 바꾸려면 먼저 marvane-convert 로 진료 프로그램 폴더를 "
                                        "SQLite 로 옮기고, 옮긴 폴더를 드라이브 표에 지정하십시오.")
                             .arg(f.path));
+                ctx_.status(QStringLiteral("바꿀 처방을 세는 중: %1").arg(f.path));
                 MonthFile m{f.department, f.path};
                 auto rs = f.database.OpenRecordset(sql_, db::dbOpenSnapshot, params_);
+                m.rows = rs->RecordCount();
                 const auto slots = slotFields(*rs);
                 forEachRecord(ctx_, *rs, [&] {
                     bool any = false;
@@ -187,38 +348,93 @@ public:
 
     const std::vector<MonthFile>& files() const { return files_; }
 
-    QString planText() const {
+    ConversionConfirm confirmation() const {
+        ConversionConfirm c;
         int lines = 0;
-        QString list;
         for (const MonthFile& m : files_) {
             lines += m.changedLines;
-            list += QStringLiteral("\n  %1: 처방 %2줄 (처방전 %3장)").arg(m.path).arg(m.changedLines).arg(m.slips);
+            c.files << QStringLiteral("%1: 처방 %2줄 (처방전 %3장)").arg(m.path).arg(m.changedLines).arg(m.slips);
         }
-        return QStringLiteral("다음 처방 자료 %1줄을 변환 규칙대로 바꿉니다:%2\n\n바꾸기 전에 각 파일을 백업합니다. "
-                              "계속하시겠습니까?")
-            .arg(lines)
-            .arg(list);
+        c.summary = QStringLiteral("다음 처방 자료 %1줄(파일 %2개)을 변환 규칙대로 바꿉니다.")
+                        .arg(QLocale(QLocale::Korean).toString(lines))
+                        .arg(files_.size());
+        c.question = QStringLiteral("바꾸기 전에 각 파일을 백업합니다. 계속하시겠습니까?");
+        c.text = c.summary + u'\n' + QStringLiteral("  ") + c.files.join(QStringLiteral("\n  ")) + QStringLiteral("\n\n") +
+                 c.question;
+        return c;
     }
 
-    // Converts the planned files; returns the backup folder ("" when nothing was written).
-    QString write(grid::Grid& g, QStringList& problems) {
-        core::Session& s = ctx_.session;
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        backupDir_ = s.ownFile(QStringLiteral("backup/사용수가변환-") + stamp);
-        const QString& backupDir = backupDir_;
-        bool wrote = false;
-        for (const MonthFile& m : files_) {
-            s.SelectDepartment(s.SetupMatrix(12, m.department));
+    // Converts the planned files one by one; what became of each is in outcomes(). Throws
+    // ConfigError when no backup folder can be made (nothing is written then).
+    void write(grid::Grid& g) {
+        makeBackupFolder();
+        qint64 total = 0;
+        for (const MonthFile& m : files_)
+            total += m.rows;
+        total_ = std::max<qint64>(total, 1);
+        for (size_t i = 0; i < files_.size(); ++i) {
+            const MonthFile& m = files_[i];
+            FileOutcome o{&m};
+            current_ = int(i);
             try {
-                convertFile(m, backupDir, g);
-                wrote = true;
+                o.lines = convertFile(m, g);
+                o.converted = true;
             } catch (const db::DbError& e) {
-                problems << QStringLiteral("%1: %2 (이 파일은 바꾸지 않았습니다)").arg(m.path, e.message());
+                o.lines = m.changedLines;
+                o.reason = e.message();
             } catch (const core::ConfigError& e) {
-                problems << QStringLiteral("%1: %2 (이 파일은 바꾸지 않았습니다)").arg(m.path, e.message());
+                o.lines = m.changedLines;
+                o.reason = e.message();
+            }
+            outcomes_.push_back(o);
+        }
+        current_ = -1;
+    }
+
+    // What the run did, for the closing notice: converted and unconverted files and lines, and
+    // the backup folder. `stopped`: the file in hand when the user stopped was left as it was.
+    QString report(bool stopped) const {
+        int done = 0, notDone = 0, doneFiles = 0;
+        QStringList failed;
+        for (const FileOutcome& o : outcomes_) {
+            if (o.converted) {
+                done += o.lines;
+                ++doneFiles;
+            } else {
+                notDone += o.lines;
+                failed << QStringLiteral("%1: %2").arg(o.file->path, o.reason);
             }
         }
-        return wrote ? backupDir : QString();
+        int untouched = 0, untouchedLines = 0;
+        for (size_t i = outcomes_.size(); i < files_.size(); ++i) {
+            ++untouched;
+            untouchedLines += files_[i].changedLines;
+        }
+        const QLocale ko(QLocale::Korean);
+        QString text;
+        if (stopped)
+            text += QStringLiteral("변환을 중지했습니다.\n");
+        text += QStringLiteral("처방 %1줄을 바꿨습니다 (파일 %2개).").arg(ko.toString(done)).arg(doneFiles);
+        if (!failed.isEmpty())
+            text += QStringLiteral("\n다음 파일의 처방 %1줄은 바꾸지 못했습니다 (파일은 그대로입니다):")
+                        .arg(ko.toString(notDone)) +
+                    listed(failed);
+        if (untouched > 0) {
+            text += QStringLiteral("\n나머지 파일 %1개(처방 %2줄)는 바꾸지 않았습니다.")
+                        .arg(untouched)
+                        .arg(ko.toString(untouchedLines));
+            if (stopped && current_ >= 0)
+                text += QStringLiteral(" 중지할 때 바꾸던 %1 도 바꾸기 전 그대로입니다.").arg(files_[size_t(current_)].path);
+        }
+        if (!backupFolder_.isEmpty())
+            text += QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다.").arg(QDir::toNativeSeparators(backupFolder_));
+        return text + u'\n' + kRecalculate;
+    }
+
+    bool allConverted() const {
+        for (const FileOutcome& o : outcomes_)
+            if (!o.converted) return false;
+        return outcomes_.size() == files_.size();
     }
 
 private:
@@ -227,72 +443,115 @@ private:
     QString sql_;
     QVariantList params_;
     std::vector<MonthFile> files_;
-    QString backupDir_;
+    std::vector<FileOutcome> outcomes_;
+    QString backupFolder_;
+    qint64 total_ = 1, rowsDone_ = 0;
+    int current_ = -1;
 
-public:
-    const QString& backupFolder() const { return backupDir_; }
-
-private:
-    void convertFile(const MonthFile& m, const QString& backupDir, grid::Grid& g) {
-        core::Session& s = ctx_.session;
-        // Exclusive: nobody reads or writes the file while it is copied and converted. A file
-        // the suite holds fails here, before anything is written.
-        auto database = s.openExclusive(m.path);
-        const QString native = s.paths().resolve(m.path);
-        backup(native, backupDir + QStringLiteral("/%1/").arg(m.department) + QFileInfo(native).fileName());
-        auto rs = database->OpenRecordset(sql_, db::dbOpenDynaset, params_);
-        const auto slots = slotFields(*rs);
-        forEachRecord(ctx_, *rs, [&] {
-            for (const SlotFields& sf : slots) {
-                OrderLine line = lineOf(*rs, sf);
-                if (line.code.isEmpty() && line.name.isEmpty()) break;
-                for (const ConversionRule& r : rules_) {
-                    if (!r.complete() || !r.matches(line)) continue;
-                    OrderLine next = line;
-                    r.apply(next);
-                    // One line, one transaction: it is converted whole or not at all.
-                    database->BeginTrans();
-                    try {
-                        rs->Edit();
-                        if (!r.to.code.isEmpty() && sf.code >= 0) rs->SetValue(sf.code, next.code);
-                        if (!r.to.name.isEmpty() && sf.name >= 0) rs->SetValue(sf.name, next.name);
-                        if (r.to.dos != 0 && sf.dos >= 0) rs->SetValue(sf.dos, double(float(next.dos)));
-                        if (r.to.day != 0 && sf.day >= 0) rs->SetValue(sf.day, next.day);
-                        if (!r.to.yb.isEmpty() && sf.yb >= 0) rs->SetValue(sf.yb, next.yb);
-                        if (r.toSw != 0 && sf.sw >= 0) rs->SetValue(sf.sw, next.sw);
-                        rs->Update();
-                        database->CommitTrans();
-                    } catch (const db::DbError&) {
-                        rs->CancelUpdate();
-                        database->Rollback();
-                        continue; // not converted, not counted; the run goes on
-                    }
-                    line = next;
-                    g.AddValue(r.row, 13, 1);
-                }
+    // A folder of this run's own: never one another run made, never a file written over.
+    void makeBackupFolder() {
+        const QString base = ctx_.session.ownFile(QStringLiteral("backup"));
+        int error = 0;
+        if (!core::platform::makePrivateFolders(base, &error))
+            throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2). 아무것도 바꾸지 "
+                                                   "않았습니다.")
+                                        .arg(base, QString::fromLocal8Bit(strerror(error))));
+        const QString name =
+            QStringLiteral("사용수가변환-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 1000; ++n) {
+            const QString folder = base + u'/' + name + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
+            if (core::platform::makePrivateFolder(folder, &error)) {
+                core::platform::syncFolder(base);
+                backupFolder_ = folder;
+                return;
             }
-        });
-        rs->Close();
-        database->Close();
+            if (error != EEXIST) break;
+        }
+        throw core::ConfigError(QStringLiteral("백업 폴더를 %1 안에 만들 수 없습니다 (%2). 아무것도 바꾸지 "
+                                               "않았습니다.")
+                                    .arg(base, QString::fromLocal8Bit(strerror(error))));
     }
 
-    // A whole copy of the file, synced to disk, before its first write.
-    static void backup(const QString& native, const QString& target) {
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile in(native);
-        if (!in.open(QIODevice::ReadOnly))
+    // Converts one file whole, in one transaction; returns the lines converted. Throws DbError
+    // or ConfigError with the file as it was.
+    int convertFile(const MonthFile& m, grid::Grid& g) {
+        core::Session& s = ctx_.session;
+        s.SelectDepartment(s.SetupMatrix(12, m.department));
+        const QString fileNo = QStringLiteral("파일 %1/%2").arg(current_ + 1).arg(files_.size());
+        ctx_.status(QStringLiteral("사용수가 변환 %1: %2 검사와 백업 중").arg(fileNo, m.path));
+        // Exclusive from here until it is closed: nobody else reads or writes the file while it
+        // is checked, copied and converted. A file the suite holds, or one that cannot be
+        // written, fails here, before anything is written.
+        auto database = s.openExclusive(m.path);
+        const QString damage = database->checkIntegrity();
+        if (!damage.isEmpty())
+            throw db::DbError(db::DbError::Corrupt, m.path,
+                              QStringLiteral("파일이 손상되어 있습니다 (%1). 진료 프로그램에서 먼저 복구하십시오.")
+                                  .arg(damage.left(200)));
+        const QString native = s.paths().resolve(m.path);
+        const QString folder = backupFolder_ + QStringLiteral("/%1").arg(m.department);
+        int error = 0;
+        if (!core::platform::makePrivateFolder(folder, &error) && error != EEXIST)
             throw core::ConfigError(
-                QStringLiteral("백업하려고 %1 을(를) 읽을 수 없습니다: %2").arg(native, in.errorString()));
-        core::AtomicFile out(target);
-        if (!out.open()) throw core::ConfigError(out.problem());
-        while (!in.atEnd()) {
-            const QByteArray chunk = in.read(1 << 20);
-            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-                throw core::ConfigError(QStringLiteral("%1 을(를) 읽는 중 오류: %2").arg(native, in.errorString()));
-            if (out.write(chunk) != chunk.size()) throw core::ConfigError(out.problem());
+                QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).").arg(folder, QString::fromLocal8Bit(strerror(error))));
+        database->backupTo(folder + u'/' + QFileInfo(native).fileName());
+
+        std::vector<int> counts(rules_.size(), 0);
+        int lines = 0;
+        database->BeginTrans();
+        auto rs = database->OpenRecordset(sql_, db::dbOpenDynaset, params_);
+        const auto slots = slotFields(*rs);
+        const qint64 rows = rs->RecordCount();
+        qint64 row = 0;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            bool edited = false;
+            for (const SlotFields& sf : slots) {
+                const OrderLine line = lineOf(*rs, sf);
+                if (line.code.isEmpty() && line.name.isEmpty()) break;
+                OrderLine next = line;
+                bool code = false, name = false, dos = false, day = false, yb = false, sw = false;
+                for (size_t i = 0; i < rules_.size(); ++i) {
+                    const ConversionRule& r = rules_[i];
+                    // Later rules are tested against the line as the earlier ones left it.
+                    if (!r.complete() || !r.matches(next)) continue;
+                    r.apply(next);
+                    ++counts[i];
+                    code = code || !r.to.code.isEmpty();
+                    name = name || !r.to.name.isEmpty();
+                    dos = dos || r.to.dos != 0;
+                    day = day || r.to.day != 0;
+                    yb = yb || !r.to.yb.isEmpty();
+                    sw = sw || r.toSw != 0;
+                }
+                if (!(code || name || dos || day || yb || sw)) continue;
+                if (!edited) rs->Edit();
+                edited = true;
+                ++lines;
+                if (code && sf.code >= 0) rs->SetValue(sf.code, next.code);
+                if (name && sf.name >= 0) rs->SetValue(sf.name, next.name);
+                if (dos && sf.dos >= 0) rs->SetValue(sf.dos, next.dos);
+                if (day && sf.day >= 0) rs->SetValue(sf.day, next.day);
+                if (yb && sf.yb >= 0) rs->SetValue(sf.yb, next.yb);
+                if (sw && sf.sw >= 0) rs->SetValue(sf.sw, next.sw);
+            }
+            if (edited) rs->Update();
+            ++row;
+            ++rowsDone_;
+            if ((row & 255) == 0 || row == rows) {
+                ctx_.progress(int(rowsDone_ * 100 / total_));
+                ctx_.status(QStringLiteral("사용수가 변환 %1: %2, 처방전 %3 / %4")
+                                .arg(fileNo, m.path, QLocale(QLocale::Korean).toString(row),
+                                     QLocale(QLocale::Korean).toString(rows)));
+                framework::keepResponsive(ctx_);
+            }
         }
-        const QString m = out.commit();
-        if (!m.isEmpty()) throw core::ConfigError(m);
+        rs->Close();
+        // One commit, one sync: the file is converted whole, or (stopped, failed, killed) not at all.
+        database->CommitTrans();
+        database->Close();
+        for (size_t i = 0; i < rules_.size(); ++i)
+            if (counts[i] > 0) g.AddValue(rules_[i].row, 13, counts[i]);
+        return lines;
     }
 };
 
@@ -302,44 +561,46 @@ void ReadReport26(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     if (ctx.headlessInputs && ctx.headlessInputs->contains(QStringLiteral("rules"))) {
         const QString m = loadRulesCsv(ctx.headlessInputs->value(QStringLiteral("rules")).toString(), g);
-        if (!m.isEmpty()) throw core::ConfigError(m);
+        if (!m.isEmpty()) throw core::ConfigError(m + QStringLiteral("\n바꾼 자료는 없습니다."));
     }
-    Conversion conversion(ctx, readRules(g));
-    conversion.plan();
-    const QString warning = QStringLiteral("청구전에 반드시 다시 계산을 해야 합니다.");
+    // Every rule is checked before anything is read.
+    QString problem;
+    std::vector<ConversionRule> rules = readRules(g, &problem);
+    if (!problem.isEmpty()) throw core::ConfigError(problem + QStringLiteral("\n바꾼 자료는 없습니다."));
+    Conversion conversion(ctx, std::move(rules));
+    try {
+        conversion.plan();
+    } catch (const framework::RunCancelled&) {
+        ctx.stopMessage = QStringLiteral("변환을 중지했습니다. 바꾼 자료는 없습니다.");
+        throw;
+    }
     if (conversion.files().empty()) {
-        ctx.notify(QStringLiteral("변환 규칙에 맞는 처방이 없습니다. 바꾼 자료는 없습니다.\n") + warning);
+        ctx.notify(QStringLiteral("변환 규칙에 맞는 처방이 없습니다. 바꾼 자료는 없습니다.\n") + kRecalculate);
         return;
     }
-    ConversionConfirm confirm;
-    confirm.text = conversion.planText();
+    ConversionConfirm confirm = conversion.confirmation();
     const bool yes = ctx.headlessInputs
                          ? ctx.headlessInputs->value(QStringLiteral("yes")).toString() == QLatin1String("1")
                          : ctx.showDialog(confirm);
     if (!yes) {
-        ctx.notify(ctx.headlessInputs ? confirm.text.section(QStringLiteral("\n\n"), 0, 0) +
+        ctx.notify(ctx.headlessInputs ? confirm.summary + u'\n' + QStringLiteral("  ") +
+                                            confirm.files.join(QStringLiteral("\n  ")) +
                                             QStringLiteral("\n(--yes 가 없어 아무것도 바꾸지 않았습니다.)")
                                       : QStringLiteral("변환을 취소했습니다. 바꾼 자료는 없습니다."));
         return;
     }
-    QStringList problems;
-    QString backupDir;
     try {
-        backupDir = conversion.write(g, problems);
+        conversion.write(g);
     } catch (const framework::RunCancelled&) {
-        // Every line is its own transaction: the lines converted so far stay converted, whole.
-        ctx.notify(QStringLiteral("변환을 중지했습니다. 그때까지 바꾼 처방은 바뀐 채로 남고(표의 변환건수), 나머지는 "
-                                  "그대로입니다. 백업: %1\n")
-                       .arg(conversion.backupFolder()) +
-                   warning);
+        const QString r = conversion.report(true);
+        ctx.stopMessage = r.section(u'\n', 0, 1).replace(u'\n', u' ');
+        ctx.notify(r);
         throw;
     }
-    QString report;
-    if (!backupDir.isEmpty()) report += QStringLiteral("바꾸기 전의 파일을 %1 에 백업했습니다.\n").arg(backupDir);
-    if (!problems.isEmpty())
-        report += QStringLiteral("다음 파일은 다른 프로그램이 쓰고 있거나 열 수 없어 바꾸지 않았습니다:\n  ") +
-                  problems.join(QStringLiteral("\n  ")) + u'\n';
-    ctx.notify(report + warning);
+    const QString r = conversion.report(false);
+    // A file left unconverted makes the run a failure (a headless run exits non-zero).
+    if (!conversion.allConverted()) throw core::ConfigError(r);
+    ctx.notify(r);
 }
 
 framework::ReportUnit unit26() {

@@ -3,6 +3,10 @@
 #include "reports/fees/report26.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -78,14 +82,47 @@ bool showFrmQ21(framework::RunContext&, framework::ConditionDialog& dialog, QObj
 bool confirmConversion(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
     auto* c = dynamic_cast<ConversionConfirm*>(&dialog);
     if (!c) return false;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("확인"), c->text, QMessageBox::NoButton,
-                    qobject_cast<QWidget*>(window));
-    QPushButton* yes = box.addButton(QStringLiteral("예, 바꿉니다"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    // However many files there are, the question and its buttons stay on the screen: the files
+    // are a list that scrolls.
+    QDialog box(qobject_cast<QWidget*>(window));
+    box.setWindowTitle(QStringLiteral("확인"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(&box);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+    auto* summary = new QLabel(c->summary, &box);
+    summary->setWordWrap(true);
+    top->addWidget(summary, 1);
+    layout->addLayout(top);
+    auto* files = new QListWidget(&box);
+    files->addItems(c->files);
+    files->setSelectionMode(QAbstractItemView::NoSelection);
+    files->setFocusPolicy(Qt::NoFocus);
+    const int rowHeight = files->fontMetrics().height() + 4;
+    files->setMinimumHeight(rowHeight * std::min<qsizetype>(c->files.size(), 3) + 8);
+    files->setMaximumHeight(rowHeight * std::min<qsizetype>(c->files.size(), 12) + 8);
+    layout->addWidget(files, 1);
+    auto* question = new QLabel(c->question, &box);
+    question->setWordWrap(true);
+    layout->addWidget(question);
+    auto* buttons = new QDialogButtonBox(&box);
+    QPushButton* yes = buttons->addButton(QStringLiteral("예, 바꿉니다"), QDialogButtonBox::AcceptRole);
+    QPushButton* no = buttons->addButton(QStringLiteral("아니요"), QDialogButtonBox::RejectRole);
+    yes->setAutoDefault(false);
+    no->setDefault(true);
+    no->setFocus();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (QScreen* sc = box.screen()) {
+        const QRect area = sc->availableGeometry();
+        box.setMaximumHeight(area.height() * 9 / 10);
+        box.resize(std::min(area.width() * 9 / 10, std::max(560, box.sizeHint().width())),
+                   std::min(area.height() * 9 / 10, box.sizeHint().height()));
+    }
+    return box.exec() == QDialog::Accepted;
 }
 
 } // namespace reports

@@ -1,0 +1,34 @@
+#pragma once
+// The few calls this program makes to the operating system beyond Qt: file identities, private
+// folders and files. A port to another system changes this file and the build.
+
+#include <QByteArray>
+#include <QString>
+
+namespace core::platform {
+
+// A text that names the file or folder at `nativePath` itself, whatever path leads to it
+// (symbolic links, letter case, ".."): the device and the file number. "" when there is none.
+QString fileIdentity(const QString& nativePath);
+
+// Creates the folder `nativePath` for the user alone (0700). False when it exists already or
+// cannot be made; `error` then holds the system's error number.
+bool makePrivateFolder(const QString& nativePath, int* error = nullptr);
+
+// Creates folders up to and including `nativePath`, each new one for the user alone, and takes
+// group and other access away from the last one when it exists already. False when it cannot.
+bool makePrivateFolders(const QString& nativePath, int* error = nullptr);
+
+// Creates the empty file `nativePath` for the user alone (0600); false when it exists already
+// or cannot be made.
+bool createPrivateFile(const QString& nativePath, int* error = nullptr);
+
+// Reads the regular file `nativePath` whole when it holds at most `maxBytes` bytes. Returns 0,
+// or the system's error number: EFBIG when the file is larger, EINVAL when it is not a regular
+// file (a folder, a device, a pipe: none of them is waited for).
+int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data);
+
+// Flushes a folder's entries to disk (after a file was created or renamed in it).
+void syncFolder(const QString& nativePath);
+
+} // namespace core::platform
