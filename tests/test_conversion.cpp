@@ -181,9 +181,8 @@ struct Conversion : ::testing::Test {
 } // namespace
 
 TEST(ConversionRules, QuantitiesAreStoredAsTheirShortestDecimal) {
-    const std::pair<double, double> cases[] = {{0.33, 0.33},           {0.1, 0.1},    {1.1, 1.1}, {2, 2},
-                                               {0.001, 0.001},         {1.0 / 3, 0.33333334},
-                                               {123456.789, 123456.79}};
+    const std::pair<double, double> cases[] = {
+        {0.33, 0.33}, {0.1, 0.1}, {1.1, 1.1}, {2, 2}, {0.001, 0.001}, {1.0 / 3, 0.33333334}, {123456.789, 123456.79}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(reports::singlePrecisionQuantity(in), out) << in;
 }
@@ -440,8 +439,9 @@ TEST_F(Conversion, TheBackupHoldsWhatTheWriteAheadLogHolds) {
         sqlite3* h = nullptr;
         sqlite3_open(QFile::encodeName(march).constData(), &h);
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_exec(h, "PRAGMA wal_autocheckpoint = 0; INSERT INTO slip (ymd, code, code1, nm1, dos1) VALUES "
-                        "('20260306', 'W1', 'A1', '최근', 1)",
+        sqlite3_exec(h,
+                     "PRAGMA wal_autocheckpoint = 0; INSERT INTO slip (ymd, code, code1, nm1, dos1) VALUES "
+                     "('20260306', 'W1', 'A1', '최근', 1)",
                      nullptr, nullptr, nullptr);
         sqlite3_close(h);
     }
@@ -523,9 +523,7 @@ TEST_F(Conversion, AnotherProgramWritingMeanwhileNeverDamagesTheFile) {
     ::close(results[1]);
     ::close(stop[0]);
     QThread::msleep(50);
-    auto r = run26([](grid::Grid& g) {
-        rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}, {8, QString(200, u'긴')}});
-    });
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}, {8, QString(200, u'긴')}}); });
     const QString failure = run(*r);
     ::close(stop[1]);
     ::waitpid(child, nullptr, 0);

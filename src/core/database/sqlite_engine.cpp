@@ -903,8 +903,7 @@ void checkFileShape(sqlite3* handle, const QString& path) {
         throw DbError(DbError::NotADatabase, path,
                       QStringLiteral("%1 파일이 비어 있습니다. 데이터베이스 파일이 아닙니다.").arg(path));
     unsigned char p[100];
-    if (size < 100 || f->pMethods->xRead(f, p, 100, 0) != SQLITE_OK ||
-        memcmp(p, "SQLite format 3\0", 16) != 0)
+    if (size < 100 || f->pMethods->xRead(f, p, 100, 0) != SQLITE_OK || memcmp(p, "SQLite format 3\0", 16) != 0)
         throw DbError(DbError::NotADatabase, path, QStringLiteral("%1 파일은 데이터베이스 파일이 아닙니다.").arg(path));
     quint32 pageSize = (quint32(p[16]) << 8) | p[17];
     if (pageSize == 1) pageSize = 65536;

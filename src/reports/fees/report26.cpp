@@ -72,9 +72,10 @@ namespace {
 
 // The rule grid's columns: their names for messages, and what they hold.
 QString columnName(int c) {
-    static const char* names[] = {"",      "변환전 코드", "변환전 이름", "변환전 수량", "변환전 일수", "변환전 구분",
-                                  "변환전 sw", "변환후 코드", "변환후 이름", "변환후 수량", "변환후 일수", "변환후 구분",
-                                  "변환후 sw"};
+    static const char* names[] = {
+        "",          "변환전 코드", "변환전 이름", "변환전 수량", "변환전 일수", "변환전 구분",
+        "변환전 sw", "변환후 코드", "변환후 이름", "변환후 수량", "변환후 일수", "변환후 구분",
+        "변환후 sw"};
     static_assert(sizeof names / sizeof *names == 13);
     const QString n = c >= 1 && c <= 12 ? QString::fromUtf8(names[c]) : QString();
     return QStringLiteral("%1열(%2)").arg(c).arg(n);
@@ -162,7 +163,8 @@ std::vector<ConversionRule> readRules(const grid::Grid& g, QString* problem) {
         x.to.day = qint64(g.Value(r, 10));
         if (!x.fromGiven() && !x.toGiven()) break;
         if (int(rules.size()) >= kMaxRules)
-            return fail(QStringLiteral("변환 규칙은 %1개까지입니다. %2행부터는 나누어 실행하십시오.").arg(kMaxRules).arg(r));
+            return fail(
+                QStringLiteral("변환 규칙은 %1개까지입니다. %2행부터는 나누어 실행하십시오.").arg(kMaxRules).arg(r));
         rules.push_back(x);
     }
     if (problem) problem->clear();
@@ -195,7 +197,9 @@ QString loadRulesCsv(const QString& path, grid::Grid& g) {
     int unclosed = 0;
     QList<QStringList> lines = framework::parseCsv(QString::fromUtf8(data), &unclosed);
     if (unclosed > 0)
-        return QStringLiteral("변환 규칙 파일 %1 의 %2행에서 연 따옴표(\")가 닫히지 않았습니다.").arg(path).arg(unclosed);
+        return QStringLiteral("변환 규칙 파일 %1 의 %2행에서 연 따옴표(\")가 닫히지 않았습니다.")
+            .arg(path)
+            .arg(unclosed);
     // A header line names its columns ("변환전 코드", ...).
     int first = 1;
     if (!lines.isEmpty() && !lines.first().isEmpty() && lines.first().first().contains(QStringLiteral("코드"))) {
@@ -223,7 +227,8 @@ QString loadRulesCsv(const QString& path, grid::Grid& g) {
             } else if (isNumberColumn(c)) {
                 bool ok = false;
                 const double d = v.toDouble(&ok);
-                if (!ok || !std::isfinite(d)) return QStringLiteral("%1: '%2' 은(는) 숫자가 아닙니다.").arg(at, v.left(40));
+                if (!ok || !std::isfinite(d))
+                    return QStringLiteral("%1: '%2' 은(는) 숫자가 아닙니다.").arg(at, v.left(40));
                 const QString m = numberProblem(d, row, c);
                 if (!m.isEmpty()) return at + m.mid(m.indexOf(u':'));
                 g.SetValue(row, c, d);
@@ -281,7 +286,7 @@ struct MonthFile {
 struct FileOutcome {
     const MonthFile* file;
     bool converted = false;
-    int lines = 0;  // lines converted (or planned, when not converted)
+    int lines = 0;              // lines converted (or planned, when not converted)
     QString reason = QString(); // why it was not converted
 };
 
@@ -359,8 +364,8 @@ public:
                         .arg(QLocale(QLocale::Korean).toString(lines))
                         .arg(files_.size());
         c.question = QStringLiteral("바꾸기 전에 각 파일을 백업합니다. 계속하시겠습니까?");
-        c.text = c.summary + u'\n' + QStringLiteral("  ") + c.files.join(QStringLiteral("\n  ")) + QStringLiteral("\n\n") +
-                 c.question;
+        c.text = c.summary + u'\n' + QStringLiteral("  ") + c.files.join(QStringLiteral("\n  ")) +
+                 QStringLiteral("\n\n") + c.question;
         return c;
     }
 
@@ -412,8 +417,7 @@ public:
         }
         const QLocale ko(QLocale::Korean);
         QString text;
-        if (stopped)
-            text += QStringLiteral("변환을 중지했습니다.\n");
+        if (stopped) text += QStringLiteral("변환을 중지했습니다.\n");
         text += QStringLiteral("처방 %1줄을 바꿨습니다 (파일 %2개).").arg(ko.toString(done)).arg(doneFiles);
         if (!failed.isEmpty())
             text += QStringLiteral("\n다음 파일의 처방 %1줄은 바꾸지 못했습니다 (파일은 그대로입니다):")
@@ -424,10 +428,12 @@ public:
                         .arg(untouched)
                         .arg(ko.toString(untouchedLines));
             if (stopped && current_ >= 0)
-                text += QStringLiteral(" 중지할 때 바꾸던 %1 도 바꾸기 전 그대로입니다.").arg(files_[size_t(current_)].path);
+                text += QStringLiteral(" 중지할 때 바꾸던 %1 도 바꾸기 전 그대로입니다.")
+                            .arg(files_[size_t(current_)].path);
         }
         if (!backupFolder_.isEmpty())
-            text += QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다.").arg(QDir::toNativeSeparators(backupFolder_));
+            text +=
+                QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다.").arg(QDir::toNativeSeparators(backupFolder_));
         return text + u'\n' + kRecalculate;
     }
 
@@ -492,8 +498,8 @@ private:
         const QString folder = backupFolder_ + QStringLiteral("/%1").arg(m.department);
         int error = 0;
         if (!core::platform::makePrivateFolder(folder, &error) && error != EEXIST)
-            throw core::ConfigError(
-                QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).").arg(folder, QString::fromLocal8Bit(strerror(error))));
+            throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).")
+                                        .arg(folder, QString::fromLocal8Bit(strerror(error))));
         database->backupTo(folder + u'/' + QFileInfo(native).fileName());
 
         std::vector<int> counts(rules_.size(), 0);
@@ -583,10 +589,10 @@ void ReadReport26(framework::RunContext& ctx) {
                          ? ctx.headlessInputs->value(QStringLiteral("yes")).toString() == QLatin1String("1")
                          : ctx.showDialog(confirm);
     if (!yes) {
-        ctx.notify(ctx.headlessInputs ? confirm.summary + u'\n' + QStringLiteral("  ") +
-                                            confirm.files.join(QStringLiteral("\n  ")) +
-                                            QStringLiteral("\n(--yes 가 없어 아무것도 바꾸지 않았습니다.)")
-                                      : QStringLiteral("변환을 취소했습니다. 바꾼 자료는 없습니다."));
+        ctx.notify(ctx.headlessInputs
+                       ? confirm.summary + u'\n' + QStringLiteral("  ") + confirm.files.join(QStringLiteral("\n  ")) +
+                             QStringLiteral("\n(--yes 가 없어 아무것도 바꾸지 않았습니다.)")
+                       : QStringLiteral("변환을 취소했습니다. 바꾼 자료는 없습니다."));
         return;
     }
     try {
