@@ -11,6 +11,7 @@
 #include "printing/ui/FrmPrint.h"
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
+#include "reports/fees/report26.h"
 #include "reports/fees/ui/FrmQ21.h"
 #include "reports/fees/ui/FrmQ22.h"
 #include "reports/forms/ui/FrmDMPrint.h"
@@ -534,6 +535,48 @@ TEST_F(Shell, ConversionRulesAreTypedIntoTheGrid) {
     EXPECT_EQ(g.RawText(1, 1), u"A1"_qs);
     EXPECT_EQ(g.Value(1, 3), 2);
     EXPECT_TRUE(g.IsEmpty(1, 4));
+}
+
+// The conversion's confirmation stays on the screen however many files it lists: the files
+// scroll, the question and its buttons are shown, and "아니요" is the default.
+TEST_F(Shell, ConversionConfirmationFitsTheScreen) {
+    reports::ConversionConfirm c;
+    for (int i = 1; i <= 48; ++i)
+        c.files << QStringLiteral("C:\\CLINIC\\DATA\\MONTH\\SLIP26%1.mdb: 처방 %2줄 (처방전 %3장)")
+                       .arg(i, 2, 10, QChar(u'0'))
+                       .arg(i * 31)
+                       .arg(i * 7);
+    c.summary = u"다음 처방 자료 37,200줄(파일 48개)을 변환 규칙대로 바꿉니다."_qs;
+    c.question = u"바꾸기 전에 각 파일을 백업합니다. 계속하시겠습니까?"_qs;
+    w->openReport(u"사용수가변환"_qs);
+    QApplication::processEvents();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTimer::singleShot(0, box, &QDialog::reject); // never left open by a failed check
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        auto* list = box->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 48);
+        QPushButton* no = nullptr;
+        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_LE(b->mapTo(box, QPoint(0, b->height())).y(), box->height());
+            if (b->text() == u"아니요"_qs) no = b;
+        }
+        ASSERT_NE(no, nullptr);
+        EXPECT_TRUE(no->isDefault());
+        if (qEnvironmentVariableIsSet("MARVANE_SHOTS"))
+            box->grab().save(qEnvironmentVariable("MARVANE_SHOTS") + u"/confirm.png"_qs);
+        checked = true;
+        QTest::keyClick(box, Qt::Key_Return); // the default answer: no
+    });
+    framework::QueryState q;
+    framework::RunContext ctx{s, q, *w->activeDocument()};
+    EXPECT_FALSE(reports::confirmConversion(ctx, c, w.get()));
+    EXPECT_TRUE(checked);
 }
 
 // "등록 수가 검색 조건": ticking a line clears "전체선택", and "전체선택" clears the rest.

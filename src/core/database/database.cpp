@@ -72,6 +72,18 @@ IndexDef& TableDef::CreateIndex(const QString& name) {
     return indexes_.last();
 }
 
+QVariant Recordset::Bookmark() const {
+    throw DbError(DbError::Usage, QString(), QStringLiteral("이 레코드셋의 레코드에는 책갈피가 없습니다."));
+}
+
+qint64 Database::Execute(const QString&, const QVariantList&) {
+    throw DbError(DbError::ReadOnly, Name(), QStringLiteral("%1 에는 쓸 수 없습니다.").arg(Name()));
+}
+
+QByteArray Database::fileStamp() {
+    return {};
+}
+
 QString Database::checkIntegrity() {
     throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 검사할 수 없습니다.").arg(Name()));
 }

@@ -32,7 +32,17 @@ private:
     QString message_;
 };
 
-enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4 };
+enum RecordsetType {
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+    // Added to a dynaset or snapshot of "select * from" one table: its records carry their
+    // bookmarks (Recordset::Bookmark), also on a read-only database.
+    dbBookmarked = 0x100
+};
+inline RecordsetType operator|(RecordsetType a, RecordsetType b) {
+    return RecordsetType(int(a) | int(b));
+}
 
 enum FieldType {
     dbBoolean = 1,
@@ -74,6 +84,9 @@ public:
     virtual void MoveNext() = 0;
     virtual void MovePrevious() = 0;
     virtual qint64 RecordCount() const = 0;
+    // The current record's bookmark: what finds it again in its table (the engine's row
+    // number). Only records of a dynaset, or of a recordset opened with dbBookmarked, have one.
+    virtual QVariant Bookmark() const;
     // DAO's AbsolutePosition: makes record `row` (0-based, 0..RecordCount() - 1) the current one.
     virtual void SetAbsolutePosition(qint64 row) = 0;
 
@@ -152,6 +165,12 @@ public:
     virtual QStringList TableNames() const = 0;
     virtual void Close() = 0;
 
+    // Runs an action query (UPDATE, INSERT or DELETE in the engine's own dialect, values bound
+    // to its "?" markers) inside the caller's transaction; returns the records it changed.
+    virtual qint64 Execute(const QString& sql, const QVariantList& params = {});
+    // A stamp of the file's state that moves with every change any program commits to it
+    // (for a file that keeps changes in a write-ahead log: "", no stamp can be taken).
+    virtual QByteArray fileStamp();
     // Whether this is the read-only copy of one of the suite's Access (Jet) files.
     virtual bool isJetCopy() const { return false; }
     // The engine's quick check of the whole file: "" when it is sound, else what is wrong.

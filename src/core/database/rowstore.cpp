@@ -159,10 +159,7 @@ struct Raw {
 
 QVariant RowStore::value(qint64 row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
-    if (!replaced_.isEmpty()) {
-        auto it = replaced_.constFind(row);
-        if (it != replaced_.constEnd()) return it->value(column);
-    }
+    if (const QVariant* v = replacedValue(row, column)) return *v;
     locate(row);
     const char* at = rowData(row) + cachedOffsets_[size_t(column)];
     const Raw f{static_cast<unsigned char>(*at), at + 1};
@@ -184,10 +181,7 @@ QVariant RowStore::value(qint64 row, int column) const {
 
 QString RowStore::trimmedText(qint64 row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
-    if (!replaced_.isEmpty() && replaced_.contains(row)) {
-        const QVariant v = value(row, column);
-        return v.isNull() ? QString() : v.toString().trimmed();
-    }
+    if (const QVariant* v = replacedValue(row, column)) return v->isNull() ? QString() : v->toString().trimmed();
     locate(row);
     const char* at = rowData(row) + cachedOffsets_[size_t(column)];
     const Raw f{static_cast<unsigned char>(*at), at + 1};
@@ -215,10 +209,8 @@ QString RowStore::trimmedText(qint64 row, int column) const {
 
 double RowStore::number(qint64 row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return 0;
-    if (!replaced_.isEmpty() && replaced_.contains(row)) {
-        const QVariant v = value(row, column);
-        return v.isNull() ? 0 : (v.typeId() == QMetaType::QString ? jetVal(v.toString()) : v.toDouble());
-    }
+    if (const QVariant* v = replacedValue(row, column))
+        return v->isNull() ? 0 : (v->typeId() == QMetaType::QString ? jetVal(v->toString()) : v->toDouble());
     locate(row);
     const char* at = rowData(row) + cachedOffsets_[size_t(column)];
     const Raw f{static_cast<unsigned char>(*at), at + 1};
@@ -236,7 +228,13 @@ double RowStore::number(qint64 row, int column) const {
 }
 
 void RowStore::replaceRow(qint64 row, const QVector<QVariant>& values) {
-    replaced_.insert(row, values);
+    QHash<int, QVariant>& cells = replaced_[row];
+    for (int c = 0; c < values.size(); ++c)
+        cells.insert(c, values[c]);
+}
+
+void RowStore::replaceValue(qint64 row, int column, const QVariant& value) {
+    replaced_[row].insert(column, value);
 }
 
 } // namespace db

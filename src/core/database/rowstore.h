@@ -59,6 +59,8 @@ public:
     QString trimmedText(qint64 row, int column) const; // "" for Null
     double number(qint64 row, int column) const;       // Val of a text, 0 for Null
     void replaceRow(qint64 row, const QVector<QVariant>& values);
+    // Gives one cell of a row another value (an edit written back).
+    void replaceValue(qint64 row, int column, const QVariant& value);
 
 private:
     enum Tag : unsigned char { TNull, TInt32, TInt64, TDouble, TText, TBlob };
@@ -71,10 +73,17 @@ private:
         size_t capacity;
     };
     std::vector<Block> blocks_;
-    char* w_ = nullptr;             // where the next value goes, in the last block
-    char* end_ = nullptr;           // the last block's end
-    std::vector<quint64> rowStart_; // block number << 32 | offset in the block
-    QHash<qint64, QVector<QVariant>> replaced_;
+    char* w_ = nullptr;                            // where the next value goes, in the last block
+    char* end_ = nullptr;                          // the last block's end
+    std::vector<quint64> rowStart_;                // block number << 32 | offset in the block
+    QHash<qint64, QHash<int, QVariant>> replaced_; // cells written back, by row and column
+    const QVariant* replacedValue(qint64 row, int column) const {
+        if (replaced_.isEmpty()) return nullptr;
+        auto it = replaced_.constFind(row);
+        if (it == replaced_.constEnd()) return nullptr;
+        auto c = it->constFind(column);
+        return c == it->constEnd() ? nullptr : &*c;
+    }
     mutable qint64 cachedRow_ = -1;
     mutable std::vector<quint32> cachedOffsets_;
 

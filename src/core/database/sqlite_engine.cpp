@@ -298,7 +298,8 @@ void appendRow(RowStore& store, sqlite3_stmt* st, int n) {
 class SqliteRecordset : public Recordset {
 public:
     // A dynaset or snapshot: the whole result is read now and the statement finalized.
-    SqliteRecordset(ConnectionPtr c, const QString& jetSql, const QVariantList& params, bool editable)
+    SqliteRecordset(ConnectionPtr c, const QString& jetSql, const QVariantList& params, bool editable,
+                    bool bookmarked = false)
         : c_(std::move(c)) {
         SqlTranslation tr;
         try {
@@ -313,7 +314,7 @@ public:
                               .arg(params.size())
                               .arg(jetSql));
         QString sql = tr.sql;
-        if (editable && tr.selectsStar && !c_->readOnly) {
+        if (((editable && !c_->readOnly) || bookmarked) && tr.selectsStar) {
             table_ = tableInfo(c_, tr.singleTable);
             sql = QStringLiteral("SELECT %1 AS __rowid__, ").arg(table_.rowidName) + sql.mid(7);
             rowidColumn_ = true;
@@ -386,6 +387,10 @@ public:
         ensureRows();
         return store_.rowCount();
     }
+    QVariant Bookmark() const override {
+        if (!rowidColumn_ || Eof() || Bof()) return Recordset::Bookmark();
+        return raw(0);
+    }
 
     int FieldCount() const override { return store_.columnCount() - offset(); }
     QString FieldName(int i) const override { return store_.columnNames().value(i + offset()); }
@@ -395,7 +400,11 @@ public:
         return i - offset();
     }
     QVariant Value(int i) const override {
-        if (editing_) return buffer_.value(i + offset());
+        if (adding_) return buffer_.value(i + offset());
+        if (editing_) {
+            auto it = edits_.constFind(i + offset());
+            if (it != edits_.constEnd()) return *it;
+        }
         return raw(i + offset());
     }
     QString TrimmedText(int i) const override {
@@ -524,9 +533,8 @@ public:
     void Edit() override {
         requireWritable();
         if (Eof() || Bof()) throw DbError(DbError::Usage, c_->path, QStringLiteral("고칠 레코드가 없습니다."));
-        buffer_.resize(store_.columnCount());
-        for (int i = 0; i < store_.columnCount(); ++i)
-            buffer_[i] = raw(i);
+        // Only the fields written are kept; the others are read from the row as it is.
+        edits_.clear();
         editing_ = true;
         adding_ = false;
     }
@@ -535,17 +543,22 @@ public:
             throw DbError(DbError::Usage, c_->path, QStringLiteral("AddNew 나 Edit 없이 값을 쓸 수 없습니다."));
         if (i < 0 || i >= FieldCount())
             throw DbError(DbError::Usage, c_->path, QStringLiteral("필드 번호 %1 이(가) 없습니다.").arg(i));
-        buffer_[i + offset()] = v;
+        if (adding_)
+            buffer_[i + offset()] = v;
+        else
+            edits_.insert(i + offset(), v);
         dirty_.insert(i + offset());
     }
     void Update() override {
         if (!editing_)
             throw DbError(DbError::Usage, c_->path, QStringLiteral("Update 전에 AddNew 나 Edit 가 필요합니다."));
+        std::vector<int> dirty(dirty_.begin(), dirty_.end());
+        std::sort(dirty.begin(), dirty.end());
         QStringList cols;
         QVariantList vals;
-        for (int i : dirty_) {
+        for (int i : dirty) {
             cols << quoteName(store_.columnNames()[i]);
-            vals << buffer_[i];
+            vals << (adding_ ? buffer_[i] : edits_.value(i));
         }
         if (adding_) {
             QStringList marks;
@@ -566,31 +579,50 @@ public:
                     store_.appendVariant(v);
             }
         } else if (!cols.isEmpty()) {
-            QStringList sets;
-            for (int i = 0; i < cols.size(); ++i)
-                sets << cols[i] + QStringLiteral(" = ?%1").arg(i + 1);
-            Statement s(c_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                                .arg(quoteName(table_.name), sets.join(QStringLiteral(", ")), table_.rowidName)
-                                .arg(vals.size() + 1));
-            s.bindAll(vals);
-            s.bind(vals.size() + 1, buffer_[0]);
-            s.step();
+            // One statement for each set of fields written, prepared once: a conversion writes
+            // the same few fields of thousands of rows.
+            const QString sql = cols.join(u',');
+            std::shared_ptr<Statement>& s = updates_[sql];
+            if (!s) {
+                QStringList sets;
+                for (int i = 0; i < cols.size(); ++i)
+                    sets << cols[i] + QStringLiteral(" = ?%1").arg(i + 1);
+                s = std::make_shared<Statement>(
+                    c_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                            .arg(quoteName(table_.name), sets.join(QStringLiteral(", ")), table_.rowidName)
+                            .arg(vals.size() + 1));
+            }
+            s->reset();
+            s->bindAll(vals);
+            s->bind(vals.size() + 1, raw(0));
+            s->step();
+            s->reset();
             if (positionedBySeek_) {
-                seekValues_ = buffer_;
+                QVector<QVariant> row(store_.columnCount());
+                for (int i = 0; i < row.size(); ++i)
+                    row[i] = raw(i);
+                for (auto it = edits_.constBegin(); it != edits_.constEnd(); ++it)
+                    row[it.key()] = it.value();
+                seekValues_ = row;
                 seekEdited_ = true;
-            } else
-                store_.replaceRow(pos_, buffer_);
+            } else {
+                for (auto it = edits_.constBegin(); it != edits_.constEnd(); ++it)
+                    store_.replaceValue(pos_, it.key(), it.value());
+            }
         }
         editing_ = adding_ = false;
         dirty_.clear();
+        edits_.clear();
     }
     void CancelUpdate() override {
         editing_ = adding_ = false;
         dirty_.clear();
+        edits_.clear();
     }
     void Close() override {
         seekPlain_.reset();
         seekNoCase_.reset();
+        updates_.clear();
     }
 
 private:
@@ -610,8 +642,10 @@ private:
     QVector<QVariant> seekValues_; // that row as changed by Update
     bool seekEdited_ = false;
     bool editing_ = false, adding_ = false;
-    QVector<QVariant> buffer_;
+    QVector<QVariant> buffer_;   // a new record's fields
+    QHash<int, QVariant> edits_; // an edited record's fields written
     QSet<int> dirty_;
+    QHash<QString, std::shared_ptr<Statement>> updates_;
 
     int offset() const { return rowidColumn_ ? 1 : 0; }
 
@@ -725,6 +759,7 @@ QString literal(const QVariant& v) {
 }
 
 ConnectionPtr connect(const QString& path, int flags, bool readOnly);
+sqlite3_file* mainFile(sqlite3* handle);
 
 // SQLite's quick check: "" when the file is sound, else the first problems it names.
 QString quickCheck(const ConnectionPtr& c) {
@@ -756,7 +791,47 @@ public:
         QString text = source.trimmed();
         if (!text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
             text = QStringLiteral("select * from [") + text + u']';
-        return std::make_unique<SqliteRecordset>(c_, text, params, type == dbOpenDynaset);
+        return std::make_unique<SqliteRecordset>(c_, text, params, (type & ~dbBookmarked) == dbOpenDynaset,
+                                                 (type & dbBookmarked) != 0);
+    }
+
+    qint64 Execute(const QString& sql, const QVariantList& params) override {
+        require();
+        if (c_->readOnly)
+            throw DbError(DbError::ReadOnly, c_->path,
+                          QStringLiteral("%1 파일은 읽기 전용으로 열려 있어 쓸 수 없습니다.").arg(c_->path));
+        std::shared_ptr<Statement>& s = actions_[sql];
+        if (!s) s = std::make_shared<Statement>(c_, sql);
+        s->reset();
+        s->bindAll(params);
+        s->step();
+        s->reset();
+        return sqlite3_changes64(c_->handle);
+    }
+
+    QByteArray fileStamp() override {
+        require();
+        // Read inside one read of the file: its header counts the commits made to it (bytes
+        // 24..27) and its pages (28..31); bytes 18 and 19 are 2 in WAL mode, where the count
+        // does not move.
+        const bool own = sqlite3_get_autocommit(c_->handle);
+        if (own) c_->exec("BEGIN");
+        QByteArray stamp;
+        try {
+            c_->exec("SELECT count(*) FROM sqlite_master");
+            sqlite3_file* f = mainFile(c_->handle);
+            unsigned char h[100];
+            sqlite3_int64 size = 0;
+            if (f && f->pMethods->xRead(f, h, 100, 0) == SQLITE_OK && f->pMethods->xFileSize(f, &size) == SQLITE_OK &&
+                h[18] == 1 && h[19] == 1 && !QFileInfo::exists(c_->path + QStringLiteral("-wal")))
+                stamp = QByteArray(reinterpret_cast<const char*>(h + 24), 8) + QByteArray::number(size) + '|' +
+                        core::platform::fileIdentity(c_->path).toUtf8();
+        } catch (...) {
+            if (own) sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (own) c_->exec("COMMIT");
+        return stamp;
     }
 
     void BeginTrans() override {
@@ -809,6 +884,7 @@ public:
     }
 
     void Close() override {
+        actions_.clear();
         if (c_ && !sqlite3_get_autocommit(c_->handle)) sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         c_.reset();
     }
@@ -837,6 +913,8 @@ public:
             ConnectionPtr dest;
             try {
                 dest = connect(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, false);
+                // A copy cut short is thrown away, not recovered: no journal; synced whole.
+                dest->exec("PRAGMA journal_mode = OFF");
                 dest->exec("PRAGMA synchronous = FULL");
             } catch (const DbError& e) {
                 throw fail(e.message());
@@ -851,22 +929,58 @@ public:
                                .message());
         }
         core::platform::syncFolder(QFileInfo(target).absolutePath());
-        // The copy must read back whole, and hold as many pages as the file it copies.
-        try {
-            ConnectionPtr check = connect(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, false);
-            const QString problem = quickCheck(check);
-            if (!problem.isEmpty()) throw fail(problem);
-            if (pageCount(check) != pageCount(c_)) throw fail(QStringLiteral("복사본의 크기가 원본과 다릅니다."));
-        } catch (const DbError& e) {
-            if (QFileInfo::exists(target)) throw fail(e.message());
-            throw;
-        }
+        // The copy must read back as the file it copies.
+        const QString problem = sameAsCopied(target);
+        if (!problem.isEmpty()) throw fail(problem);
     }
 
 private:
     ConnectionPtr c_;
+    QHash<QString, std::shared_ptr<Statement>> actions_; // Execute's statements, prepared once
     void require() const {
         if (!c_) throw DbError(DbError::Usage, QString(), QStringLiteral("닫힌 데이터베이스입니다."));
+    }
+
+    // Whether the copy at `target` reads back as this database: page for page the same bytes
+    // as the file (read through this connection's own descriptor) but for the header's
+    // counters, which the copy's own commit sets. A file that keeps recent changes in its
+    // write-ahead log differs from its copy on disk: the copy is then checked by the engine.
+    QString sameAsCopied(const QString& target) const {
+        sqlite3_file* f = mainFile(c_->handle);
+        QFile copy(target);
+        if (!copy.open(QIODevice::ReadOnly)) return QStringLiteral("복사본을 읽을 수 없습니다.");
+        const qint64 pages = pageCount(c_);
+        Statement ps(c_, QStringLiteral("PRAGMA page_size"));
+        const qint64 pageSize = ps.step() ? ps.column(0).toLongLong() : 0;
+        sqlite3_int64 size = 0;
+        if (!f || pageSize <= 0 || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+            return QStringLiteral("원본을 읽을 수 없습니다.");
+        if (copy.size() != pages * pageSize) return QStringLiteral("복사본의 크기가 원본과 다릅니다.");
+        const bool wal = QFileInfo::exists(c_->path + QStringLiteral("-wal")) || size != pages * pageSize;
+        if (wal) {
+            ConnectionPtr check = connect(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, false);
+            if (pageCount(check) != pages) return QStringLiteral("복사본의 크기가 원본과 다릅니다.");
+            return quickCheck(check);
+        }
+        QByteArray original(int(pageSize), Qt::Uninitialized);
+        for (qint64 p = 0; p < pages; ++p) {
+            const QByteArray copied = copy.read(pageSize);
+            if (copied.size() != pageSize ||
+                f->pMethods->xRead(f, original.data(), int(pageSize), p * pageSize) != SQLITE_OK)
+                return QStringLiteral("복사본을 끝까지 읽을 수 없습니다.");
+            if (p == 0) {
+                // The change counter and the page count (24..31), the schema cookie the copy
+                // moves on (40..43), the version it was written with (92..99).
+                if (memcmp(copied.constData(), original.constData(), 24) != 0 ||
+                    memcmp(copied.constData() + 32, original.constData() + 32, 8) != 0 ||
+                    memcmp(copied.constData() + 44, original.constData() + 44, 48) != 0 ||
+                    memcmp(copied.constData() + 100, original.constData() + 100, size_t(pageSize - 100)) != 0)
+                    return QStringLiteral("복사본의 첫 쪽이 원본과 다릅니다.");
+            } else if (copied != original) {
+                return QStringLiteral("복사본의 %1쪽이 원본과 다릅니다.").arg(p + 1);
+            }
+        }
+        return {};
     }
 };
 
@@ -986,6 +1100,9 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
     // suite now, and the size check cannot race with a writer. An exclusive open keeps its
     // lock until it closes, so no other program writes meanwhile.
     if (exclusive) c->exec("PRAGMA locking_mode = EXCLUSIVE");
+    // A writer that changes much of a file in one transaction keeps the changed pages in memory
+    // (up to 256 MB) rather than spilling them early, which syncs the journal mid-transaction.
+    if (!readOnly) c->exec("PRAGMA cache_size = -262144");
     c->exec(exclusive && !readOnly ? "BEGIN EXCLUSIVE" : "BEGIN");
     try {
         c->exec("SELECT count(*) FROM sqlite_master");

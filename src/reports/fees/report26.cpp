@@ -275,11 +275,33 @@ OrderLine lineOf(const db::Recordset& rs, const SlotFields& f) {
     return l;
 }
 
+// The fields of an order line a rule writes.
+enum LineField : quint8 { FCode = 1, FName = 2, FDos = 4, FDay = 8, FYb = 16, FSw = 32 };
+
+// A line as the rules leave it, and the fields they write.
+struct LineEdit {
+    int slot; // index into the file's slots
+    OrderLine next;
+    quint8 fields;
+};
+
+// The lines of one slip the rules change.
+struct RowEdit {
+    QVariant bookmark;
+    std::vector<LineEdit> lines;
+};
+
 struct MonthFile {
-    int department;
+    int department = 0;
     QString path;
-    qint64 rows = 0; // slips read by the plan
+    qint64 rows = 0; // slips read
     int changedLines = 0, slips = 0;
+    QString damage;                   // why the file is not converted, when found damaged
+    QByteArray stamp;                 // the file's state the plan was made on ("": none)
+    std::vector<SlotFields> slots;    // the slots' fields in the plan's recordset
+    std::vector<QString> columnNames; // their names, six a slot in LineField order ("": none)
+    std::vector<RowEdit> edits;       // what the rules change, slip by slip
+    std::vector<int> counts;          // the lines each rule changes
 };
 
 // What became of one planned file.
@@ -301,6 +323,10 @@ QString listed(const QStringList& lines) {
     return out;
 }
 
+QString quotedName(const QString& n) {
+    return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 class Conversion {
 public:
     Conversion(framework::RunContext& ctx, std::vector<ConversionRule> rules) : ctx_(ctx), rules_(std::move(rules)) {
@@ -313,7 +339,8 @@ public:
         if (q.combo[2].index > 0) sql_ += QStringLiteral(" and gb3 = %1").arg(q.combo[2].index);
     }
 
-    // Reads every month's orders and counts the lines the rules would change.
+    // Reads every month's orders and notes the lines the rules would change. A damaged file is
+    // noted and not read.
     void plan() {
         walkMonthlyDatabases(
             ctx_, 30, core::yyyymm(ctx_.query.dateS), core::yyyymm(ctx_.query.dateE), [&](DataFile& f) {
@@ -325,63 +352,67 @@ public:
                                        "SQLite 로 옮기고, 옮긴 폴더를 드라이브 표에 지정하십시오.")
                             .arg(f.path));
                 ctx_.status(QStringLiteral("바꿀 처방을 세는 중: %1").arg(f.path));
-                MonthFile m{f.department, f.path};
-                auto rs = f.database.OpenRecordset(sql_, db::dbOpenSnapshot, params_);
-                m.rows = rs->RecordCount();
-                const auto slots = slotFields(*rs);
-                forEachRecord(ctx_, *rs, [&] {
-                    bool any = false;
-                    for (const SlotFields& sf : slots) {
-                        OrderLine line = lineOf(*rs, sf);
-                        if (line.code.isEmpty() && line.name.isEmpty()) break;
-                        bool matched = false;
-                        for (const ConversionRule& r : rules_)
-                            if (r.complete() && r.matches(line)) {
-                                r.apply(line);
-                                matched = true;
-                            }
-                        if (matched) {
-                            ++m.changedLines;
-                            any = true;
-                        }
-                    }
-                    if (any) ++m.slips;
-                });
-                if (m.changedLines > 0) files_.push_back(m);
+                MonthFile m;
+                m.department = f.department;
+                m.path = f.path;
+                planFile(f.database, m, true);
+                if (!m.damage.isEmpty() || m.changedLines > 0) files_.push_back(std::move(m));
             });
     }
 
-    const std::vector<MonthFile>& files() const { return files_; }
+    bool nothingToDo() const { return files_.empty(); }
+    bool anythingToConvert() const {
+        for (const MonthFile& m : files_)
+            if (m.damage.isEmpty()) return true;
+        return false;
+    }
 
     ConversionConfirm confirmation() const {
         ConversionConfirm c;
-        int lines = 0;
+        int lines = 0, files = 0;
+        QStringList damaged;
         for (const MonthFile& m : files_) {
+            if (!m.damage.isEmpty()) {
+                damaged << QStringLiteral("%1: %2").arg(m.path, m.damage);
+                continue;
+            }
             lines += m.changedLines;
+            ++files;
             c.files << QStringLiteral("%1: 처방 %2줄 (처방전 %3장)").arg(m.path).arg(m.changedLines).arg(m.slips);
         }
         c.summary = QStringLiteral("다음 처방 자료 %1줄(파일 %2개)을 변환 규칙대로 바꿉니다.")
                         .arg(QLocale(QLocale::Korean).toString(lines))
-                        .arg(files_.size());
+                        .arg(files);
+        if (!damaged.isEmpty())
+            c.summary += QStringLiteral("\n손상된 파일 %1개는 바꾸지 않습니다:").arg(damaged.size()) + listed(damaged);
         c.question = QStringLiteral("바꾸기 전에 각 파일을 백업합니다. 계속하시겠습니까?");
         c.text = c.summary + u'\n' + QStringLiteral("  ") + c.files.join(QStringLiteral("\n  ")) +
                  QStringLiteral("\n\n") + c.question;
         return c;
     }
 
-    // Converts the planned files one by one; what became of each is in outcomes(). Throws
+    // What the plan found wrong, when there is nothing to convert.
+    QString damageReport() const {
+        QStringList damaged;
+        for (const MonthFile& m : files_)
+            if (!m.damage.isEmpty()) damaged << QStringLiteral("%1: %2").arg(m.path, m.damage);
+        return QStringLiteral("다음 파일이 손상되어 바꾸지 않았습니다:") + listed(damaged) + u'\n' + kRecalculate;
+    }
+
+    // Converts the planned files one by one; what became of each is in outcomes. Throws
     // ConfigError when no backup folder can be made (nothing is written then).
     void write(grid::Grid& g) {
         makeBackupFolder();
         qint64 total = 0;
         for (const MonthFile& m : files_)
-            total += m.rows;
+            total += qint64(m.edits.size());
         total_ = std::max<qint64>(total, 1);
         for (size_t i = 0; i < files_.size(); ++i) {
-            const MonthFile& m = files_[i];
+            MonthFile& m = files_[i];
             FileOutcome o{&m};
             current_ = int(i);
             try {
+                if (!m.damage.isEmpty()) throw core::ConfigError(m.damage);
                 o.lines = convertFile(m, g);
                 o.converted = true;
             } catch (const db::DbError& e) {
@@ -454,6 +485,62 @@ private:
     qint64 total_ = 1, rowsDone_ = 0;
     int current_ = -1;
 
+    // Reads a file's slips and notes what the rules change in them, as of one state of the
+    // file (its stamp; "" when another program may have written it meanwhile). `progress`:
+    // the reading steps the progress panel.
+    void planFile(db::Database& database, MonthFile& m, bool progress) {
+        m.edits.clear();
+        m.counts.assign(rules_.size(), 0);
+        m.changedLines = m.slips = 0;
+        const QByteArray before = database.fileStamp();
+        m.damage = database.checkIntegrity();
+        if (!m.damage.isEmpty()) {
+            m.damage = QStringLiteral("파일이 손상되어 있습니다 (%1). 진료 프로그램에서 먼저 복구하십시오.")
+                           .arg(m.damage.left(200));
+            return;
+        }
+        auto rs = database.OpenRecordset(sql_, db::dbOpenSnapshot | db::dbBookmarked, params_);
+        m.rows = rs->RecordCount();
+        m.slots = slotFields(*rs);
+        m.columnNames.clear();
+        for (const SlotFields& f : m.slots)
+            for (int i : {f.code, f.name, f.dos, f.day, f.yb, f.sw})
+                m.columnNames.push_back(i >= 0 ? rs->FieldName(i) : QString());
+        auto row = [&] {
+            RowEdit edit;
+            for (size_t k = 0; k < m.slots.size(); ++k) {
+                const OrderLine line = lineOf(*rs, m.slots[k]);
+                if (line.code.isEmpty() && line.name.isEmpty()) break;
+                LineEdit e{int(k), line, 0};
+                for (size_t i = 0; i < rules_.size(); ++i) {
+                    const ConversionRule& r = rules_[i];
+                    // Later rules are tested against the line as the earlier ones left it.
+                    if (!r.complete() || !r.matches(e.next)) continue;
+                    r.apply(e.next);
+                    ++m.counts[i];
+                    e.fields |= (r.to.code.isEmpty() ? 0 : FCode) | (r.to.name.isEmpty() ? 0 : FName) |
+                                (r.to.dos == 0 ? 0 : FDos) | (r.to.day == 0 ? 0 : FDay) |
+                                (r.to.yb.isEmpty() ? 0 : FYb) | (r.toSw == 0 ? 0 : FSw);
+                }
+                if (e.fields == 0) continue;
+                ++m.changedLines;
+                edit.lines.push_back(std::move(e));
+            }
+            if (edit.lines.empty()) return;
+            ++m.slips;
+            edit.bookmark = rs->Bookmark();
+            m.edits.push_back(std::move(edit));
+        };
+        if (progress) {
+            forEachRecord(ctx_, *rs, row);
+        } else {
+            for (; !rs->Eof(); rs->MoveNext())
+                row();
+        }
+        const QByteArray after = database.fileStamp();
+        m.stamp = before == after ? after : QByteArray();
+    }
+
     // A folder of this run's own: never one another run made, never a file written over.
     void makeBackupFolder() {
         const QString base = ctx_.session.ownFile(QStringLiteral("backup"));
@@ -480,7 +567,7 @@ private:
 
     // Converts one file whole, in one transaction; returns the lines converted. Throws DbError
     // or ConfigError with the file as it was.
-    int convertFile(const MonthFile& m, grid::Grid& g) {
+    int convertFile(MonthFile& m, grid::Grid& g) {
         core::Session& s = ctx_.session;
         s.SelectDepartment(s.SetupMatrix(12, m.department));
         const QString fileNo = QStringLiteral("파일 %1/%2").arg(current_ + 1).arg(files_.size());
@@ -489,75 +576,70 @@ private:
         // is checked, copied and converted. A file the suite holds, or one that cannot be
         // written, fails here, before anything is written.
         auto database = s.openExclusive(m.path);
-        const QString damage = database->checkIntegrity();
-        if (!damage.isEmpty())
-            throw db::DbError(db::DbError::Corrupt, m.path,
-                              QStringLiteral("파일이 손상되어 있습니다 (%1). 진료 프로그램에서 먼저 복구하십시오.")
-                                  .arg(damage.left(200)));
+        // Written since the plan (or in a state no stamp tells): checked and read again, now
+        // that nobody else can write it.
+        if (m.stamp.isEmpty() || database->fileStamp() != m.stamp) {
+            total_ -= qint64(m.edits.size());
+            planFile(*database, m, false);
+            if (!m.damage.isEmpty()) throw db::DbError(db::DbError::Corrupt, m.path, m.damage);
+            total_ += qint64(m.edits.size());
+        }
         const QString native = s.paths().resolve(m.path);
         const QString folder = backupFolder_ + QStringLiteral("/%1").arg(m.department);
         int error = 0;
-        if (!core::platform::makePrivateFolder(folder, &error) && error != EEXIST)
+        if (core::platform::makePrivateFolder(folder, &error))
+            core::platform::syncFolder(backupFolder_);
+        else if (error != EEXIST)
             throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).")
                                         .arg(folder, QString::fromLocal8Bit(strerror(error))));
         database->backupTo(folder + u'/' + QFileInfo(native).fileName());
 
-        std::vector<int> counts(rules_.size(), 0);
-        int lines = 0;
         database->BeginTrans();
-        auto rs = database->OpenRecordset(sql_, db::dbOpenDynaset, params_);
-        const auto slots = slotFields(*rs);
-        const qint64 rows = rs->RecordCount();
-        qint64 row = 0;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            bool edited = false;
-            for (const SlotFields& sf : slots) {
-                const OrderLine line = lineOf(*rs, sf);
-                if (line.code.isEmpty() && line.name.isEmpty()) break;
-                OrderLine next = line;
-                bool code = false, name = false, dos = false, day = false, yb = false, sw = false;
-                for (size_t i = 0; i < rules_.size(); ++i) {
-                    const ConversionRule& r = rules_[i];
-                    // Later rules are tested against the line as the earlier ones left it.
-                    if (!r.complete() || !r.matches(next)) continue;
-                    r.apply(next);
-                    ++counts[i];
-                    code = code || !r.to.code.isEmpty();
-                    name = name || !r.to.name.isEmpty();
-                    dos = dos || r.to.dos != 0;
-                    day = day || r.to.day != 0;
-                    yb = yb || !r.to.yb.isEmpty();
-                    sw = sw || r.toSw != 0;
-                }
-                if (!(code || name || dos || day || yb || sw)) continue;
-                if (!edited) rs->Edit();
-                edited = true;
-                ++lines;
-                if (code && sf.code >= 0) rs->SetValue(sf.code, next.code);
-                if (name && sf.name >= 0) rs->SetValue(sf.name, next.name);
-                if (dos && sf.dos >= 0) rs->SetValue(sf.dos, next.dos);
-                if (day && sf.day >= 0) rs->SetValue(sf.day, next.day);
-                if (yb && sf.yb >= 0) rs->SetValue(sf.yb, next.yb);
-                if (sw && sf.sw >= 0) rs->SetValue(sf.sw, next.sw);
+        const QLocale ko(QLocale::Korean);
+        qint64 done = 0;
+        const qint64 rows = qint64(m.edits.size());
+        for (const RowEdit& row : m.edits) {
+            QStringList sets;
+            QVariantList values;
+            for (const LineEdit& e : row.lines) {
+                const auto set = [&](LineField field, int index, const QVariant& v) {
+                    const QString& name = m.columnNames[size_t(e.slot) * 6 + size_t(index)];
+                    if (!(e.fields & field) || name.isEmpty()) return;
+                    values << v;
+                    sets << quotedName(name) + QStringLiteral(" = ?%1").arg(values.size());
+                };
+                set(FCode, 0, e.next.code);
+                set(FName, 1, e.next.name);
+                set(FDos, 2, e.next.dos);
+                set(FDay, 3, e.next.day);
+                set(FYb, 4, e.next.yb);
+                set(FSw, 5, e.next.sw);
             }
-            if (edited) rs->Update();
-            ++row;
+            if (!sets.isEmpty()) {
+                values << row.bookmark;
+                const qint64 changed = database->Execute(QStringLiteral("UPDATE slip SET %1 WHERE rowid = ?%2")
+                                                             .arg(sets.join(QStringLiteral(", ")))
+                                                             .arg(values.size()),
+                                                         values);
+                if (changed != 1)
+                    throw db::DbError(db::DbError::Other, m.path,
+                                      QStringLiteral("처방전 하나를 다시 찾을 수 없습니다. 파일을 바꾸지 않았습니다."));
+            }
+            ++done;
             ++rowsDone_;
-            if ((row & 255) == 0 || row == rows) {
-                ctx_.progress(int(rowsDone_ * 100 / total_));
+            if ((done & 255) == 0 || done == rows) {
+                ctx_.progress(int(std::min<qint64>(rowsDone_ * 100 / total_, 100)));
                 ctx_.status(QStringLiteral("사용수가 변환 %1: %2, 처방전 %3 / %4")
-                                .arg(fileNo, m.path, QLocale(QLocale::Korean).toString(row),
-                                     QLocale(QLocale::Korean).toString(rows)));
+                                .arg(fileNo, m.path, ko.toString(done), ko.toString(rows)));
                 framework::keepResponsive(ctx_);
             }
         }
-        rs->Close();
         // One commit, one sync: the file is converted whole, or (stopped, failed, killed) not at all.
         database->CommitTrans();
         database->Close();
         for (size_t i = 0; i < rules_.size(); ++i)
-            if (counts[i] > 0) g.AddValue(rules_[i].row, 13, counts[i]);
-        return lines;
+            if (m.counts[i] > 0) g.AddValue(rules_[i].row, 13, m.counts[i]);
+        return m.changedLines;
     }
 };
 
@@ -580,10 +662,11 @@ void ReadReport26(framework::RunContext& ctx) {
         ctx.stopMessage = QStringLiteral("변환을 중지했습니다. 바꾼 자료는 없습니다.");
         throw;
     }
-    if (conversion.files().empty()) {
+    if (conversion.nothingToDo()) {
         ctx.notify(QStringLiteral("변환 규칙에 맞는 처방이 없습니다. 바꾼 자료는 없습니다.\n") + kRecalculate);
         return;
     }
+    if (!conversion.anythingToConvert()) throw core::ConfigError(conversion.damageReport());
     ConversionConfirm confirm = conversion.confirmation();
     const bool yes = ctx.headlessInputs
                          ? ctx.headlessInputs->value(QStringLiteral("yes")).toString() == QLatin1String("1")
