@@ -378,7 +378,8 @@ void runAndExit(const CommandLine& cl) {
         code = cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
     } catch (const std::exception& e) {
         // Whatever goes wrong ends the run with a message, never an abort.
-        std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
+        std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n",
+                     shownOnTerminal(QString::fromUtf8(e.what())).toUtf8().constData());
         code = 1;
     }
     // Everything is written and closed by now. Taking the application object down would read

@@ -28,9 +28,9 @@ struct CommandLine {
     QString error;                // a Korean message when the options are wrong
 };
 
-// Reads the options and checks what needs no clinic: every file and folder named, numbers
-// written in digits alone, a batch's month; the conditions' values are checked against the
-// report's toolbar when it runs, before anything is read.
+// Reads the options and checks what needs no clinic: no file or folder named empty, numbers in
+// digits alone, options that belong together, a batch's month; the conditions' values are
+// checked against the report's toolbar when it runs, before anything is read.
 CommandLine parseCommandLine(const QStringList& args);
 
 // A text as it is written to the terminal: control characters other than the line break (from

@@ -31,7 +31,7 @@ private:
     QString target_, temp_;
     int fd_ = -1;
     int errno_ = 0;
-    bool readOnly_ = false; // the target is marked read-only
+    bool readOnly_ = false; // the target may not be replaced (marked read-only, or not ours to write)
     bool committed_ = false;
     bool refuseReadOnlyTarget();
     void discard();
