@@ -638,3 +638,45 @@ TEST_F(Conversion, ABadRulesFileConvertsNothing) {
     EXPECT_EQ(fileHash(march), before);
     EXPECT_FALSE(QDir(c.dir.filePath(u"backup"_qs)).exists());
 }
+
+// A batch line exports; it never converts (a conversion is a run of its own, confirmed on its own).
+TEST_F(Conversion, ABatchLineNeverConverts) {
+    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
+    const QByteArray before = fileHash(march);
+    QTemporaryDir work;
+    const QString rules = work.filePath(u"rules.csv"_qs);
+    writeFile(rules, "A1,,,,,,B2,,,,,\n");
+    const QByteArray run = "--run 26 --from 2026-03-01 --to 2026-04-30 --rules \"" + rules.toUtf8() + "\" ";
+    const QString batch = work.filePath(u"b.batch"_qs);
+    writeFile(batch, run + "--yes --export yes.csv\n" + run + "--export plan.csv\n");
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--batch"_qs,
+                                                                      batch, u"--out"_qs, work.filePath(u"out"_qs)});
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(r.out.contains(u"2건 가운데 1건 성공, 1건 실패"_qs)) << r.out; // the plan alone ran
+    EXPECT_TRUE(r.out.contains(u"자료를 바꾸지 않습니다"_qs)) << r.out;
+    EXPECT_FALSE(QFile::exists(work.filePath(u"out/yes.csv"_qs)));
+    EXPECT_EQ(fileHash(march), before);
+    EXPECT_TRUE(backupFolders().isEmpty()) << backupFolders().join(u' ');
+}
+
+// Under a file-size limit the backup fails whole and nothing is converted: the run ends with a
+// message instead of being killed by the signal halfway through the backup.
+TEST_F(Conversion, AFileSizeLimitStopsTheBackupWithAMessage) {
+    c.data(u"orders/slip2603.mdb"_qs,
+           slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}) +
+               u"CREATE TABLE filler (x BLOB); INSERT INTO filler VALUES (zeroblob(400000));"_qs);
+    const QByteArray before = fileHash(march);
+    QTemporaryDir work;
+    const QString rules = work.filePath(u"rules.csv"_qs);
+    writeFile(rules, "A1,,,,,,B2,,,,,\n");
+    // 64 KB: the settings files fit, a backup of the month file does not.
+    const ProcessResult p = runProgram(
+        u"bash"_qs, {u"-c"_qs, u"ulimit -f 64; exec \"$0\" \"$@\""_qs, QStringLiteral(STATS_BINARY), u"--app-dir"_qs,
+                     c.dir.path(), u"--run"_qs, u"26"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-04-30"_qs,
+                     u"--rules"_qs, rules, u"--yes"_qs, u"--export"_qs, work.filePath(u"o.csv"_qs)});
+    EXPECT_EQ(p.code, 1) << p.err; // not killed by SIGXFSZ
+    EXPECT_TRUE(p.err.contains(u"백업하지 못했습니다"_qs)) << p.err;
+    EXPECT_EQ(fileHash(march), before);
+    QDirIterator files(c.dir.filePath(u"backup"_qs), QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << files.next(); // no part of a backup left
+}

@@ -222,6 +222,32 @@ TEST(Templates, BrokenTemplatesNameFileAndLine) {
     EXPECT_THROW(g.LoadFromFile(u"/nonexistent/x.ss3"_qs), GridError);
 }
 
+// 64 levels of nesting are read, 65 refused: parentheses, signs and calls count alike.
+TEST(Formulas, SixtyFourLevelsOfNestingAndNoMore) {
+    struct Case {
+        const char* open;
+        const char* close;
+        int levelsEach;
+    } cases[] = {{"(", ")", 1}, {"-", "", 1}, {"abs(", ")", 1}, {"-(", ")", 2}};
+    for (const Case& c : cases) {
+        QString at64 = u"1"_qs;
+        for (int i = 0; i < 64 / c.levelsEach; ++i)
+            at64 = QString::fromUtf8(c.open) + at64 + QString::fromUtf8(c.close);
+        Grid g;
+        g.SetMaxCols(1);
+        g.SetMaxRows(1);
+        EXPECT_NO_THROW(g.SetFormula(Block::cell(1, 1), at64)) << at64;
+        EXPECT_EQ(g.NumberAt(1, 1), 1.0) << at64; // an even number of signs
+        const QString at65 = u"-"_qs + at64;
+        try {
+            g.SetFormula(Block::cell(1, 1), at65);
+            ADD_FAILURE() << at65;
+        } catch (const GridError& e) {
+            EXPECT_TRUE(e.message().contains(u"64단계"_qs)) << e.message();
+        }
+    }
+}
+
 TEST(Formulas, HugeRangesAndLongChainsEndQuickly) {
     Grid g;
     g.SetMaxCols(3);

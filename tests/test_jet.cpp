@@ -241,3 +241,16 @@ TEST_F(Jet, ConvertAFolder) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(QCryptographicHash::hash(again.readAll(), QCryptographicHash::Sha256), before);
 }
+
+// Under a file-size limit the conversion fails with a message instead of being ended by the
+// signal halfway through the file; nothing is left in the target folder.
+TEST_F(Jet, AFileSizeLimitFailsTheConversionNotTheTool) {
+    QTemporaryDir dst;
+    const QString target = dst.filePath(u"nwind.mdb"_qs);
+    const ProcessResult r =
+        runProgram(u"bash"_qs, {u"-c"_qs, u"ulimit -f 16; exec \"$0\" \"$@\""_qs, QStringLiteral(CONVERT_BINARY),
+                                u"--charset"_qs, u"CP1252"_qs, kJet + u"/nwind.mdb"_qs, target});
+    EXPECT_EQ(r.code, 1) << r.err; // -1: ended by SIGXFSZ
+    EXPECT_TRUE(r.err.contains(u"nwind.mdb"_qs)) << r.err;
+    EXPECT_TRUE(QDir(dst.path()).isEmpty()) << QDir(dst.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+}

@@ -633,6 +633,140 @@ TEST(Headless, BatchRunsEveryLineAndSaysWhatFailed) {
     EXPECT_TRUE(r.out.contains(u"검색종료일"_qs)) << r.out.toStdString();
 }
 
+// A batch line writes one file inside --out, under a name no other line writes, for the clinic
+// of the command line; the summary shows names as they are, control characters escaped.
+TEST(Headless, BatchLinesWriteInsideTheOutFolderOnly) {
+    QTemporaryDir root;
+    const QString folder = root.filePath(u"exports/2026"_qs);
+    const QString inOut = QDir(folder).filePath(u"inside.csv"_qs);
+    const QString outside = root.filePath(u"outside.csv"_qs);
+    const QString otherClinic = root.filePath(u"clinic"_qs); // no setup.mdb: a run there fails
+    QDir().mkpath(otherClinic);
+    const QByteArray run = "--run 41 --from 2026-03-01 --to 2026-03-02 ";
+    struct Line {
+        QByteArray text;
+        const char* says; // in its summary line; nullptr: it runs
+    } lines[] = {
+        {run + "--export ../../outside.csv", "폴더 없이"},
+        {run + "--export \"" + outside.toUtf8() + "\"", "폴더 없이"},
+        {run + "--export \"" + inOut.toUtf8() + "\"", "폴더 없이"}, // a path, even one leading inside
+        {run + "--export sub/x.csv", "폴더 없이"},
+        {run + "--export ..", "폴더 없이"},
+        {run + "--app-dir \"" + otherClinic.toUtf8() + "\" --export clinic.csv", "--app-dir"},
+        {run + "--out elsewhere --export out.csv", "--out"},
+        {run + "--export \"%n%1.csv\"", nullptr},
+        {run + "--export same.csv", nullptr},
+        {"--run 42 --year 2026 --month 03 --export same.csv", "9줄이 이미 씁니다"},
+        {"--run 42 --year 2026 --month 03 --export SAME.CSV", "9줄이 이미 씁니다"},
+        {run + "--export \"a\x1b[31mb.csv\"", nullptr},
+    };
+    const QString batch = root.filePath(u"jobs.batch"_qs);
+    {
+        QFile f(batch);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const Line& l : lines)
+            f.write(l.text + "\n");
+    }
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       {u"--app-dir"_qs, testClinic(), u"--batch"_qs, batch, u"--out"_qs, folder});
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    // The summary: one line each, in order.
+    const QStringList summary = r.out.split(u'\n').filter(u"줄  "_qs);
+    ASSERT_EQ(summary.size(), int(std::size(lines))) << r.out;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const QString& s = summary[int(i)];
+        if (lines[i].says)
+            EXPECT_TRUE(s.contains(u"[실패]"_qs) && s.contains(QString::fromUtf8(lines[i].says))) << s;
+        else
+            EXPECT_TRUE(s.contains(u"[성공]"_qs)) << s << r.err;
+    }
+    // Names as they are: "%1" stays, the escape character is shown, never sent.
+    EXPECT_TRUE(summary[7].contains(u": %n%1.csv ("_qs) && summary[7].endsWith(u"행)"_qs)) << summary[7];
+    EXPECT_TRUE(summary[11].contains(u"a\\x1b[31mb.csv"_qs)) << summary[11];
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)) || r.err.contains(QChar(0x1b)));
+    // Written: the three lines that ran, inside the folder; nothing anywhere else.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{u"%n%1.csv"_qs, u"a\x1b[31mb.csv"_qs, u"same.csv"_qs}));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{u"jobs.batch"_qs});
+    EXPECT_TRUE(QDir(otherClinic).isEmpty());
+    // The first of two lines naming one file wrote it: report 41's table, not 42's.
+    QFile same(QDir(folder).filePath(u"same.csv"_qs));
+    ASSERT_TRUE(same.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(same.readAll()).contains(u"진료일자"_qs));
+}
+
+// A file marked read-only is never replaced, in any format, whoever runs the program (root
+// too); a file of another user that this one may not write neither. The run says so and fails.
+TEST(Headless, ReadOnlyFilesAreNeverReplaced) {
+    QTemporaryDir out;
+    const QStringList r41{u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-02"_qs};
+    const QStringList r51{u"--run"_qs,   u"51"_qs, u"--year"_qs,  u"2026"_qs,
+                          u"--month"_qs, u"03"_qs, u"--graph"_qs, u"5"_qs};
+    const std::pair<const char*, QStringList> cases[] = {
+        {"r.csv", r41}, {"r.pdf", r41}, {"r.xlsx", r41}, {"g.png", r51}, {"g.pdf", r51}};
+    for (const auto& [name, args] : cases) {
+        const QString target = out.filePath(QString::fromUtf8(name));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther; // 0444
+        QFile::setPermissions(target, readOnly);
+        const ProcessResult r =
+            runProgram(QStringLiteral(STATS_BINARY),
+                       QStringList{u"--app-dir"_qs, testClinic()} + args + QStringList{u"--export"_qs, target});
+        EXPECT_EQ(r.code, 1) << name << r.err;
+        EXPECT_TRUE(r.err.contains(u"읽기 전용"_qs)) << name << r.err;
+        EXPECT_EQ(readAll(target), QByteArray("old")) << name;
+        EXPECT_FALSE(QFile::permissions(target) &
+                     (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther))
+            << name;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << name; // nothing left beside it
+        QFile::setPermissions(target, readOnly | QFileDevice::WriteOwner);
+        QFile::remove(target);
+    }
+    if (getuid() != 0) return;
+    // Root's file (0644) in a folder anyone may write: another user may not replace it.
+    QFile::setPermissions(out.path(), QFileDevice::Permissions(0x7777));
+    const QString target = out.filePath(u"root.csv"_qs);
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const ProcessResult r =
+        runProgram(u"/usr/bin/setpriv"_qs, QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs,
+                                                       QStringLiteral(STATS_BINARY), u"--app-dir"_qs, testClinic()} +
+                                               r41 + QStringList{u"--export"_qs, target});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(r.err.contains(u"읽기 전용"_qs)) << r.err;
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+}
+
+// Under a file-size limit a write fails with the writer's message: the process is not ended by
+// the signal, the old file stays and nothing half-written is left beside it.
+TEST(Headless, AFileSizeLimitFailsTheWriteNotTheProgram) {
+    QTemporaryDir out;
+    for (const char* suffix : {"csv", "pdf", "xlsx"}) {
+        const QString target = out.filePath(u"r41."_qs + QLatin1String(suffix));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const ProcessResult r =
+            runProgram(u"bash"_qs, {u"-c"_qs, u"ulimit -f 8; exec \"$0\" \"$@\""_qs, QStringLiteral(STATS_BINARY),
+                                    u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs,
+                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--export"_qs, target});
+        EXPECT_EQ(r.code, 1) << suffix << r.err; // -1: ended by SIGXFSZ
+        EXPECT_TRUE(r.err.contains(u"크기 제한"_qs)) << suffix << r.err;
+        EXPECT_EQ(readAll(target), QByteArray("old")) << suffix;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << suffix;
+        QFile::remove(target);
+    }
+}
+
 // "중지": the rows read so far stay, the title says the result is partial, and the next run
 // starts clean.
 TEST(Stopping, AStoppedRunIsMarkedPartial) {

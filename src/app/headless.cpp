@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
@@ -48,12 +50,42 @@ QStringList dialogOptions() {
 // Messages of the run in progress are also kept here when a batch asks for them.
 HeadlessResult* collecting = nullptr;
 
+// A whole number written in ASCII digits alone (no sign, blank or other digits), at most
+// `maxDigits` of them; -1 otherwise.
+int digitsValue(const QString& v, int maxDigits) {
+    if (v.isEmpty() || v.size() > maxDigits) return -1;
+    int n = 0;
+    for (QChar c : v) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+bool hasControlCharacter(const QString& v) {
+    for (QChar c : v)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
 void err(const QString& m) {
-    std::fprintf(stderr, "%s\n", m.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", shownOnTerminal(m).toUtf8().constData());
     if (collecting) collecting->messages << m;
 }
 
 } // namespace
+
+QString shownOnTerminal(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\n')
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 QString rememberedClinicFolder() {
     return QSettings().value(QStringLiteral("clinicFolder")).toString();
@@ -99,8 +131,9 @@ QString helpText() {
         "월말 작업:\n"
         "  marvane-stats --app-dir 폴더 --batch 작업파일 --out 폴더 [--year YYYY --month MM]\n"
         "  작업파일의 줄마다 위와 같은 옵션으로 보고서 하나를 실행합니다. {year}, {month} 는 --year, --month\n"
-        "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 끝에 요약을 보여 주고, 실패한 줄이\n"
-        "  있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
+        "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 줄의 --export 에는 폴더 없이 파일\n"
+        "  이름만, 줄마다 다른 이름을 쓰고, --app-dir 와 --yes 는 쓰지 않습니다. 끝에 요약을 보여 주고,\n"
+        "  실패한 줄이 있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
         "\n"
         "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
         "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
@@ -120,38 +153,42 @@ CommandLine parseCommandLine(const QStringList& args) {
             *out = args[++i];
             return true;
         };
+        // A file or folder: never empty.
+        auto path = [&](QString* out) {
+            if (!value(out)) return false;
+            if (out->isEmpty()) cl.error = QStringLiteral("%1 에 빈 이름을 줄 수 없습니다.").arg(a);
+            return out->size() > 0;
+        };
         QString v;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             cl.help = true;
         } else if (a == QLatin1String("--app-dir")) {
-            if (!value(&cl.appDir)) return cl;
+            if (!path(&cl.appDir)) return cl;
         } else if (a == QLatin1String("--run")) {
             if (!value(&v)) return cl;
-            bool ok = false;
-            cl.runId = v.toInt(&ok);
-            if (!ok || !reportById(cl.runId)) {
+            cl.runId = digitsValue(v, 2);
+            if (cl.runId <= 0 || !reportById(cl.runId)) {
+                cl.runId = 0;
                 cl.error = QStringLiteral("보고서 번호 '%1' 이(가) 없습니다.").arg(v);
                 return cl;
             }
         } else if (a == QLatin1String("--batch")) {
-            if (!value(&cl.batchFile)) return cl;
+            if (!path(&cl.batchFile)) return cl;
         } else if (a == QLatin1String("--out")) {
-            if (!value(&cl.outFolder)) return cl;
+            if (!path(&cl.outFolder)) return cl;
         } else if (a == QLatin1String("--export")) {
-            if (!value(&cl.exportFile)) return cl;
+            if (!path(&cl.exportFile)) return cl;
         } else if (a == QLatin1String("--graph")) {
             if (!value(&v)) return cl;
-            bool ok = false;
-            cl.graphColumn = v.toInt(&ok);
-            if (!ok || cl.graphColumn < 1) {
+            cl.graphColumn = digitsValue(v, 4);
+            if (cl.graphColumn < 1) {
                 cl.error = QStringLiteral("그래프 열 '%1' 이(가) 올바르지 않습니다.").arg(v);
                 return cl;
             }
         } else if (a == QLatin1String("--view")) {
             if (!value(&v)) return cl;
-            bool ok = false;
-            cl.view = v.toInt(&ok);
-            if (!ok || cl.view < 0 || cl.view >= ReportDocument::GridCount) {
+            cl.view = digitsValue(v, 1);
+            if (cl.view < 0 || cl.view >= ReportDocument::GridCount) {
                 cl.error = QStringLiteral("보기 번호 '%1' 이(가) 올바르지 않습니다 (0~6).").arg(v);
                 return cl;
             }
@@ -165,16 +202,39 @@ CommandLine parseCommandLine(const QStringList& args) {
             cl.error = QStringLiteral("알 수 없는 옵션: %1 (--help 로 목록을 봅니다)").arg(a);
             return cl;
         }
+        cl.given << a;
     }
-    if (!cl.batchFile.isEmpty()) {
+    if (cl.given.contains(QLatin1String("--batch"))) {
         if (cl.runId || !cl.exportFile.isEmpty())
             cl.error = QStringLiteral("--batch 에는 --run 과 --export 를 함께 쓰지 않습니다 (파일의 줄마다 씁니다).");
         else if (cl.outFolder.isEmpty())
             cl.error = QStringLiteral("--batch 에는 내보낸 파일을 둘 --out 폴더가 필요합니다.");
+        else if (cl.view >= 0 || cl.graphColumn > 0)
+            cl.error = QStringLiteral("--batch 에는 --view 와 --graph 를 함께 쓰지 않습니다 (파일의 줄마다 씁니다).");
+        for (int i = 0; i + 1 < cl.conditions.size() && cl.error.isEmpty(); i += 2) {
+            // The month the placeholders stand for; every other condition belongs to a line.
+            const QString& o = cl.conditions[i];
+            const QString& v = cl.conditions[i + 1];
+            if (o == QLatin1String("--year")) {
+                if (v.size() != 4 || digitsValue(v, 4) < 1000)
+                    cl.error = QStringLiteral("--year '%1' 은(는) 네 자리 연도가 아닙니다 (예: 2026).").arg(v);
+            } else if (o == QLatin1String("--month")) {
+                const int m = digitsValue(v, 2);
+                if (m < 1 || m > 12) cl.error = QStringLiteral("--month '%1' 은(는) 01~12 가 아닙니다.").arg(v);
+            } else {
+                cl.error = QStringLiteral("--batch 에는 조건 옵션 가운데 --year 와 --month 만 씁니다 (%1 은(는) 파일의 "
+                                          "줄마다 씁니다).")
+                               .arg(o);
+            }
+        }
         return cl;
     }
+    if (!cl.outFolder.isEmpty())
+        cl.error = QStringLiteral("--out 은 --batch 와 함께 씁니다 (--run 에는 --export 파일).");
     if (cl.runId && cl.exportFile.isEmpty()) cl.error = QStringLiteral("--run 에는 --export 파일이 필요합니다.");
     if (!cl.runId && !cl.exportFile.isEmpty()) cl.error = QStringLiteral("--export 에는 --run 번호가 필요합니다.");
+    if (!cl.runId && (cl.view >= 0 || cl.graphColumn > 0))
+        cl.error = QStringLiteral("--view 와 --graph 에는 --run 번호가 필요합니다.");
     if (!cl.runId && !cl.conditions.isEmpty()) cl.error = QStringLiteral("조건 옵션에는 --run 번호가 필요합니다.");
     if (cl.runId && cl.error.isEmpty()) {
         // A dialog's option only for a report whose dialog takes it.
@@ -194,16 +254,17 @@ CommandLine parseCommandLine(const QStringList& args) {
 static QString applyCondition(const QString& opt, const QString& v, QueryState& q, QueryToolbar& bar,
                               ReportDocument& doc, DialogInputs& dialog) {
     auto index = [&](ComboState& c, const QString& what) -> QString {
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!ok || n < 0 || n >= c.items.size())
+        const int n = digitsValue(v, 3);
+        if (n < 0 || n >= c.items.size())
             return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).")
                 .arg(what, v, QString::number(c.items.size() - 1));
         c.index = n;
         return {};
     };
     auto date = [&](QDate* d, const QString& what) -> QString {
-        const QDate x = QDate::fromString(v, QStringLiteral("yyyy-MM-dd"));
+        // Written as the toolbar shows dates: four digits of year, two of month and of day.
+        static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        const QDate x = form.match(v).hasMatch() ? QDate::fromString(v, QStringLiteral("yyyy-MM-dd")) : QDate();
         if (!x.isValid()) return QStringLiteral("%1 '%2' 이(가) 올바른 날짜가 아닙니다 (YYYY-MM-DD).").arg(what, v);
         *d = x;
         return {};
@@ -211,6 +272,10 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
     if (opt == QLatin1String("--from")) return date(&q.dateS, QStringLiteral("검색시작일"));
     if (opt == QLatin1String("--to")) return date(&q.dateE, QStringLiteral("검색종료일"));
     if (opt == QLatin1String("--chart-no")) {
+        // As much as the toolbar's field holds.
+        if (v.size() > kChartNumberMaxLength || hasControlCharacter(v))
+            return QStringLiteral("챠트번호 '%1' 이(가) 올바르지 않습니다 (%2자까지, 제어 문자 없이).")
+                .arg(v, QString::number(kChartNumberMaxLength));
         q.mask = v;
         return {};
     }
@@ -251,10 +316,8 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
             q.comboM.index = 0;
             return {};
         }
-        bool ok = false;
-        const int m = v.toInt(&ok);
-        if (!ok || m < 1 || m > 12)
-            return QStringLiteral("검색월 '%1' 이(가) 올바르지 않습니다 (01~12 또는 \"\").").arg(v);
+        const int m = digitsValue(v, 2);
+        if (m < 1 || m > 12) return QStringLiteral("검색월 '%1' 이(가) 올바르지 않습니다 (01~12 또는 \"\").").arg(v);
         q.comboM.index = m;
         return {};
     }
@@ -262,9 +325,8 @@ static QString applyCondition(const QString& opt, const QString& v, QueryState& 
         const int k = opt.right(1).toInt();
         ComboState& c = q.sel[size_t(k)];
         if (c.items.isEmpty()) return QStringLiteral("이 보고서에는 %1 목록이 없습니다.").arg(opt);
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (!ok || n < 0 || n >= c.items.size())
+        const int n = digitsValue(v, 3);
+        if (n < 0 || n >= c.items.size())
             return QStringLiteral("%1 '%2' 이(가) 올바르지 않습니다 (0~%3).")
                 .arg(opt, v, QString::number(c.items.size() - 1));
         bar.selectOption(k, n, &doc);
@@ -304,7 +366,7 @@ int answerHelpOrError(const CommandLine& cl) {
         return 0;
     }
     if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", cl.error.toUtf8().constData());
+        std::fprintf(stderr, "%s\n", shownOnTerminal(cl.error).toUtf8().constData());
         return 2;
     }
     return -1;
@@ -316,7 +378,8 @@ void runAndExit(const CommandLine& cl) {
         code = cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
     } catch (const std::exception& e) {
         // Whatever goes wrong ends the run with a message, never an abort.
-        std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n", e.what());
+        std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n",
+                     shownOnTerminal(QString::fromUtf8(e.what())).toUtf8().constData());
         code = 1;
     }
     // Everything is written and closed by now. Taking the application object down would read
@@ -462,6 +525,27 @@ QStringList splitWords(const QString& line, QString* error) {
 
 } // namespace
 
+// Why a batch line may not run as it is written; "" when it may. A line exports one report
+// into the --out folder of the batch and nothing else: it names a file there, never another
+// folder or another clinic, and it changes no data.
+static QString batchLineProblem(const CommandLine& one) {
+    for (const char* o : {"--app-dir", "--batch", "--out", "--help"})
+        if (one.given.contains(QLatin1String(o)))
+            return QStringLiteral("작업 파일의 줄에는 %1 을(를) 쓸 수 없습니다 (진료 프로그램 폴더와 내보낼 폴더는 "
+                                  "명령줄에서 정합니다).")
+                .arg(QLatin1String(o));
+    if (one.given.contains(QLatin1String("--yes")))
+        return QStringLiteral("작업 파일에서는 자료를 바꾸지 않습니다: 사용수가변환(--yes)은 --run 26 으로 따로 "
+                              "실행하십시오.");
+    if (!one.runId) return QStringLiteral("--run 보고서 번호가 없습니다.");
+    const QString& name = one.exportFile;
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("--export '%1': 작업 파일의 줄에는 폴더 없이 파일 이름만 씁니다 (파일은 --out 폴더에 "
+                              "씁니다).")
+            .arg(name);
+    return {};
+}
+
 int runBatch(const CommandLine& cl) {
     QFile file(cl.batchFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -486,6 +570,9 @@ int runBatch(const CommandLine& cl) {
         bool ok;
     };
     std::vector<Done> done;
+    // The files the lines write, by name in lower case (a name differing in case alone is the same
+    // file on the disks Windows uses), with the line that named each first.
+    QHash<QString, int> written;
     int lineNo = 0;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
@@ -501,21 +588,25 @@ int runBatch(const CommandLine& cl) {
             done.push_back({lineNo, line, problem, false});
             continue;
         }
-        QStringList args{QStringLiteral("marvane-stats")};
-        if (!cl.appDir.isEmpty()) args << QStringLiteral("--app-dir") << cl.appDir;
-        args << words;
-        CommandLine one = parseCommandLine(args);
-        if (one.error.isEmpty() && !one.runId) one.error = QStringLiteral("--run 보고서 번호가 없습니다.");
-        if (one.error.isEmpty() && !one.batchFile.isEmpty())
-            one.error = QStringLiteral("작업 파일 안에 --batch 를 쓸 수 없습니다.");
+        CommandLine one = parseCommandLine(QStringList{QStringLiteral("marvane-stats")} + words);
+        if (one.error.isEmpty()) one.error = batchLineProblem(one);
         const ReportInfo* info = one.runId ? reportById(one.runId) : nullptr;
-        const QString what = info ? QStringLiteral("%1 %2").arg(info->id).arg(info->text) : line;
+        const QString what = info ? QString::number(info->id) + u' ' + info->text : line;
+        if (one.error.isEmpty()) {
+            const QString key = one.exportFile.toLower();
+            if (const auto first = written.constFind(key); first != written.cend())
+                one.error = QStringLiteral("%1 은(는) %2줄이 이미 씁니다: 줄마다 다른 파일 이름을 쓰십시오.")
+                                .arg(one.exportFile, QString::number(first.value()));
+            else
+                written.insert(key, lineNo);
+        }
         if (!one.error.isEmpty()) {
             done.push_back({lineNo, what, one.error, false});
             continue;
         }
-        if (QFileInfo(one.exportFile).isRelative()) one.exportFile = QDir(cl.outFolder).filePath(one.exportFile);
-        std::fprintf(stderr, "[%d] %s\n", lineNo, what.toUtf8().constData());
+        one.appDir = cl.appDir;
+        one.exportFile = QDir(cl.outFolder).filePath(one.exportFile);
+        std::fprintf(stderr, "[%d] %s\n", lineNo, shownOnTerminal(what).toUtf8().constData());
         HeadlessResult result;
         int code;
         try {
@@ -525,9 +616,10 @@ int runBatch(const CommandLine& cl) {
             code = 1;
         }
         if (code == 0)
-            done.push_back({lineNo, what,
-                            QStringLiteral("%1 (%2행)").arg(QFileInfo(one.exportFile).fileName()).arg(result.rows),
-                            true});
+            done.push_back(
+                {lineNo, what,
+                 QStringLiteral("%1 (%2행)").arg(QFileInfo(one.exportFile).fileName(), QString::number(result.rows)),
+                 true});
         else
             done.push_back({lineNo, what,
                             result.messages.isEmpty() ? QStringLiteral("실패 (종료 코드 %1)").arg(code)
@@ -537,18 +629,16 @@ int runBatch(const CommandLine& cl) {
     int failed = 0;
     for (const Done& d : done)
         failed += d.ok ? 0 : 1;
+    // One arg() call for each line: a name holding "%1" is never read as a place of its own.
     QString summary = QStringLiteral("월말 작업 %1 — %2년 %3월: %4건 가운데 %5건 성공, %6건 실패\n")
-                          .arg(QFileInfo(cl.batchFile).fileName(), year, mm)
-                          .arg(done.size())
-                          .arg(int(done.size()) - failed)
-                          .arg(failed);
+                          .arg(QFileInfo(cl.batchFile).fileName(), year, mm, QString::number(done.size()),
+                               QString::number(int(done.size()) - failed), QString::number(failed));
     for (const Done& d : done)
         summary += QStringLiteral("  %1 %2줄  %3: %4\n")
-                       .arg(d.ok ? QStringLiteral("[성공]") : QStringLiteral("[실패]"))
-                       .arg(d.line, 3)
-                       .arg(d.what, d.outcome);
+                       .arg(d.ok ? QStringLiteral("[성공]") : QStringLiteral("[실패]"),
+                            QStringLiteral("%1").arg(d.line, 3), d.what, d.outcome);
     summary += QStringLiteral("내보낸 파일: %1\n").arg(QDir(cl.outFolder).absolutePath());
-    std::fputs(summary.toUtf8().constData(), stdout);
+    std::fputs(shownOnTerminal(summary).toUtf8().constData(), stdout);
     return failed ? 1 : 0;
 }
 

@@ -24,10 +24,18 @@ struct CommandLine {
     QStringList conditions; // the remaining options, applied after the toolbar set-up
     bool help = false;
     QString batchFile, outFolder; // --batch FILE --out FOLDER: a month-end batch
+    QStringList given;            // the options named, in order ("--run", "--from", ...)
     QString error;                // a Korean message when the options are wrong
 };
 
+// Reads the options and checks what needs no clinic: no file or folder named empty, numbers in
+// digits alone, options that belong together, a batch's month; the conditions' values are
+// checked against the report's toolbar when it runs, before anything is read.
 CommandLine parseCommandLine(const QStringList& args);
+
+// A text as it is written to the terminal: control characters other than the line break (from
+// a file name, a batch line, an option's value) shown as "\x1b", never sent as they are.
+QString shownOnTerminal(const QString& text);
 
 // Names the program for its settings (shared by the launcher and the full program) and reads
 // its command line.
@@ -85,7 +93,9 @@ int answerHelpOrError(const CommandLine& cl);
 // Runs every line of a batch file as a headless run (the same options; "{year}" and "{month}"
 // filled from --year and --month, else the previous month), writing the exports into the
 // --out folder; prints a Korean summary; returns 1 when any line failed. A bad line never stops
-// the others.
+// the others. A line names its export by a file name alone, in the --out folder, and no two lines
+// name the same file; it reads the clinic of the command line and changes no data (no --app-dir,
+// --out, --batch or --yes in a line).
 int runBatch(const CommandLine& cl);
 
 } // namespace framework

@@ -5,6 +5,7 @@
 
 #include "app/headless.h"
 #include "core/memory/large.h"
+#include "core/platform.h"
 #include "units/units.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ std::string fullProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Kept by the full program this process may become (an ignored signal stays ignored).
+    core::platform::ignoreFileSizeSignal();
     units::registerReports();
     const framework::CommandLine cl = framework::startCommandLine(argc, argv);
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;

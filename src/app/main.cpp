@@ -5,6 +5,7 @@
 #include "app/exports.h"
 #include "app/headless.h"
 #include "core/memory/large.h"
+#include "core/platform.h"
 #include "core/session.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    core::platform::ignoreFileSizeSignal();
     memory::keepFreedMemory();
     units::registerAll();
     const framework::CommandLine cl = framework::startCommandLine(argc, argv);

@@ -1,5 +1,7 @@
 #include "core/atomicfile.h"
 
+#include "core/platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -44,6 +46,14 @@ QString writeFailure(const QString& path, int error) {
     return QStringLiteral("%1 파일을 쓰지 못했습니다: %2. 전에 있던 파일은 그대로 둡니다.").arg(path, why);
 }
 
+static QString readOnlySentence(const QString& path) {
+    return QStringLiteral("%1 파일은 읽기 전용이라 바꾸지 않습니다. 전에 있던 파일은 그대로 둡니다.").arg(path);
+}
+
+QString readOnlyProblem(const QString& path) {
+    return platform::isReadOnlyFile(path) ? readOnlySentence(path) : QString();
+}
+
 AtomicFile::AtomicFile(const QString& target) : target_(target) {}
 
 AtomicFile::~AtomicFile() {
@@ -63,6 +73,7 @@ bool AtomicFile::open(OpenMode mode) {
         errno_ = EISDIR;
         return false;
     }
+    if (refuseReadOnlyTarget()) return false;
     QByteArray pattern = QFile::encodeName(target_) + ".XXXXXX";
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) {
@@ -88,7 +99,15 @@ qint64 AtomicFile::writeData(const char* data, qint64 size) {
     return done;
 }
 
+bool AtomicFile::refuseReadOnlyTarget() {
+    if (!platform::isReadOnlyFile(target_)) return false;
+    readOnly_ = true;
+    errno_ = EACCES;
+    return true;
+}
+
 QString AtomicFile::problem() const {
+    if (readOnly_) return readOnlySentence(target_);
     return errno_ ? writeFailure(target_, errno_) : QString();
 }
 
@@ -103,6 +122,8 @@ QString AtomicFile::commit() {
     }
     if (fd_ >= 0 && ::close(fd_) != 0 && !errno_) errno_ = errno;
     fd_ = -1;
+    // Marked read-only while the file was written: it stays as it is.
+    if (!errno_) refuseReadOnlyTarget();
     if (!errno_ && ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
         errno_ = errno;
     if (errno_) {

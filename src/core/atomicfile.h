@@ -1,7 +1,8 @@
 #pragma once
 // A file written the safe way: into a temporary file beside its target, every write checked,
 // moved over the target only when the whole file is written, with the permissions the user's
-// umask gives new files. A failed or abandoned write leaves the target as it was.
+// umask gives new files. A failed or abandoned write leaves the target as it was, and so does a
+// target marked read-only (it is never replaced).
 
 #include <QIODevice>
 #include <QString>
@@ -30,11 +31,17 @@ private:
     QString target_, temp_;
     int fd_ = -1;
     int errno_ = 0;
+    bool readOnly_ = false; // the target may not be replaced (marked read-only, or not ours to write)
     bool committed_ = false;
+    bool refuseReadOnlyTarget();
     void discard();
 };
 
 // A Korean sentence for a failed write of `path` with the system's error number.
 QString writeFailure(const QString& path, int error);
+
+// "" when the file `path` may be replaced (or does not exist); otherwise the Korean sentence that
+// says it is read-only and stays as it is.
+QString readOnlyProblem(const QString& path);
 
 } // namespace core

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +94,37 @@ void syncFolder(const QString& nativePath) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+bool isReadOnlyFile(const QString& nativePath) {
+    const QByteArray native = QFile::encodeName(nativePath);
+    struct stat st;
+    if (nativePath.isEmpty() || ::stat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & S_IWUSR) == 0) return true;
+    // The administrator may write any file: for it the mark above is the only sign.
+    if (::geteuid() == 0) return false;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+namespace {
+std::atomic<int> sizeLimitHits{0};
+static_assert(std::atomic<int>::is_always_lock_free); // so that a signal handler may count
+
+void countFileSizeSignal(int) {
+    sizeLimitHits.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+void ignoreFileSizeSignal() {
+    struct sigaction action = {};
+    action.sa_handler = countFileSizeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+int fileSizeLimitHits() {
+    return sizeLimitHits.load(std::memory_order_relaxed);
 }
 
 } // namespace core::platform

@@ -31,4 +31,19 @@ int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data
 // Flushes a folder's entries to disk (after a file was created or renamed in it).
 void syncFolder(const QString& nativePath);
 
+// Whether the file at `nativePath` must not be replaced: it is marked read-only (its owner's
+// write permission is off, which holds for every user, the administrator too), or its permission
+// bits do not let the user running the program write it. Renaming a new file over it would get
+// round both, so writers ask first. False when there is no such file.
+bool isReadOnlyFile(const QString& nativePath);
+
+// Lets a write beyond the process's file-size limit (ulimit -f) fail with EFBIG, as a full disk
+// does, instead of ending the process with SIGXFSZ halfway through a file: the signal only counts
+// the write (fileSizeLimitHits). Called once at start by each program (an exec forgets it).
+void ignoreFileSizeSignal();
+
+// How many writes have failed at the file-size limit since ignoreFileSizeSignal(): a writer
+// whose library does not check its own writes compares the count before and after.
+int fileSizeLimitHits();
+
 } // namespace core::platform

@@ -41,6 +41,9 @@ enum class QueryControl {
 };
 constexpr int QueryControlCount = 14;
 
+// The most characters the chart-number field holds.
+constexpr int kChartNumberMaxLength = 14;
+
 struct ControlPlace {
     bool visible = false;
     int left = 0, top = 0, width = 0; // twips

@@ -1,5 +1,7 @@
 #include "framework/xlsxexport.h"
 
+#include "core/atomicfile.h"
+#include "core/platform.h"
 #include "framework/gridactions.h"
 
 #include <QDate>
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -82,6 +85,8 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
     const QFileInfo target(path);
     const QString dir = target.absolutePath();
     if (!QFileInfo(dir).isDir()) return QStringLiteral("%1 폴더가 없습니다.").arg(dir);
+    // A file marked read-only is never replaced.
+    if (const QString m = core::readOnlyProblem(path); !m.isEmpty()) return m;
     // Written beside the target and moved into place only when whole.
     const QString part = dir + QStringLiteral("/.~") + target.fileName() + QStringLiteral(".%1.part").arg(getpid());
     QFile::remove(part);
@@ -89,6 +94,9 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
     options.constant_memory = LXW_TRUE;
     const QByteArray tmpdir = QFile::encodeName(dir);
     options.tmpdir = const_cast<char*>(tmpdir.constData());
+    // The library does not check the writes of its temporary files: one cut short at the file-size
+    // limit would go into the workbook as it is. Such a write is counted.
+    const int sizeLimitHits = core::platform::fileSizeLimitHits();
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(part).constData(), &options);
     if (!wb) return QStringLiteral("%1 을(를) 만들 수 없습니다.").arg(path);
     Formats formats(wb);
@@ -177,6 +185,10 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
         QFile::remove(part);
         return QStringLiteral("%1 에 저장하지 못했습니다: %2 (이전 파일은 그대로 둡니다)").arg(path, why);
     };
+    if (core::platform::fileSizeLimitHits() != sizeLimitHits) {
+        QFile::remove(part);
+        return core::writeFailure(path, EFBIG);
+    }
     if (error != LXW_NO_ERROR) {
         const QStorageInfo disk(dir);
         const QString why = disk.isValid() && disk.bytesAvailable() < (1 << 20)
@@ -188,6 +200,10 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
         QFile f(part);
         if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0)
             return fail(QStringLiteral("파일을 디스크에 쓰지 못했습니다"));
+    }
+    if (const QString m = core::readOnlyProblem(path); !m.isEmpty()) {
+        QFile::remove(part); // marked read-only while the workbook was written
+        return m;
     }
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QStringLiteral("다른 프로그램이 파일을 쓰고 있거나 쓸 권한이 없습니다"));

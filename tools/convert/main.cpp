@@ -3,6 +3,7 @@
 // other files are copied unchanged. The source is only read.
 
 #include "core/database/jetfile.h"
+#include "core/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +70,8 @@ bool one(const QString& source, const QString& target, bool overwrite, qint64& r
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file beyond the file-size limit fails with a message, never ends the process.
+    core::platform::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool overwrite = false;

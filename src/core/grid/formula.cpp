@@ -59,7 +59,9 @@ public:
 private:
     const QString& s_;
     int i_ = 0;
-    int depth_ = 0;
+    // The level of nesting: the outermost operand is at level 0, and each parenthesis, sign or
+    // call around an operand adds one.
+    int depth_ = -1;
 
     // Counts the nesting of parentheses, signs and calls; refuses what no report needs.
     struct Nest {

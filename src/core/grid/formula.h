@@ -28,7 +28,7 @@ struct FormulaNode;
 
 // Limits no report's formula comes near; a formula beyond them is refused when parsed.
 constexpr int kFormulaMaxLength = 1000; // characters
-constexpr int kFormulaMaxDepth = 64;    // nested parentheses, signs and calls
+constexpr int kFormulaMaxDepth = 64;    // levels of nested parentheses, signs and calls
 constexpr int kFormulaMaxRow = 100000000;
 
 class Formula {

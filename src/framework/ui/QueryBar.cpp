@@ -22,7 +22,7 @@ QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocumen
     dateS_ = date(&q_.dateS);
     dateE_ = date(&q_.dateE);
     mask_ = new QLineEdit(this);
-    mask_->setMaxLength(14);
+    mask_->setMaxLength(kChartNumberMaxLength);
     connect(mask_, &QLineEdit::textEdited, this, [this](const QString& t) { q_.mask = t; });
     maskAge_ = new QLineEdit(this);
     maskAge_->setInputMask(QStringLiteral("000~000"));

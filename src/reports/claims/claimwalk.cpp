@@ -62,6 +62,11 @@ void ClaimWalk::run(const std::function<void(db::Database&, const QString&, cons
         namingTheFile(path, [&] { read(*database, month, path); });
     };
     if (q.comboM.index > 0) {
+        // Files are picked only when no month is: a pick would be passed over without a word.
+        if (ctx_.headlessInputs && ctx_.headlessInputs->contains(QStringLiteral("claim-files")))
+            throw core::ConfigError(QStringLiteral("--claim-files 는 검색월이 빈 항목일 때(--month \"\") 씁니다. "
+                                                   "검색월 %1 의 청구 파일은 저절로 읽습니다.")
+                                        .arg(q.comboM.text()));
         const QString yy = q.comboY.text().mid(2, 2), mm = q.comboM.text().left(2);
         walkDepartments([&](int) { readFile(s.Setup(33) + kind_.infix + yy + mm + QStringLiteral(".mdb"), mm); });
         return;

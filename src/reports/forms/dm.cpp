@@ -89,14 +89,23 @@ QString dmFromOptions(const framework::DialogInputs& in, DmConditions& c) {
         *out = v == QLatin1String("1");
         return {};
     };
+    // One digit up to `last`, written as such ("+1", " 1" and "01" are refused); -1 otherwise.
+    auto digit = [&](const char* name, int last) -> int {
+        const QString v = in.value(QLatin1String(name)).toString();
+        return v.size() == 1 && v[0] >= u'0' && v[0].unicode() <= u'0' + last ? v[0].unicode() - u'0' : -1;
+    };
     if (in.contains(QStringLiteral("dm-mode"))) {
-        bool ok = false;
-        const int m = in.value(QStringLiteral("dm-mode")).toString().toInt(&ok);
-        if (!ok || m < 0 || m > 5)
+        const int m = digit("dm-mode", 5);
+        if (m < 0)
             return QStringLiteral("--dm-mode '%1' 이(가) 올바르지 않습니다 (0 지역 ~ 5 병명).")
                 .arg(in.value(QStringLiteral("dm-mode")).toString());
         c.mode = m;
     }
+    // The label paper is read only when labels print; its value is checked on every run.
+    if (in.contains(QStringLiteral("dm-paper")) && digit("dm-paper", 3) < 0)
+        return QStringLiteral("--dm-paper '%1' 이(가) 올바르지 않습니다 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, "
+                              "3 POS용지).")
+            .arg(in.value(QStringLiteral("dm-paper")).toString());
     for (auto m :
          {flag("dm-birth", &c.byAge), flag("dm-vaccine", &c.fromSchedule), flag("dm-je", &c.japaneseEncephalitis)})
         if (!m.isEmpty()) return m;
