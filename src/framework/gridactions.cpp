@@ -65,14 +65,15 @@ QString rowHeaderText(const grid::Grid& g, int row) {
 }
 
 // Spreadsheets open a CSV field that begins with one of these as a formula and run it: a text
-// field so beginning gets an apostrophe first, which makes it show as text.
+// field so beginning gets an apostrophe first, which makes it show as text. The character alone
+// ("-" for "none") is no formula and stays as it is.
 static bool startsLikeAFormula(char first) {
     return first == '=' || first == '+' || first == '-' || first == '@';
 }
 
 // Appends one text field as UTF-8, quoted when it holds a comma, a quote or a line break.
 static void appendCsvField(std::string& out, const QString& s) {
-    if (!s.isEmpty() && s[0].unicode() < 0x80 && startsLikeAFormula(char(s[0].unicode()))) out += '\'';
+    if (s.size() > 1 && s[0].unicode() < 0x80 && startsLikeAFormula(char(s[0].unicode()))) out += '\'';
     bool quote = false;
     for (QChar c : s)
         if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
@@ -159,7 +160,7 @@ QString exportCsv(const grid::Grid& g, const QString& path) {
                 const size_t at = out.size();
                 const bool quote = g.AppendUtf8(row, c, out);
                 // Texts only: a negative amount stays a number.
-                if (out.size() > at && startsLikeAFormula(out[at]) && !g.IsNumeric(row, c)) out.insert(at, 1, '\'');
+                if (out.size() > at + 1 && startsLikeAFormula(out[at]) && !g.IsNumeric(row, c)) out.insert(at, 1, '\'');
                 if (quote) {
                     // Rewrite the field quoted, its quotes doubled.
                     const std::string field = out.substr(at);
