@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace printing;
 
@@ -185,6 +186,40 @@ TEST(PrintSettings, StoredPerReportAndView) {
     EXPECT_FLOAT_EQ(s.printSettings.TitleSize, 18);
     EXPECT_EQ(s.printSettings.ColHeaders, 1);
     EXPECT_EQ(s.printSettings.PageNumbers, u"1"_qs);
+}
+
+// A settings file the user may not write still gives its settings; saving into it says that it
+// could not be saved (it is never opened read-only without a word, nor set aside as damaged).
+TEST(PrintSettings, AFileThatCannotBeWrittenIsReadAndNotReplaced) {
+    QTemporaryDir dir;
+    core::Session s;
+    s.setAppPath(dir.path());
+    ASSERT_EQ(ensurePsetFile(s), QString());
+    s.ReportId = 41;
+    s.printSettings.Orientation = 2;
+    ASSERT_EQ(WritePset(s), QString());
+    const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
+    bool immutable = false;
+    if (::getuid() == 0) {
+        immutable = QProcess::execute(u"chattr"_qs, {u"+i"_qs, file}) == 0;
+        if (!immutable) GTEST_SKIP() << "chattr +i is not available here";
+    } else {
+        QFile::setPermissions(file, QFile::ReadOwner);
+    }
+    struct Undo {
+        QString path;
+        bool immutable;
+        ~Undo() {
+            if (immutable) QProcess::execute(u"chattr"_qs, {u"-i"_qs, path});
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    } undo{file, immutable};
+    EXPECT_FALSE(ensurePsetFile(s).isEmpty()); // said, not set aside
+    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(ReadPset(s, 3), QString());
+    EXPECT_EQ(s.printSettings.Orientation, 2);
+    s.printSettings.Orientation = 1;
+    EXPECT_FALSE(WritePset(s).isEmpty());
 }
 
 TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {

@@ -101,7 +101,8 @@ QString ReadPset(core::Session& s, int rowCount) {
         return {};
     QStringList rejected; // setting ids whose stored value makes no sense: the default stays
     try {
-        auto d = db::OpenDatabase(psetPath(s), true, false);
+        // Read shared and read-only: a settings file the user may not write still gives its settings.
+        auto d = db::OpenDatabase(psetPath(s), false, true);
         auto rs = d->OpenRecordset(QStringLiteral("select * from pset where rptid = ? and subid = ? order by setid"),
                                    db::dbOpenDynaset, {int(s.ReportId), int(s.CurrentView)});
         const int setid = rs->FieldIndex(QStringLiteral("setid")), value = rs->FieldIndex(QStringLiteral("value"));
