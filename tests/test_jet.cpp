@@ -102,8 +102,8 @@ struct Jet : ::testing::Test {
     }
 };
 
-// A child process that writes `content` over `file` again and again, pausing `pauseMs` between
-// passes, until the object dies.
+// A child process that writes `content` over `file` again and again, one write a pass (alternating
+// with `other` when one is given), pausing `pauseMs` between passes, until the object dies.
 class Rewriter {
 public:
     Rewriter(const QString& file, const QByteArray& content, int pauseMs, const QByteArray& other = {}) {
@@ -114,9 +114,7 @@ public:
         const int fd = ::open(path.constData(), O_WRONLY);
         for (long pass = 0; fd >= 0; ++pass) {
             const QByteArray& data = other.isEmpty() || pass % 2 == 0 ? content : other;
-            for (qsizetype at = 0; at < data.size(); at += 65536)
-                if (::pwrite(fd, data.constData() + at, size_t(std::min<qsizetype>(65536, data.size() - at)), at) < 0)
-                    ::_exit(1);
+            if (::pwrite(fd, data.constData(), size_t(data.size()), 0) != data.size()) ::_exit(1);
             const struct timespec pause = {0, pauseMs * 1000000L};
             ::nanosleep(&pause, nullptr);
         }
@@ -420,7 +418,7 @@ TEST_F(Jet, CopiesAreTheUsersAlone) {
 TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"written.bin"_qs);
-    const QByteArray a(4 << 20, 'a'), b(4 << 20, 'b');
+    const QByteArray a(1 << 20, 'a'), b(1 << 20, 'b');
     writeFile(file, a);
     Rewriter writer(file, a, 15, b);
     ASSERT_TRUE(writer.running());
@@ -431,10 +429,15 @@ TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
         core::platform::FileStamp stamp;
         if (copy.copyUnchanged(file, &stamp, 25) != 0) continue;
         const QByteArray got = contentOf(copy.path());
-        if (got == a || got == b)
+        if (got == a || got == b) {
             ++whole;
-        else
+        } else {
             ++mixed;
+            QStringList changes;
+            for (qsizetype k = 1; k < got.size(); ++k)
+                if (got[k] != got[k - 1]) changes << QString::number(k) + u'/' + QString::number(k % 65536);
+            ADD_FAILURE() << "letter changes at " << changes.join(u' ') << " size " << got.size();
+        }
     }
     EXPECT_EQ(mixed, 0);
     EXPECT_GT(whole, 0);

@@ -122,9 +122,12 @@ FileStamp stampOf(const struct stat& st) {
     return s;
 }
 
-// A write in the same tick of the kernel's clock as the one before it can leave the file's time
-// as it was; ticks are at most 10 ms long.
-constexpr qint64 kTimeGrainNs = 10 * 1000 * 1000;
+// How long ago a file's last change must be before it is copied. A write in the same tick of the
+// kernel's clock as the one before it can leave the file's time as it was (ticks are at most
+// 10 ms long); and a write sets the time as it begins, so one that began just now may still be
+// changing the bytes. (A writer stalled in the middle of its work for longer than this cannot be
+// told from one that has finished: nothing in the file shows it.)
+constexpr qint64 kSettleNs = 10 * 1000 * 1000;
 
 } // namespace
 
@@ -184,7 +187,7 @@ int PrivateTemporaryFile::copyOnce(const QString& source, FileStamp* copied) {
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 age = nanoseconds(now) - before.modified;
-    if (age >= 0 && age < kTimeGrainNs) return EAGAIN;
+    if (age >= 0 && age < kSettleNs) return EAGAIN;
 
     auto fail = [&](int e) {
         const bool emptied = ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;

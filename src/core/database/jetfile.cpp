@@ -239,18 +239,18 @@ public:
             throw refuse(DbError::NotADatabase, shown_,
                          QStringLiteral("열 수 없습니다. 손상되었을 수 있습니다.") + said(capture));
         setUpText();
-        if (!mdb_read_catalog(mdb_.get(), MDB_ANY))
-            throw refuse(DbError::Corrupt, shown_,
-                         QStringLiteral("표 목록을 읽을 수 없습니다. 파일이 손상되었습니다.") + said(capture));
         // The catalogue must be read whole: a row lost there is a table lost.
-        const long listed = catalogRows();
-        if (listed < 0 || long(mdb_->num_catalog) != listed || capture.size() > 0)
+        long listed = 0, read = 0;
+        if (!countCatalogue(&listed, &read) || read != listed || capture.size() > 0)
             throw refuse(DbError::Corrupt, shown_,
                          QStringLiteral("표 목록이 온전하지 않습니다 (%1개 가운데 %2개를 읽었습니다). 파일이 "
                                         "손상되었습니다.")
                                  .arg(listed)
-                                 .arg(mdb_->num_catalog) +
+                                 .arg(read) +
                              said(capture));
+        if (!mdb_read_catalog(mdb_.get(), MDB_TABLE) || capture.size() > 0)
+            throw refuse(DbError::Corrupt, shown_,
+                         QStringLiteral("표 목록을 읽을 수 없습니다. 파일이 손상되었습니다.") + said(capture));
     }
     JetReader(const JetReader&) = delete;
     JetReader& operator=(const JetReader&) = delete;
@@ -262,7 +262,7 @@ public:
         QStringList out;
         for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
             auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
+            if (!e || e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
             const QString name = QString::fromUtf8(e->object_name);
             if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) continue;
             out << name;
@@ -285,7 +285,7 @@ public:
         MdbCatalogEntry* entry = nullptr;
         for (unsigned i = 0; i < mdb_->num_catalog && !entry; ++i) {
             auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (e->object_type == MDB_TABLE && QString::fromUtf8(e->object_name) == name) entry = e;
+            if (e && e->object_type == MDB_TABLE && QString::fromUtf8(e->object_name) == name) entry = e;
         }
         if (!entry) throw refuse(DbError::Sql, shown_, QStringLiteral("표 %1 이(가) 없습니다.").arg(name));
         MdbTableDef* t = mdb_read_table(entry);
@@ -514,8 +514,9 @@ private:
         return QStringLiteral(" (mdbtools: %1)").arg(text.section(u'\n', 0, 0));
     }
 
-    // Rows of the catalogue (MSysObjects) as its definition counts them; -1 when unreadable.
-    long catalogRows() {
+    // The rows of the catalogue (MSysObjects): as its definition counts them, and as read. False
+    // when it cannot be read at all.
+    bool countCatalogue(long* listed, long* read) {
         MdbCatalogEntry entry;
         std::memset(&entry, 0, sizeof entry);
         entry.mdb = mdb_.get();
@@ -523,10 +524,19 @@ private:
         entry.table_pg = kCatalogPage;
         std::strcpy(entry.object_name, "MSysObjects");
         MdbTableDef* t = mdb_read_table(&entry);
-        if (!t) return -1;
-        const long rows = long(t->num_rows);
-        mdb_free_tabledef(t);
-        return rows;
+        if (!t) return false;
+        struct Guard {
+            MdbTableDef* t;
+            ~Guard() { mdb_free_tabledef(t); }
+        } guard{t};
+        if (t->num_cols == 0 || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns ||
+            t->columns->len != t->num_cols)
+            return false;
+        *listed = long(t->num_rows);
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t) && *read <= *listed)
+            ++*read;
+        return true;
     }
 
     // Text arrives as UTF-8. Jet 3 text is in the code page of the Windows that wrote the file,
@@ -864,8 +874,10 @@ private:
             sqlite3_close_v2(rw_);
             rw_ = nullptr;
         }
-        // A copy not put in place is simply made again.
-        if (!broken_) work_->renameTo(cachePath_, true);
+        // Without syncing: after a crash of the system the copy may come back cut short or empty,
+        // which the next open finds (no record of the file, or a file shorter than its pages)
+        // and makes again; a copy not put in place is made again too.
+        if (!broken_) work_->renameTo(cachePath_, false);
         work_.reset();
         reader_.reset();
         snapshot_.reset();
