@@ -20,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -507,6 +508,9 @@ TEST_F(Jet, DamagedFilesAreRefusedWhole) {
          db::DbError::Corrupt},
         {"Shippers' data page says 2 rows", "nwind.mdb", put16(583 * 2048 + 8, 2), "Shippers", db::DbError::Corrupt},
         {"an Orders data page says 131 rows", "nwind.mdb", put16(399 * 2048 + 8, 131), "Orders", db::DbError::Corrupt},
+        // mdbtools gives a memo whose page is lost as empty, and says nothing.
+        {"the page of Categories' memos zeroed", "nwind.mdb", zero(31 * 2048, 2048), "Categories",
+         db::DbError::Corrupt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.base << ": " << c.what);
@@ -535,6 +539,30 @@ TEST_F(Jet, DamagedFilesAreRefusedWhole) {
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(leftovers(dir.filePath(u"out"_qs)), QStringList());
     }
+}
+
+// The properties of the file's objects are not read: damaged ones (here a zeroed page of them, on
+// which mdbtools' own catalogue reading allocates without end) neither stop nor endanger a read
+// of the tables, which are whole.
+TEST_F(Jet, DamagedPropertiesAreNotRead) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"properties.mdb"_qs);
+    QByteArray bytes = contentOf(kJet + u"/nwind.mdb"_qs);
+    bytes.replace(744 * 2048, 2048, QByteArray(2048, '\0'));
+    writeFile(file, bytes);
+    const QString converted = dir.filePath(u"properties.sqlite"_qs);
+    QProcess p;
+#ifndef __SANITIZE_ADDRESS__
+    // Should it ever allocate without end again, it fails here rather than exhausting the machine.
+    p.setChildProcessModifier([] {
+        const struct rlimit limit = {size_t(1) << 30, size_t(1) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    p.start(QStringLiteral(CONVERT_BINARY), {file, converted});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_EQ(everything(converted), everything(kJet + u"/nwind.mdb"_qs));
 }
 
 // Run by ThreeProcessesFillOneCache in processes of its own.

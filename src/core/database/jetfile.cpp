@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <sqlite3.h>
@@ -221,7 +223,7 @@ QString iconvNameOf(int codePage) {
     }
 }
 
-// The bytes of a Jet file's own catalogue pages: MSysObjects' definition is always page 2.
+// The catalogue's (MSysObjects') definition is always page 2.
 constexpr unsigned long kCatalogPage = 2;
 
 // One Jet file opened through mdbtools, read-only. mdbtools reports a damaged page only on the
@@ -241,16 +243,13 @@ public:
         setUpText();
         // The catalogue must be read whole: a row lost there is a table lost.
         long listed = 0, read = 0;
-        if (!countCatalogue(&listed, &read) || read != listed || capture.size() > 0)
+        if (!readCatalogue(&listed, &read) || read != listed || capture.size() > 0)
             throw refuse(DbError::Corrupt, shown_,
                          QStringLiteral("표 목록이 온전하지 않습니다 (%1개 가운데 %2개를 읽었습니다). 파일이 "
                                         "손상되었습니다.")
                                  .arg(listed)
                                  .arg(read) +
                              said(capture));
-        if (!mdb_read_catalog(mdb_.get(), MDB_TABLE) || capture.size() > 0)
-            throw refuse(DbError::Corrupt, shown_,
-                         QStringLiteral("표 목록을 읽을 수 없습니다. 파일이 손상되었습니다.") + said(capture));
     }
     JetReader(const JetReader&) = delete;
     JetReader& operator=(const JetReader&) = delete;
@@ -260,9 +259,8 @@ public:
 
     QStringList tables() const {
         QStringList out;
-        for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (!e || e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
+        for (const auto& e : tables_) {
+            if (mdb_is_system_table(e.get())) continue;
             const QString name = QString::fromUtf8(e->object_name);
             if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) continue;
             out << name;
@@ -283,10 +281,8 @@ public:
                     said(capture));
         };
         MdbCatalogEntry* entry = nullptr;
-        for (unsigned i = 0; i < mdb_->num_catalog && !entry; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (e && e->object_type == MDB_TABLE && QString::fromUtf8(e->object_name) == name) entry = e;
-        }
+        for (const auto& e : tables_)
+            if (!entry && QString::fromUtf8(e->object_name) == name) entry = e.get();
         if (!entry) throw refuse(DbError::Sql, shown_, QStringLiteral("표 %1 이(가) 없습니다.").arg(name));
         MdbTableDef* t = mdb_read_table(entry);
         if (!t) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
@@ -388,10 +384,19 @@ public:
                     continue;
                 }
                 if (width == 0) {
-                    if (c.length <= 0)
-                        sqlite3_bind_null(ins, slot);
-                    else
+                    if (c.length > 0) {
                         sqlite3_bind_text(ins, slot, c.buffer.get(), std::min(c.length, int(bindSize)), SQLITE_STATIC);
+                        continue;
+                    }
+                    // A memo whose pages are lost comes back empty without a word: its field still
+                    // gives its length.
+                    if (c.type == MDB_MEMO && c.column->cur_value_len >= MDB_MEMO_OVERHEAD) {
+                        const int start = c.column->cur_value_start;
+                        if (start < 0 || start + 4 > pageSize ||
+                            (qFromLittleEndian<quint32>(page + start) & 0x3fffffff) != 0)
+                            throw damaged(QStringLiteral("%1행의 %2 값을 읽을 수 없습니다").arg(rows + 1).arg(c.name));
+                    }
+                    sqlite3_bind_null(ins, slot);
                     continue;
                 }
                 if (c.column->cur_value_len <= 0) {
@@ -486,6 +491,7 @@ private:
     QString shown_;
     std::unique_ptr<MdbHandle, decltype(&mdb_close)> mdb_;
     QString charset_;
+    std::vector<std::unique_ptr<MdbCatalogEntry>> tables_; // the catalogue's tables, in its order
 
     // Bytes of a value read straight from the row; 0 for values the library converts.
     static int rawWidth(int type) {
@@ -514,16 +520,18 @@ private:
         return QStringLiteral(" (mdbtools: %1)").arg(text.section(u'\n', 0, 0));
     }
 
-    // The rows of the catalogue (MSysObjects): as its definition counts them, and as read. False
-    // when it cannot be read at all.
-    bool countCatalogue(long* listed, long* read) {
-        MdbCatalogEntry entry;
-        std::memset(&entry, 0, sizeof entry);
-        entry.mdb = mdb_.get();
-        entry.object_type = MDB_TABLE;
-        entry.table_pg = kCatalogPage;
-        std::strcpy(entry.object_name, "MSysObjects");
-        MdbTableDef* t = mdb_read_table(&entry);
+    // Reads the catalogue (MSysObjects) for its tables: the rows as its definition counts them,
+    // and as read. False when it cannot be read at all. (Not through mdb_read_catalog, which also
+    // reads every object's properties, and loops without end on some damaged ones; nothing here
+    // needs them.)
+    bool readCatalogue(long* listed, long* read) {
+        MdbCatalogEntry catalogue;
+        std::memset(&catalogue, 0, sizeof catalogue);
+        catalogue.mdb = mdb_.get();
+        catalogue.object_type = MDB_TABLE;
+        catalogue.table_pg = kCatalogPage;
+        std::strcpy(catalogue.object_name, "MSysObjects");
+        MdbTableDef* t = mdb_read_table(&catalogue);
         if (!t) return false;
         struct Guard {
             MdbTableDef* t;
@@ -532,10 +540,28 @@ private:
         if (t->num_cols == 0 || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns ||
             t->columns->len != t->num_cols)
             return false;
+        const size_t size = mdb_->bind_size;
+        std::vector<char> id(size + 1), name(size + 1), type(size + 1), flags(size + 1);
+        char idColumn[] = "Id", nameColumn[] = "Name", typeColumn[] = "Type", flagsColumn[] = "Flags";
+        if (mdb_bind_column_by_name(t, idColumn, id.data(), nullptr) < 0 ||
+            mdb_bind_column_by_name(t, nameColumn, name.data(), nullptr) < 0 ||
+            mdb_bind_column_by_name(t, typeColumn, type.data(), nullptr) < 0 ||
+            mdb_bind_column_by_name(t, flagsColumn, flags.data(), nullptr) < 0)
+            return false;
         *listed = long(t->num_rows);
         mdb_rewind_table(t);
-        while (mdb_fetch_row(t) && *read <= *listed)
+        while (*read <= *listed && mdb_fetch_row(t)) {
             ++*read;
+            if (std::atoi(type.data()) != MDB_TABLE) continue;
+            auto e = std::make_unique<MdbCatalogEntry>();
+            std::memset(e.get(), 0, sizeof *e);
+            e->mdb = mdb_.get();
+            std::snprintf(e->object_name, sizeof e->object_name, "%s", name.data());
+            e->object_type = MDB_TABLE;
+            e->table_pg = std::strtoul(id.data(), nullptr, 10) & 0x00FFFFFF;
+            e->flags = int(std::strtol(flags.data(), nullptr, 10));
+            tables_.push_back(std::move(e));
+        }
         return true;
     }
 
