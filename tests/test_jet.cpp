@@ -1,36 +1,91 @@
 // The suite's Jet files: read through mdbtools into the SQLite copy, compared with mdb-export;
-// Jet SQL over them; the cache; refusals; the conversion tool.
+// Jet SQL over them; the code page; the cache, its privacy and several processes filling it;
+// snapshots of files being written; damaged files; the conversion tool.
 
 #include "core/database/database.h"
 #include "core/database/jetfile.h"
+#include "core/platform.h"
 #include "framework/gridactions.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kJet = QStringLiteral(JET_TESTDATA);
 
-// mdb-export's CSV: rows of fields.
-QList<QStringList> exportCsv(const QString& file, const QString& table) {
+// Runs an mdbtools program, with Jet 3 text read in `charset` when one is given.
+QString mdbtools(const QString& program, const QStringList& args, const QString& charset = {}) {
     QProcess p;
-    p.start(u"mdb-export"_qs, {u"-T"_qs, u"%Y-%m-%d %H:%M:%S"_qs, u"-b"_qs, u"strip"_qs, file, table});
+    if (!charset.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"MDB_JET3_CHARSET"_qs, charset);
+        p.setProcessEnvironment(env);
+    }
+    p.start(program, args);
     p.waitForFinished(60000);
-    return framework::parseCsv(QString::fromUtf8(p.readAllStandardOutput()));
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QStringList tablesOf(const QString& file) {
-    QProcess p;
-    p.start(u"mdb-tables"_qs, {u"-1"_qs, file});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+// mdb-export's CSV: rows of fields.
+QList<QStringList> exportCsv(const QString& file, const QString& table, const QString& charset = {}) {
+    return framework::parseCsv(
+        mdbtools(u"mdb-export"_qs, {u"-T"_qs, u"%Y-%m-%d %H:%M:%S"_qs, u"-b"_qs, u"strip"_qs, file, table}, charset));
+}
+
+QStringList tablesOf(const QString& file, const QString& charset = {}) {
+    return mdbtools(u"mdb-tables"_qs, {u"-1"_qs, file}, charset).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+int modeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Every table of a file read whole, as a text per table (its rows' values in order).
+QMap<QString, QString> everything(const QString& file) {
+    QMap<QString, QString> out;
+    auto d = db::OpenDatabase(file);
+    for (const QString& t : d->TableNames()) {
+        QString& text = out[t];
+        for (auto rs = d->OpenRecordset(u"select * from ["_qs + t + u"]"_qs); !rs->Eof(); rs->MoveNext()) {
+            for (int f = 0; f < rs->FieldCount(); ++f)
+                text += rs->Value(f).toString() + u'|';
+            text += u'\n';
+        }
+    }
+    return out;
+}
+
+// Files of ours still in progress (or left behind) in a folder.
+QStringList leftovers(const QString& folder) {
+    return QDir(folder).entryList({u"tmp-*"_qs, u"*.part*"_qs}, QDir::Files | QDir::Hidden);
 }
 
 struct Jet : ::testing::Test {
@@ -38,9 +93,43 @@ struct Jet : ::testing::Test {
     void SetUp() override {
         if (QStandardPaths::findExecutable(u"mdb-export"_qs).isEmpty()) GTEST_SKIP() << "mdbtools is not installed";
         db::setJetCacheFolder(cache.path());
-        db::setJet3Charset(u"CP1252"_qs); // the test files were written on Western Windows
+        // The test files declare their code page (1252) in their headers: no setting is needed.
+        db::setJet3Charset(QString());
+        qunsetenv("MDB_JET3_CHARSET");
     }
-    void TearDown() override { db::setJet3Charset(QString()); }
+    void TearDown() override {
+        db::setJet3Charset(QString());
+        qunsetenv("MDB_JET3_CHARSET");
+    }
+};
+
+// A child process that writes `content` over `file` again and again, one write a pass (alternating
+// with `other` when one is given), pausing `pauseMs` between passes, until the object dies.
+class Rewriter {
+public:
+    Rewriter(const QString& file, const QByteArray& content, int pauseMs, const QByteArray& other = {}) {
+        const QByteArray path = QFile::encodeName(file);
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        // The child makes system calls only.
+        const int fd = ::open(path.constData(), O_WRONLY);
+        for (long pass = 0; fd >= 0; ++pass) {
+            const QByteArray& data = other.isEmpty() || pass % 2 == 0 ? content : other;
+            if (::pwrite(fd, data.constData(), size_t(data.size()), 0) != data.size()) ::_exit(1);
+            const struct timespec pause = {0, pauseMs * 1000000L};
+            ::nanosleep(&pause, nullptr);
+        }
+        ::_exit(1);
+    }
+    ~Rewriter() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
 };
 
 // Compares one value of ours with mdb-export's text of it.
@@ -253,4 +342,294 @@ TEST_F(Jet, AFileSizeLimitFailsTheConversionNotTheTool) {
     EXPECT_EQ(r.code, 1) << r.err; // -1: ended by SIGXFSZ
     EXPECT_TRUE(r.err.contains(u"nwind.mdb"_qs)) << r.err;
     EXPECT_TRUE(QDir(dst.path()).isEmpty()) << QDir(dst.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+}
+
+// Jet 3 text is read in the code page the file's header declares (the test files declare 1252);
+// the setting (the converter's --charset) and MDB_JET3_CHARSET override it; a file that declares
+// none is read as Korean Windows writes it. mdbtools' own reading with the code page given is the
+// reference.
+TEST_F(Jet, Jet3TextInTheFilesOwnCodePage) {
+    const QByteArray original = contentOf(kJet + u"/nwind.mdb"_qs);
+    const struct {
+        int codePage; // written into the header; 1252 is the file as it is
+        const char* setting;
+        const char* environment;
+        const char* readAs;
+    } cases[] = {
+        {1252, "", "", "CP1252"}, {949, "", "", "CP949"},       {936, "", "", "CP936"},
+        {0, "", "", "CP949"},     {1252, "CP949", "", "CP949"}, {949, "", "CP1252", "CP1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "code page " << c.codePage << ", setting '" << c.setting
+                                          << "', MDB_JET3_CHARSET '" << c.environment << "'");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"cp.mdb"_qs);
+        QByteArray bytes = original;
+        // The header is enciphered by a fixed key stream: a value changes by XOR-ing its change.
+        const quint16 stored = qFromLittleEndian<quint16>(bytes.constData() + 0x3c);
+        qToLittleEndian<quint16>(quint16(stored ^ 1252 ^ c.codePage), bytes.data() + 0x3c);
+        writeFile(file, bytes);
+        db::setJet3Charset(QString::fromLatin1(c.setting));
+        if (*c.environment)
+            qputenv("MDB_JET3_CHARSET", c.environment);
+        else
+            qunsetenv("MDB_JET3_CHARSET");
+        const QString readAs = QString::fromLatin1(c.readAs);
+        auto d = db::OpenDatabase(file);
+        EXPECT_EQ(d->TableNames(), tablesOf(file, readAs));
+        QString theirs;
+        for (const QStringList& row : exportCsv(file, u"Products"_qs, readAs))
+            if (row.value(0) == u"22"_qs) theirs = row.value(1);
+        const QString ours =
+            d->OpenRecordset(u"select ProductName from Products where ProductID = 22"_qs)->Value(0).toString();
+        EXPECT_EQ(ours, theirs);
+        if (c.codePage == 1252 && !*c.setting) {
+            EXPECT_EQ(ours, u"Gustaf's Knäckebröd"_qs);
+        }
+    }
+}
+
+// The cache folder, the copies in it and every snapshot and temporary file are the user's alone;
+// a cache folder found open to others is closed.
+TEST_F(Jet, CopiesAreTheUsersAlone) {
+    const mode_t umaskBefore = ::umask(0);
+    QTemporaryDir home;
+    // A new folder (and the folders above it) made 0700, its copy 0600.
+    const QString fresh = home.filePath(u"cache/marvane-stats/jet"_qs);
+    db::setJetCacheFolder(fresh);
+    db::OpenDatabase(kJet + u"/nwind.mdb"_qs)->OpenRecordset(u"select count(*) from Shippers"_qs);
+    EXPECT_EQ(modeOf(fresh), 0700);
+    EXPECT_EQ(modeOf(home.filePath(u"cache/marvane-stats"_qs)), 0700);
+    const QStringList copies = QDir(fresh).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(copies.size(), 1) << copies.join(u' ');
+    EXPECT_EQ(modeOf(fresh + u'/' + copies[0]), 0600);
+    // A folder found open to others is closed.
+    const QString open = home.filePath(u"open"_qs);
+    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0777), 0);
+    db::setJetCacheFolder(open);
+    db::OpenDatabase(kJet + u"/DateTestDatabase.mdb"_qs)->OpenRecordset(u"select count(*) from DateTest"_qs);
+    EXPECT_EQ(modeOf(open), 0700);
+    // A snapshot, before and after it is filled.
+    core::platform::PrivateTemporaryFile snapshot;
+    ASSERT_TRUE(snapshot.create(open, u"tmp-"_qs, u".mdb"_qs));
+    EXPECT_EQ(modeOf(snapshot.path()), 0600);
+    core::platform::FileStamp stamp;
+    ASSERT_EQ(snapshot.copyUnchanged(kJet + u"/nwind.mdb"_qs, &stamp), 0);
+    EXPECT_EQ(modeOf(snapshot.path()), 0600);
+    EXPECT_EQ(contentOf(snapshot.path()), contentOf(kJet + u"/nwind.mdb"_qs));
+    EXPECT_EQ(stamp, core::platform::fileStamp(kJet + u"/nwind.mdb"_qs));
+    // The converter's files and the folders it makes.
+    const QString converted = home.filePath(u"out/sub/nwind.mdb"_qs);
+    const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {kJet + u"/nwind.mdb"_qs, converted});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(modeOf(converted), 0600);
+    EXPECT_EQ(modeOf(home.filePath(u"out/sub"_qs)), 0700);
+    ::umask(umaskBefore);
+}
+
+// A copy is taken only while its source does not change: a copy made across a write is taken
+// again, and never holds half of one state and half of the next.
+TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"written.bin"_qs);
+    const QByteArray a(1 << 20, 'a'), b(1 << 20, 'b');
+    writeFile(file, a);
+    Rewriter writer(file, a, 15, b);
+    ASSERT_TRUE(writer.running());
+    int whole = 0, mixed = 0;
+    for (int i = 0; i < 30; ++i) {
+        core::platform::PrivateTemporaryFile copy;
+        ASSERT_TRUE(copy.create(dir.path(), u"tmp-"_qs, QString()));
+        core::platform::FileStamp stamp;
+        if (copy.copyUnchanged(file, &stamp, 25) != 0) continue;
+        const QByteArray got = contentOf(copy.path());
+        if (got == a || got == b) {
+            ++whole;
+        } else {
+            ++mixed;
+            QStringList changes;
+            for (qsizetype k = 1; k < got.size(); ++k)
+                if (got[k] != got[k - 1]) changes << QString::number(k) + u'/' + QString::number(k % 65536);
+            ADD_FAILURE() << "letter changes at " << changes.join(u' ') << " size " << got.size();
+        }
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GT(whole, 0);
+}
+
+// The suite writes its files all day: a file rewritten every 20 ms while it is read is read
+// (and converted) from a snapshot, whole and as it is.
+TEST_F(Jet, AFileBeingWrittenIsReadFromASnapshot) {
+    const QMap<QString, QString> quiet = everything(kJet + u"/nwind.mdb"_qs);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"busy.mdb"_qs);
+    const QByteArray content = contentOf(kJet + u"/nwind.mdb"_qs);
+    writeFile(file, content);
+    Rewriter writer(file, content, 20);
+    ASSERT_TRUE(writer.running());
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir cold;
+        db::setJetCacheFolder(cold.path());
+        QMap<QString, QString> busy;
+        ASSERT_NO_THROW(busy = everything(file)) << "round " << round;
+        EXPECT_EQ(busy, quiet) << "round " << round;
+        EXPECT_EQ(leftovers(cold.path()), QStringList());
+    }
+    const QString converted = dir.filePath(u"busy.sqlite"_qs);
+    const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {file, converted});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(everything(converted), quiet);
+}
+
+// Damaged files: each is refused with a Korean message naming the file (and the table whose
+// reading failed), never read in part, never crashing, and leaves nothing behind, in the program
+// and in the converter.
+TEST_F(Jet, DamagedFilesAreRefusedWhole) {
+    using Change = std::function<void(QByteArray&)>;
+    auto put16 = [](qsizetype at, quint16 v) -> Change {
+        return [=](QByteArray& b) { qToLittleEndian<quint16>(v, b.data() + at); };
+    };
+    auto put32 = [](qsizetype at, quint32 v) -> Change {
+        return [=](QByteArray& b) { qToLittleEndian<quint32>(v, b.data() + at); };
+    };
+    auto cut = [](qsizetype size) -> Change { return [=](QByteArray& b) { b.truncate(size); }; };
+    auto zero = [](qsizetype at, qsizetype n) -> Change {
+        return [=](QByteArray& b) { b.replace(at, n, QByteArray(n, '\0')); };
+    };
+    auto byte = [](qsizetype at, char v) -> Change { return [=](QByteArray& b) { b[at] = v; }; };
+    const qsizetype nwindSize = contentOf(kJet + u"/nwind.mdb"_qs).size();
+    const struct {
+        const char* what;
+        const char* base;
+        Change change;
+        const char* table; // named in the message; "" when the file as a whole is refused
+        db::DbError::Kind kind;
+    } cases[] = {
+        // nwind.mdb: Jet 3, pages of 2048 bytes; DateTestDatabase.mdb: Jet 4, pages of 4096.
+        {"column count 0xFFFF", "DateTestDatabase.mdb", put16(18 * 4096 + 0x2d, 0xffff), "DateTest",
+         db::DbError::Corrupt},
+        {"the first 6 pages", "DateTestDatabase.mdb", cut(6 * 4096), "", db::DbError::Corrupt},
+        {"cut at page 612", "nwind.mdb", cut(612 * 2048), "", db::DbError::Corrupt},
+        {"cut inside a page", "nwind.mdb", cut(nwindSize - 1000), "", db::DbError::Corrupt},
+        {"a catalogue page zeroed", "nwind.mdb", zero(18 * 2048, 2048), "", db::DbError::Corrupt},
+        {"the catalogue page zeroed", "DateTestDatabase.mdb", zero(17 * 4096, 4096), "", db::DbError::Corrupt},
+        {"header signature", "nwind.mdb", byte(18, 'X'), "", db::DbError::NotADatabase},
+        {"header signature", "DateTestDatabase.mdb", byte(4, 's'), "", db::DbError::NotADatabase},
+        {"Order Details' definition says 2156 rows", "nwind.mdb", put32(415 * 2048 + 12, 2156), "Order Details",
+         db::DbError::Corrupt},
+        {"DateTest's definition says 5 rows", "DateTestDatabase.mdb", put32(18 * 4096 + 16, 5), "DateTest",
+         db::DbError::Corrupt},
+        {"Shippers' data page says 2 rows", "nwind.mdb", put16(583 * 2048 + 8, 2), "Shippers", db::DbError::Corrupt},
+        {"an Orders data page says 131 rows", "nwind.mdb", put16(399 * 2048 + 8, 131), "Orders", db::DbError::Corrupt},
+        // mdbtools gives a memo whose page is lost as empty, and says nothing.
+        {"the page of Categories' memos zeroed", "nwind.mdb", zero(31 * 2048, 2048), "Categories",
+         db::DbError::Corrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.base << ": " << c.what);
+        QTemporaryDir dir, cold;
+        db::setJetCacheFolder(cold.path());
+        const QString file = dir.filePath(u"damaged.mdb"_qs);
+        QByteArray bytes = contentOf(kJet + u'/' + QLatin1String(c.base));
+        c.change(bytes);
+        writeFile(file, bytes);
+        const QString table = QString::fromUtf8(c.table);
+        try {
+            everything(file);
+            ADD_FAILURE() << "read";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message();
+            EXPECT_TRUE(e.message().contains(file)) << e.message();
+            EXPECT_TRUE(e.message().contains(table)) << e.message();
+            EXPECT_TRUE(e.message().contains(u"손상"_qs) || e.message().contains(u"데이터베이스 파일이 아닙니다"_qs))
+                << e.message();
+        }
+        EXPECT_EQ(leftovers(cold.path()), QStringList());
+        const QString target = dir.filePath(u"out/damaged.mdb"_qs);
+        const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {file, target});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_TRUE(r.err.contains(file) && r.err.contains(table)) << r.err;
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(leftovers(dir.filePath(u"out"_qs)), QStringList());
+    }
+}
+
+// The properties of the file's objects are not read: damaged ones (here a zeroed page of them, on
+// which mdbtools' own catalogue reading allocates without end) neither stop nor endanger a read
+// of the tables, which are whole.
+TEST_F(Jet, DamagedPropertiesAreNotRead) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"properties.mdb"_qs);
+    QByteArray bytes = contentOf(kJet + u"/nwind.mdb"_qs);
+    bytes.replace(744 * 2048, 2048, QByteArray(2048, '\0'));
+    writeFile(file, bytes);
+    const QString converted = dir.filePath(u"properties.sqlite"_qs);
+    QProcess p;
+#ifndef __SANITIZE_ADDRESS__
+    // Should it ever allocate without end again, it fails here rather than exhausting the machine.
+    p.setChildProcessModifier([] {
+        const struct rlimit limit = {size_t(1) << 30, size_t(1) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+#endif
+    p.start(QStringLiteral(CONVERT_BINARY), {file, converted});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_EQ(everything(converted), everything(kJet + u"/nwind.mdb"_qs));
+}
+
+// Run by ThreeProcessesFillOneCache in processes of its own.
+TEST(JetChild, ReadEverything) {
+    const QString file = qEnvironmentVariable("MARVANE_JET_CHILD_FILE");
+    if (file.isEmpty()) GTEST_SKIP() << "run by Jet.ThreeProcessesFillOneCache";
+    db::setJetCacheFolder(qEnvironmentVariable("MARVANE_JET_CHILD_CACHE"));
+    QMap<QString, QString> all;
+    try {
+        all = everything(file);
+    } catch (const db::DbError& e) {
+        FAIL() << e.message();
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(QStringList(all.values()).join(u'#').toUtf8(), QCryptographicHash::Sha1).toHex();
+    EXPECT_EQ(digest, qgetenv("MARVANE_JET_CHILD_DIGEST"));
+}
+
+// Programs started at once fill one cold cache (and replace a stale one) without disturbing each
+// other: none fails, each reads every table whole.
+TEST_F(Jet, ThreeProcessesFillOneCache) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"shared.mdb"_qs);
+    ASSERT_TRUE(QFile::copy(kJet + u"/nwind.mdb"_qs, file));
+    const QByteArray digest =
+        QCryptographicHash::hash(QStringList(everything(file).values()).join(u'#').toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    for (int round = 0; round < 6; ++round) {
+        QTemporaryDir cold;
+        // Even rounds start cold; odd ones find a copy of an older state of the file.
+        const QString shared = round % 2 ? cache.path() : cold.path();
+        if (round % 2) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.setFileTime(QDateTime::currentDateTime().addSecs(round), QFileDevice::FileModificationTime);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"MARVANE_JET_CHILD_FILE"_qs, file);
+        env.insert(u"MARVANE_JET_CHILD_CACHE"_qs, shared);
+        env.insert(u"MARVANE_JET_CHILD_DIGEST"_qs, QString::fromLatin1(digest));
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < 3; ++i) {
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessEnvironment(env);
+            children.back()->start(QCoreApplication::applicationFilePath(),
+                                   {u"--gtest_filter=JetChild.ReadEverything"_qs});
+        }
+        for (auto& p : children) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput());
+            EXPECT_EQ(p->exitCode(), 0) << "round " << round << ":\n" << out;
+            EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_qs)) << out;
+        }
+        EXPECT_EQ(leftovers(shared), QStringList()) << "round " << round;
+        EXPECT_EQ(QDir(shared).entryList({u"*.sqlite"_qs}, QDir::Files).size(), 1) << "round " << round;
+    }
 }

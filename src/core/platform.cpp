@@ -2,12 +2,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace core::platform {
 
@@ -23,7 +35,7 @@ bool makePrivateFolder(const QString& nativePath, int* error) {
     return false;
 }
 
-bool makePrivateFolders(const QString& nativePath, int* error) {
+bool makePrivateFolders(const QString& nativePath, int* error, bool tightenLast) {
     const QString clean = QDir::cleanPath(nativePath);
     const QStringList parts = clean.split(u'/');
     QString at = clean.startsWith(u'/') ? QString() : QStringLiteral(".");
@@ -42,7 +54,7 @@ bool makePrivateFolders(const QString& nativePath, int* error) {
         if (error) *error = ENOTDIR;
         return false;
     }
-    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), st.st_mode & 0700) != 0) {
+    if (tightenLast && (st.st_mode & 077) != 0 && ::chmod(native.constData(), st.st_mode & 0700) != 0) {
         if (error) *error = errno;
         return false;
     }
@@ -125,6 +137,235 @@ void ignoreFileSizeSignal() {
 
 int fileSizeLimitHits() {
     return sizeLimitHits.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+qint64 nanoseconds(const struct timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& st) {
+    FileStamp s;
+    s.size = st.st_size;
+    s.modified = nanoseconds(st.st_mtim);
+    s.changed = nanoseconds(st.st_ctim);
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    return s;
+}
+
+// How long ago a file's last change must be before it is copied. A write in the same tick of the
+// kernel's clock as the one before it can leave the file's time as it was (ticks are at most
+// 10 ms long); and a write sets the time as it begins, so one that began just now may still be
+// changing the bytes. (A writer stalled in the middle of its work for longer than this cannot be
+// told from one that has finished: nothing in the file shows it.)
+constexpr qint64 kSettleNs = 10 * 1000 * 1000;
+
+} // namespace
+
+FileStamp fileStamp(const QString& nativePath) {
+    struct stat st;
+    if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0) return {};
+    return stampOf(st);
+}
+
+PrivateTemporaryFile::~PrivateTemporaryFile() {
+    if (named_) ::unlink(QFile::encodeName(path_).constData());
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool PrivateTemporaryFile::create(const QString& folder, const QString& prefix, const QString& suffix, int* error) {
+    const QByteArray suffixBytes = QFile::encodeName(suffix);
+    QByteArray name = QFile::encodeName(folder + u'/' + prefix) + "XXXXXX" + suffixBytes;
+    const int fd = ::mkostemps(name.data(), int(suffixBytes.size()), O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    // Nothing else has it yet: the lock is taken at once, and tells removeAbandonedFiles it is in use.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fchmod(fd, 0600);
+    fd_ = fd;
+    path_ = QFile::decodeName(name);
+    named_ = true;
+    return true;
+}
+
+int PrivateTemporaryFile::copyUnchanged(const QString& source, FileStamp* copied, int attempts) {
+    for (int attempt = 1;; ++attempt) {
+        const int error = copyOnce(source, copied);
+        if (error != EAGAIN || attempt >= attempts) return error;
+        // A writer's burst takes milliseconds: wait a little longer each time.
+        const struct timespec pause = {0, std::min(10 * attempt, 100) * 1000 * 1000L};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+int PrivateTemporaryFile::copyOnce(const QString& source, FileStamp* copied) {
+    if (fd_ < 0) return EBADF;
+    const QByteArray src = QFile::encodeName(source);
+    struct stat st;
+    if (::stat(src.constData(), &st) != 0) return errno;
+    const FileStamp before = stampOf(st);
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0) return errno;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{in};
+    if (::fstat(in, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    if (!(stampOf(st) == before)) return EAGAIN;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 age = nanoseconds(now) - before.modified;
+    if (age >= 0 && age < kSettleNs) return EAGAIN;
+
+    auto fail = [&](int e) {
+        const bool emptied = ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+        (void)emptied; // the error of the copy is the one to report
+        return e;
+    };
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return errno;
+    std::vector<char> buffer(size_t(1) << 18);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(fd_, buffer.data() + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return fail(errno);
+            }
+            done += w;
+        }
+        total += n;
+    }
+    // Unchanged throughout: the same size and times, through the open file and under its name.
+    if (total != before.size || ::fstat(in, &st) != 0 || !(stampOf(st) == before) ||
+        ::stat(src.constData(), &st) != 0 || !(stampOf(st) == before))
+        return fail(EAGAIN);
+    if (copied) *copied = before;
+    return 0;
+}
+
+bool PrivateTemporaryFile::renameTo(const QString& target, bool sync, int* error) {
+    if (fd_ < 0 || !named_) {
+        if (error) *error = EBADF;
+        return false;
+    }
+    if (sync && ::fsync(fd_) != 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (error) *error = errno;
+        return false;
+    }
+    named_ = false;
+    path_ = target;
+    if (sync) syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+void PrivateTemporaryFile::removeName() {
+    if (named_) ::unlink(QFile::encodeName(path_).constData());
+    named_ = false;
+}
+
+void removeAbandonedFiles(const QString& folder, const QString& prefix, int minAgeSeconds) {
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    DIR* d = ::fdopendir(dir);
+    if (!d) {
+        ::close(dir);
+        return;
+    }
+    const QByteArray start = QFile::encodeName(prefix);
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    while (const struct dirent* e = ::readdir(d)) {
+        if (::strncmp(e->d_name, start.constData(), size_t(start.size())) != 0) continue;
+        const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now.tv_sec - st.st_mtim.tv_sec > minAgeSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dir, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+OutputCapture::OutputCapture() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifdef __linux__
+    sink_ = ::memfd_create("marvane-output", MFD_CLOEXEC);
+#endif
+    if (sink_ < 0) {
+        // Elsewhere a temporary file of the user's alone, without a name.
+        if (FILE* f = std::tmpfile()) {
+            sink_ = ::fcntl(fileno(f), F_DUPFD_CLOEXEC, 3);
+            std::fclose(f);
+        }
+    }
+    if (sink_ < 0) return;
+    const int fds[2] = {STDOUT_FILENO, STDERR_FILENO};
+    for (int i = 0; i < 2; ++i) {
+        saved_[i] = ::fcntl(fds[i], F_DUPFD_CLOEXEC, 3);
+        if (::dup2(sink_, fds[i]) < 0) {
+            // Put back what was redirected already.
+            for (int j = i; j >= 0; --j) {
+                if (saved_[j] >= 0) {
+                    ::dup2(saved_[j], fds[j]);
+                    ::close(saved_[j]);
+                }
+                saved_[j] = -1;
+            }
+            ::close(sink_);
+            sink_ = -1;
+            return;
+        }
+    }
+}
+
+OutputCapture::~OutputCapture() {
+    if (sink_ < 0) return;
+    // What the library left in the buffers is its output too.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int fds[2] = {STDOUT_FILENO, STDERR_FILENO};
+    for (int i = 0; i < 2; ++i) {
+        if (saved_[i] >= 0) {
+            ::dup2(saved_[i], fds[i]);
+            ::close(saved_[i]);
+        } else {
+            ::close(fds[i]);
+        }
+    }
+    ::close(sink_);
+}
+
+qint64 OutputCapture::size() const {
+    struct stat st;
+    if (sink_ < 0 || ::fstat(sink_, &st) != 0) return 0;
+    return st.st_size;
+}
+
+QByteArray OutputCapture::text(qint64 maxBytes) const {
+    const qint64 n = std::min(size(), maxBytes);
+    if (n <= 0) return {};
+    QByteArray out(qsizetype(n), Qt::Uninitialized);
+    const ssize_t got = ::pread(sink_, out.data(), size_t(n), 0);
+    out.resize(got > 0 ? qsizetype(got) : 0);
+    return out;
 }
 
 } // namespace core::platform

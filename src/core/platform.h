@@ -15,9 +15,10 @@ QString fileIdentity(const QString& nativePath);
 // cannot be made; `error` then holds the system's error number.
 bool makePrivateFolder(const QString& nativePath, int* error = nullptr);
 
-// Creates folders up to and including `nativePath`, each new one for the user alone, and takes
-// group and other access away from the last one when it exists already. False when it cannot.
-bool makePrivateFolders(const QString& nativePath, int* error = nullptr);
+// Creates folders up to and including `nativePath`, each new one for the user alone, and (unless
+// `tightenLast` is false) takes group and other access away from the last one when it exists
+// already. False when it cannot.
+bool makePrivateFolders(const QString& nativePath, int* error = nullptr, bool tightenLast = true);
 
 // Creates the empty file `nativePath` for the user alone (0600); false when it exists already
 // or cannot be made.
@@ -45,5 +46,84 @@ void ignoreFileSizeSignal();
 // How many writes have failed at the file-size limit since ignoreFileSizeSignal(): a writer
 // whose library does not check its own writes compares the count before and after.
 int fileSizeLimitHits();
+
+// What tells whether a file changed: its size, the times of its last write and of its last change
+// of any kind (nanoseconds since 1970), and its identity.
+struct FileStamp {
+    qint64 size = -1; // -1: there is no such file
+    qint64 modified = 0;
+    qint64 changed = 0;
+    quint64 device = 0, inode = 0;
+    bool exists() const { return size >= 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const QString& nativePath);
+
+// A file of the user's alone (0600) under a name of its own, for work in progress and copies
+// taken to be read. It holds a lock of its own while the object lives, so that
+// removeAbandonedFiles never takes it away, and it is removed when the object dies unless it was
+// renamed into place first.
+class PrivateTemporaryFile {
+public:
+    PrivateTemporaryFile() = default;
+    ~PrivateTemporaryFile();
+    PrivateTemporaryFile(const PrivateTemporaryFile&) = delete;
+    PrivateTemporaryFile& operator=(const PrivateTemporaryFile&) = delete;
+
+    // Creates `folder`/`prefix` + six random characters + `suffix`. False, with the system's
+    // error number, when it cannot.
+    bool create(const QString& folder, const QString& prefix, const QString& suffix, int* error = nullptr);
+    const QString& path() const { return path_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Fills the file with a copy of the regular file `source` taken while the source kept its
+    // stamp, and gives that stamp. A copy that the source's writer caught (written during the
+    // copy, or so shortly before it that a later write could keep the same time) is taken again
+    // after a short pause, up to `attempts` times in all. Returns 0; EAGAIN when every attempt was
+    // caught; or the system's error number. On failure the file is left empty.
+    int copyUnchanged(const QString& source, FileStamp* copied, int attempts = 1);
+
+    // Writes the file to disk (when `sync`) and gives it the name `target`, replacing a file of
+    // that name in one step: whoever has the old one open keeps reading it. Afterwards the object
+    // no longer removes it. False, with the error number, when it cannot.
+    bool renameTo(const QString& target, bool sync, int* error = nullptr);
+
+    // Takes the name away now; whoever has the file open keeps reading it.
+    void removeName();
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool named_ = false;
+    int copyOnce(const QString& source, FileStamp* copied);
+};
+
+// Removes the files in `folder` whose names start with `prefix` that no PrivateTemporaryFile holds
+// any more (left by a process that ended without cleaning up) and that were last written more than
+// `minAgeSeconds` ago.
+void removeAbandonedFiles(const QString& folder, const QString& prefix, int minAgeSeconds);
+
+// Keeps what this process writes to its standard output and standard error from construction
+// until destruction and gives it back: some libraries report a damaged input there alone (and dump
+// what they could not read onto the standard output). Both are restored at destruction. One at a
+// time, on one thread.
+class OutputCapture {
+public:
+    OutputCapture();
+    ~OutputCapture();
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
+
+    // Whether the output is being kept (false when it could not be redirected).
+    bool active() const { return sink_ >= 0; }
+    // Bytes written so far.
+    qint64 size() const;
+    // The first `maxBytes` bytes written so far.
+    QByteArray text(qint64 maxBytes = 4096) const;
+
+private:
+    int sink_ = -1;
+    int saved_[2] = {-1, -1}; // the standard output and error as they were (-1: closed)
+};
 
 } // namespace core::platform

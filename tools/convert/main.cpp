@@ -1,6 +1,8 @@
 // marvane-convert: copies the suite's Jet (Access) files into SQLite files the program reads as
 // they are. One file, or a whole suite folder tree: names, sub-folders and letter case are kept,
-// other files are copied unchanged. The source is only read.
+// other files are copied unchanged. The source is only read; the suite may go on writing it, and
+// each file is read from a copy taken while it did not change. What is written is the user's
+// alone: new folders 0700, files 0600.
 
 #include "core/database/jetfile.h"
 #include "core/platform.h"
@@ -11,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,8 +31,34 @@ void err(const QString& m) {
 const char* kUsage = "사용법: marvane-convert [--overwrite] [--charset 코드페이지] 원본 대상\n"
                      "  원본이 Access(Jet) 파일이면 그 파일을, 폴더이면 그 아래 모든 파일을 대상에 옮깁니다.\n"
                      "  .mdb 파일 가운데 Access 파일은 SQLite 로 바꾸고, 다른 파일은 그대로 복사합니다.\n"
+                     "  Access 파일도 SQLite 파일도 아닌 .mdb 파일은 옮기지 않고 알립니다.\n"
                      "  원본은 읽기만 합니다. 대상이 이미 있으면 --overwrite 없이는 멈춥니다.\n"
-                     "  --charset: Access 97 파일 글자의 코드페이지 (기본 CP949, 한국어 Windows)";
+                     "  --charset: Access 97 파일 글자의 코드페이지 (기본: 파일이 밝힌 코드페이지, 밝히지 않은\n"
+                     "             파일은 CP949, 한국어 Windows)";
+
+// Whether the file starts as a SQLite database does.
+bool isSqliteFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// Copies a file other than an Access file as it is, for the user alone, from a copy taken while
+// it did not change; false after saying why.
+bool copyAsIs(const QString& source, const QString& target) {
+    core::platform::PrivateTemporaryFile part;
+    const QFileInfo t(target);
+    int error = 0;
+    if (part.create(t.absolutePath(), t.fileName() + QStringLiteral(".part-"), QString(), &error)) {
+        error = part.copyUnchanged(source, nullptr, 25);
+        if (error == 0 && part.renameTo(target, true, &error)) return true;
+    }
+    if (error == EAGAIN)
+        err(QStringLiteral("%1 이(가) 쉬지 않고 바뀌고 있어 복사하지 못했습니다. 잠시 후 다시 하십시오.").arg(source));
+    else
+        err(QStringLiteral("%1 을(를) %2 에 복사할 수 없습니다: %3")
+                .arg(source, target, QString::fromLocal8Bit(strerror(error))));
+    return false;
+}
 
 // Converts or copies one file; false after saying why.
 bool one(const QString& source, const QString& target, bool overwrite, qint64& rows, qint64& files) {
@@ -36,13 +66,22 @@ bool one(const QString& source, const QString& target, bool overwrite, qint64& r
         err(QStringLiteral("%1 이(가) 이미 있습니다. 덮어쓰려면 --overwrite 를 주십시오.").arg(target));
         return false;
     }
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString folder = QFileInfo(target).absolutePath();
+    int error = 0;
+    if (!core::platform::makePrivateFolders(folder, &error, false)) {
+        err(QStringLiteral("폴더 %1 을(를) 만들 수 없습니다: %2").arg(folder, QString::fromLocal8Bit(strerror(error))));
+        return false;
+    }
     if (!db::isJetFile(source)) {
-        QFile::remove(target);
-        if (!QFile::copy(source, target)) {
-            err(QStringLiteral("%1 을(를) %2 에 복사할 수 없습니다.").arg(source, target));
+        // A database of the suite that is neither (its first bytes damaged) is not passed off as
+        // some other file.
+        if (source.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) && !isSqliteFile(source)) {
+            err(QStringLiteral("%1 은(는) 이름이 .mdb 이지만 Access 파일도 SQLite 파일도 아닙니다 (파일의 앞부분이 "
+                               "손상되었을 수 있습니다). 옮기지 않았습니다.")
+                    .arg(source));
             return false;
         }
+        if (!copyAsIs(source, target)) return false;
         say(QStringLiteral("복사  %1").arg(source));
         ++files;
         return true;

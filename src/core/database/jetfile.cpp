@@ -1,6 +1,7 @@
 #include "core/database/jetfile.h"
 
 #include "core/database/sqlite_engine.h"
+#include "core/platform.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -9,7 +10,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -21,6 +28,9 @@ namespace db {
 
 namespace {
 
+using core::platform::FileStamp;
+using core::platform::PrivateTemporaryFile;
+
 QString& charsetSetting() {
     static QString c;
     return c;
@@ -31,38 +41,81 @@ QString& cacheSetting() {
     return c;
 }
 
-// The version of the copies' layout: a cache made by another layout is made again.
-constexpr int kCacheVersion = 1;
+// The version of the copies' layout; it is part of the copies' names, so that a copy made by
+// another layout (and whatever lies beside it) is never opened.
+constexpr int kCacheVersion = 2;
 
-struct Stamp {
-    qint64 size = -1, mtime = -1;
-    bool operator==(const Stamp& o) const { return size == o.size && mtime == o.mtime; }
-};
+// Names of our own files in progress in the cache folder (copies being made, snapshots).
+const QString kTemporaryPrefix = QStringLiteral("tmp-");
 
-Stamp stampOf(const QString& path) {
-    const QFileInfo fi(path);
-    if (!fi.exists()) return {};
-    return {fi.size(), fi.lastModified().toMSecsSinceEpoch()};
-}
+// A temporary file left by a process that ended is removed once it is this old and unlocked.
+constexpr int kAbandonedAfterSeconds = 60;
 
 DbError refuse(DbError::Kind kind, const QString& path, const QString& why) {
     return DbError(kind, path, QStringLiteral("%1 (Access 파일): %2").arg(path, why));
 }
 
+QString systemError(int error) {
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+// The cache folder, made for the user alone (and closed to others when found open).
+QString readyCacheFolder() {
+    const QString folder = jetCacheFolder();
+    int error = 0;
+    if (!core::platform::makePrivateFolders(folder, &error))
+        throw DbError(DbError::Other, folder,
+                      QStringLiteral("사본을 둘 폴더 %1 을(를) 만들 수 없습니다: %2").arg(folder, systemError(error)));
+    return folder;
+}
+
 // Checks the header and the size before the library reads the file: a file cut short would
 // otherwise be read past its end.
-void checkShape(const QString& path) {
-    QFile f(path);
+void checkShape(const QString& file, const QString& shownAs) {
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw refuse(DbError::Other, path, QStringLiteral("파일을 읽을 수 없습니다: %1").arg(f.errorString()));
+        throw refuse(DbError::Other, shownAs, QStringLiteral("파일을 읽을 수 없습니다: %1").arg(f.errorString()));
     const QByteArray head = f.read(0x20);
     if (head.size() < 0x20 || !(head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB"))
-        throw refuse(DbError::NotADatabase, path, QStringLiteral("데이터베이스 파일이 아닙니다."));
+        throw refuse(DbError::NotADatabase, shownAs, QStringLiteral("데이터베이스 파일이 아닙니다."));
     const int version = quint8(head[0x14]);
     const qint64 page = version == 0 ? 2048 : 4096;
     if (f.size() < 2 * page || f.size() % page != 0)
-        throw refuse(DbError::Corrupt, path,
+        throw refuse(DbError::Corrupt, shownAs,
                      QStringLiteral("파일이 잘렸거나 손상되었습니다 (크기 %1 바이트).").arg(f.size()));
+}
+
+// A private copy of a Jet file, taken while the file did not change (the suite writes its files
+// all day), and the stamp the file had.
+struct Snapshot {
+    std::unique_ptr<PrivateTemporaryFile> file;
+    FileStamp stamp;
+};
+
+Snapshot takeSnapshot(const QString& path) {
+    const QString folder = readyCacheFolder();
+    core::platform::removeAbandonedFiles(folder, kTemporaryPrefix, kAbandonedAfterSeconds);
+    Snapshot s;
+    s.file = std::make_unique<PrivateTemporaryFile>();
+    int error = 0;
+    if (!s.file->create(folder, kTemporaryPrefix, QStringLiteral(".mdb"), &error))
+        throw DbError(DbError::Other, path,
+                      QStringLiteral("%1 의 사본을 %2 에 만들 수 없습니다: %3").arg(path, folder, systemError(error)));
+    // A write of the suite takes milliseconds; a copy caught by one is taken again, for up to
+    // about two seconds.
+    error = s.file->copyUnchanged(path, &s.stamp, 25);
+    if (error == 0) return s;
+    if (error == EAGAIN)
+        throw DbError(DbError::Locked, path,
+                      QStringLiteral("%1 을(를) 진료 프로그램이 쉬지 않고 쓰고 있어 한 시점의 사본을 뜰 수 "
+                                     "없습니다. 잠시 후 다시 실행하십시오.")
+                          .arg(path));
+    if (error == ENOENT) throw DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(path));
+    if (error == ENOSPC)
+        throw DbError(DbError::DiskFull, path,
+                      QStringLiteral("디스크가 가득 차서 %1 의 사본을 %2 에 만들 수 없습니다.").arg(path, folder));
+    throw DbError(DbError::Other, path,
+                  QStringLiteral("%1 의 사본을 만들 수 없습니다: %2").arg(path, systemError(error)));
 }
 
 QString jetDate(double v) {
@@ -81,6 +134,63 @@ QString jetDate(double v) {
                                                           .arg(secs % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Writes `v` as "yyyy-MM-dd hh:mm:ss" into `out` (20 bytes); the length, or 0 when the date is
+// outside the years 0..9999 (jetDate writes those).
+int jetDateInto(double v, char* out) {
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e6) return 0;
+    const double days = std::trunc(v);
+    qint64 secs = std::llround(std::fabs(v - days) * 86400.0);
+    QDate d = QDate(1899, 12, 30).addDays(qint64(days));
+    if (secs >= 86400) {
+        d = d.addDays(1);
+        secs -= 86400;
+    }
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 0 || y > 9999) return 0;
+    auto two = [](char* p, int n) {
+        p[0] = char('0' + n / 10);
+        p[1] = char('0' + n % 10);
+    };
+    two(out, y / 100);
+    two(out + 2, y % 100);
+    out[4] = '-';
+    two(out + 5, m);
+    out[7] = '-';
+    two(out + 8, day);
+    out[10] = ' ';
+    two(out + 11, int(secs / 3600));
+    out[13] = ':';
+    two(out + 14, int((secs / 60) % 60));
+    out[16] = ':';
+    two(out + 17, int(secs % 60));
+    return 19;
+}
+
+// Writes a currency value (1/10000 units) as its exact decimal text, as mdbtools does.
+int moneyInto(qint64 v, char* out) {
+    const bool negative = v < 0;
+    const quint64 a = negative ? quint64(0) - quint64(v) : quint64(v);
+    char digits[24];
+    int n = 0;
+    quint64 whole = a / 10000;
+    do {
+        digits[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    int at = 0;
+    if (negative) out[at++] = '-';
+    while (n)
+        out[at++] = digits[--n];
+    out[at++] = '.';
+    const int fraction = int(a % 10000);
+    out[at++] = char('0' + fraction / 1000);
+    out[at++] = char('0' + fraction / 100 % 10);
+    out[at++] = char('0' + fraction / 10 % 10);
+    out[at++] = char('0' + fraction % 10);
+    return at;
+}
+
 QString quoted(const QString& name) {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
@@ -94,33 +204,63 @@ void exec(sqlite3* h, const QString& sql, const QString& path) {
     }
 }
 
-// One Jet file opened through mdbtools, read-only.
+// A SQLite file of ours being filled: nothing syncs until it is whole (a copy that breaks is
+// simply made again), and the journal stays in memory, where a table's transaction can still be
+// rolled back.
+void prepareForFilling(sqlite3* h, const QString& path) {
+    exec(h, QStringLiteral("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF"), path);
+}
+
+// The name iconv knows a Windows code page by.
+QString iconvNameOf(int codePage) {
+    switch (codePage) {
+    case 65001:
+        return QStringLiteral("UTF-8");
+    case 1361:
+        return QStringLiteral("JOHAB");
+    default:
+        return QStringLiteral("CP%1").arg(codePage);
+    }
+}
+
+// The catalogue's (MSysObjects') definition is always page 2.
+constexpr unsigned long kCatalogPage = 2;
+
+// One Jet file opened through mdbtools, read-only. mdbtools reports a damaged page only on the
+// standard error (and dumps some on the standard output) and goes on with fewer rows; so whatever
+// it writes there while a read runs is taken as the failure of that read, and the rows read are
+// checked against the counts the file keeps.
 class JetReader {
 public:
-    explicit JetReader(const QString& path) : path_(path) {
-        checkShape(path);
-        // Jet 3 text is in the writer's code page; the library reads the variable at open.
-        const QByteArray charset = jet3Charset().toLatin1();
-        qputenv("MDB_JET3_CHARSET", charset);
-        mdb_ = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-        if (!mdb_) throw refuse(DbError::NotADatabase, path, QStringLiteral("열 수 없습니다. 손상되었을 수 있습니다."));
-        if (!mdb_read_catalog(mdb_, MDB_TABLE)) {
-            mdb_close(mdb_);
-            mdb_ = nullptr;
-            throw refuse(DbError::Corrupt, path, QStringLiteral("표 목록을 읽을 수 없습니다. 손상되었을 수 있습니다."));
-        }
-    }
-    ~JetReader() {
-        if (mdb_) mdb_close(mdb_);
+    // Reads `file` (a snapshot) and names `shownAs` (the suite's file) in every message.
+    JetReader(const QString& file, const QString& shownAs) : shown_(shownAs), mdb_(nullptr, &mdb_close) {
+        checkShape(file, shownAs);
+        core::platform::OutputCapture capture;
+        mdb_.reset(mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS));
+        if (!mdb_)
+            throw refuse(DbError::NotADatabase, shown_,
+                         QStringLiteral("열 수 없습니다. 손상되었을 수 있습니다.") + said(capture));
+        setUpText();
+        // The catalogue must be read whole: a row lost there is a table lost.
+        long listed = 0, read = 0;
+        if (!readCatalogue(&listed, &read) || read != listed || capture.size() > 0)
+            throw refuse(DbError::Corrupt, shown_,
+                         QStringLiteral("표 목록이 온전하지 않습니다 (%1개 가운데 %2개를 읽었습니다). 파일이 "
+                                        "손상되었습니다.")
+                                 .arg(listed)
+                                 .arg(read) +
+                             said(capture));
     }
     JetReader(const JetReader&) = delete;
     JetReader& operator=(const JetReader&) = delete;
 
+    // The code page Jet 3 text is read in ("" for Jet 4, whose text is Unicode).
+    const QString& charset() const { return charset_; }
+
     QStringList tables() const {
         QStringList out;
-        for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
+        for (const auto& e : tables_) {
+            if (mdb_is_system_table(e.get())) continue;
             const QString name = QString::fromUtf8(e->object_name);
             if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) continue;
             out << name;
@@ -128,54 +268,69 @@ public:
         return out;
     }
 
-    // The table's name as the file spells it; "" when it has no such table.
-    QString find(const QString& name) const {
-        for (const QString& t : tables())
-            if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
-        return {};
-    }
-
     // Copies a table (its readable columns, its rows and its indexes) into the SQLite handle,
-    // inside the caller's transaction. Returns the rows copied.
+    // inside the caller's transaction. Returns the rows copied. A table that cannot be read whole
+    // is refused, naming the file and the table.
     qint64 copyTable(const QString& name, sqlite3* dest, const QString& destPath,
                      const std::function<void(qint64)>& rowsDone = {}) {
+        core::platform::OutputCapture capture;
+        auto damaged = [&](const QString& what) {
+            return refuse(
+                DbError::Corrupt, shown_,
+                QStringLiteral("표 %1 을(를) 온전히 읽을 수 없습니다 (%2). 파일이 손상되었습니다.").arg(name, what) +
+                    said(capture));
+        };
         MdbCatalogEntry* entry = nullptr;
-        for (unsigned i = 0; i < mdb_->num_catalog && !entry; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (e->object_type == MDB_TABLE && QString::fromUtf8(e->object_name) == name) entry = e;
-        }
-        if (!entry) throw refuse(DbError::Sql, path_, QStringLiteral("표 %1 이(가) 없습니다.").arg(name));
+        for (const auto& e : tables_)
+            if (!entry && QString::fromUtf8(e->object_name) == name) entry = e.get();
+        if (!entry) throw refuse(DbError::Sql, shown_, QStringLiteral("표 %1 이(가) 없습니다.").arg(name));
         MdbTableDef* t = mdb_read_table(entry);
-        if (!t) throw refuse(DbError::Corrupt, path_, QStringLiteral("표 %1 을(를) 읽을 수 없습니다.").arg(name));
+        if (!t) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
         struct Guard {
             MdbTableDef* t;
             ~Guard() { mdb_free_tabledef(t); }
         } guard{t};
-        mdb_read_columns(t);
+        if (t->num_cols == 0 || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns ||
+            t->columns->len != t->num_cols)
+            throw damaged(QStringLiteral("열의 정의를 읽을 수 없습니다"));
+        for (unsigned i = 0; i < t->num_cols; ++i)
+            if (!g_ptr_array_index(t->columns, i)) throw damaged(QStringLiteral("열의 정의를 읽을 수 없습니다"));
+        // (mdbtools 1.0 returns no list here even when it read the indexes: the table has them.)
         mdb_read_indices(t);
+        if (t->num_real_idxs > 0 && !t->indices) throw damaged(QStringLiteral("색인의 정의를 읽을 수 없습니다"));
+        if (capture.size() > 0) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
         mdb_rewind_table(t);
 
+        // Text comes through the library, which converts its code page; numbers and dates are read
+        // from the row as stored.
         struct Col {
             int index; // 0-based in the table
             int type;
             QString name;
+            MdbColumn* column;
+            std::unique_ptr<char[]> buffer; // bound columns only
+            int length = 0;
+            char scratch[32]; // a number or date written as text
         };
         std::vector<Col> cols;
+        cols.reserve(t->num_cols);
         bool memo = false;
         for (unsigned i = 0; i < t->num_cols; ++i) {
             auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
             // OLE pictures and binary columns hold nothing a report reads.
             if (c->col_type == MDB_OLE || c->col_type == MDB_BINARY || c->col_type > MDB_NUMERIC) continue;
-            cols.push_back({int(i), c->col_type, QString::fromUtf8(c->name)});
+            cols.push_back({int(i), c->col_type, QString::fromUtf8(c->name), c, nullptr, 0, {}});
             memo = memo || c->col_type == MDB_MEMO;
         }
         // Memo values are cut at the bind size: give them room.
         const size_t bindSize = memo ? (1u << 20) : (64u << 10);
-        mdb_set_bind_size(mdb_, bindSize);
-        std::vector<std::vector<char>> buffers(t->num_cols, std::vector<char>(bindSize + 1));
-        std::vector<int> lens(t->num_cols, 0);
-        for (const Col& c : cols)
-            mdb_bind_column(t, c.index + 1, buffers[size_t(c.index)].data(), &lens[size_t(c.index)]);
+        mdb_set_bind_size(mdb_.get(), bindSize);
+        for (Col& c : cols) {
+            if (rawWidth(c.type) > 0) continue;
+            c.buffer.reset(new char[bindSize + 1]);
+            if (mdb_bind_column(t, c.index + 1, c.buffer.get(), &c.length) != c.index + 1)
+                throw damaged(QStringLiteral("열 %1 을(를) 읽을 수 없습니다").arg(c.name));
+        }
 
         QStringList defs, names, marks;
         for (const Col& c : cols) {
@@ -215,45 +370,81 @@ public:
             sqlite3_stmt* s;
             ~StmtGuard() { sqlite3_finalize(s); }
         } sg{ins};
+        const int pageSize = int(mdb_->fmt->pg_size);
+        const unsigned char* page = mdb_->pg_buf;
         qint64 rows = 0;
         while (mdb_fetch_row(t)) {
             for (size_t k = 0; k < cols.size(); ++k) {
-                const Col& c = cols[k];
-                const int len = lens[size_t(c.index)];
+                Col& c = cols[k];
                 const int slot = int(k) + 1;
-                if (len <= 0) {
+                const int width = rawWidth(c.type);
+                if (c.type == MDB_BOOL) {
+                    // A yes/no value is the row's null bit: set for yes.
+                    sqlite3_bind_int(ins, slot, c.column->cur_value_len == 0 ? 1 : 0);
+                    continue;
+                }
+                if (width == 0) {
+                    if (c.length > 0) {
+                        sqlite3_bind_text(ins, slot, c.buffer.get(), std::min(c.length, int(bindSize)), SQLITE_STATIC);
+                        continue;
+                    }
+                    // A memo whose pages are lost comes back empty without a word: its field still
+                    // gives its length.
+                    if (c.type == MDB_MEMO && c.column->cur_value_len >= MDB_MEMO_OVERHEAD) {
+                        const int start = c.column->cur_value_start;
+                        if (start < 0 || start + 4 > pageSize ||
+                            (qFromLittleEndian<quint32>(page + start) & 0x3fffffff) != 0)
+                            throw damaged(QStringLiteral("%1행의 %2 값을 읽을 수 없습니다").arg(rows + 1).arg(c.name));
+                    }
                     sqlite3_bind_null(ins, slot);
                     continue;
                 }
-                const char* text = buffers[size_t(c.index)].data();
-                const QByteArray value(text, std::min<int>(len, int(bindSize)));
+                if (c.column->cur_value_len <= 0) {
+                    sqlite3_bind_null(ins, slot);
+                    continue;
+                }
+                const int start = c.column->cur_value_start;
+                if (start < 0 || c.column->cur_value_len < width || start + width > pageSize)
+                    throw damaged(QStringLiteral("%1행의 %2 값이 페이지 밖에 있습니다").arg(rows + 1).arg(c.name));
+                const unsigned char* p = page + start;
                 switch (c.type) {
-                case MDB_BOOL:
                 case MDB_BYTE:
+                    sqlite3_bind_int(ins, slot, p[0]);
+                    break;
                 case MDB_INT:
+                    sqlite3_bind_int(ins, slot, qFromLittleEndian<qint16>(p));
+                    break;
                 case MDB_LONGINT:
-                    sqlite3_bind_int64(ins, slot, value.toLongLong());
+                    sqlite3_bind_int(ins, slot, qFromLittleEndian<qint32>(p));
                     break;
                 case MDB_FLOAT:
                     // Kept as the single-precision value it is.
-                    sqlite3_bind_double(ins, slot, double(float(value.toDouble())));
+                    sqlite3_bind_double(ins, slot, double(qFromLittleEndian<float>(p)));
                     break;
                 case MDB_DOUBLE:
-                    sqlite3_bind_double(ins, slot, value.toDouble());
+                    sqlite3_bind_double(ins, slot, qFromLittleEndian<double>(p));
+                    break;
+                case MDB_MONEY:
+                    // The exact decimal text: the column's NUMERIC affinity makes a number of it.
+                    sqlite3_bind_text(ins, slot, c.scratch, moneyInto(qFromLittleEndian<qint64>(p), c.scratch),
+                                      SQLITE_STATIC);
                     break;
                 case MDB_DATETIME: {
-                    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, guint(c.index)));
-                    const QByteArray d = jetDate(mdb_get_double(mdb_->pg_buf, col->cur_value_start)).toUtf8();
-                    if (d.isEmpty())
-                        sqlite3_bind_null(ins, slot);
-                    else
-                        sqlite3_bind_text(ins, slot, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+                    const double v = qFromLittleEndian<double>(p);
+                    const int n = jetDateInto(v, c.scratch);
+                    if (n > 0) {
+                        sqlite3_bind_text(ins, slot, c.scratch, n, SQLITE_STATIC);
+                    } else {
+                        const QByteArray d = jetDate(v).toUtf8();
+                        if (d.isEmpty())
+                            sqlite3_bind_null(ins, slot);
+                        else
+                            sqlite3_bind_text(ins, slot, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+                    }
                     break;
                 }
                 default:
-                    // Text, memo, money and numbers as their exact decimal text (the column's
-                    // NUMERIC affinity makes numbers of them).
-                    sqlite3_bind_text(ins, slot, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_null(ins, slot);
                     break;
                 }
             }
@@ -262,11 +453,19 @@ public:
                               QStringLiteral("%1: %2").arg(destPath, QString::fromUtf8(sqlite3_errmsg(dest))));
             sqlite3_reset(ins);
             ++rows;
-            if (rowsDone && rows % 10000 == 0) rowsDone(rows);
+            if ((rows & 1023) == 0) {
+                if (capture.size() > 0 || rows > qint64(t->num_rows))
+                    throw damaged(QStringLiteral("%1행까지 읽었습니다").arg(rows));
+                if (rowsDone && rows % 10240 == 0) rowsDone(rows);
+            }
         }
+        if (capture.size() > 0 || rows != qint64(t->num_rows))
+            throw damaged(QStringLiteral("정의에는 %1행, 읽은 행은 %2행").arg(t->num_rows).arg(rows));
         // The indexes, as "table:index" (SQLite names indexes per file, Jet per table).
         for (unsigned i = 0; t->indices && i < t->indices->len; ++i) {
             auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
+            if (!idx || idx->num_keys > MDB_MAX_IDX_COLS)
+                throw damaged(QStringLiteral("색인의 정의를 읽을 수 없습니다"));
             if (idx->index_type == 2) continue; // a relationship's reference, not an index
             QStringList keys;
             for (unsigned k = 0; k < idx->num_keys; ++k) {
@@ -289,46 +488,225 @@ public:
     }
 
 private:
-    QString path_;
-    MdbHandle* mdb_ = nullptr;
+    QString shown_;
+    std::unique_ptr<MdbHandle, decltype(&mdb_close)> mdb_;
+    QString charset_;
+    std::vector<std::unique_ptr<MdbCatalogEntry>> tables_; // the catalogue's tables, in its order
+
+    // Bytes of a value read straight from the row; 0 for values the library converts.
+    static int rawWidth(int type) {
+        switch (type) {
+        case MDB_BOOL:
+        case MDB_BYTE:
+            return 1;
+        case MDB_INT:
+            return 2;
+        case MDB_LONGINT:
+        case MDB_FLOAT:
+            return 4;
+        case MDB_DOUBLE:
+        case MDB_MONEY:
+        case MDB_DATETIME:
+            return 8;
+        default:
+            return 0;
+        }
+    }
+
+    // What mdbtools wrote, to follow our own message.
+    static QString said(const core::platform::OutputCapture& capture) {
+        const QString text = QString::fromLocal8Bit(capture.text(400)).trimmed();
+        if (text.isEmpty()) return {};
+        return QStringLiteral(" (mdbtools: %1)").arg(text.section(u'\n', 0, 0));
+    }
+
+    // Reads the catalogue (MSysObjects) for its tables: the rows as its definition counts them,
+    // and as read. False when it cannot be read at all. (Not through mdb_read_catalog, which also
+    // reads every object's properties, and loops without end on some damaged ones; nothing here
+    // needs them.)
+    bool readCatalogue(long* listed, long* read) {
+        MdbCatalogEntry catalogue;
+        std::memset(&catalogue, 0, sizeof catalogue);
+        catalogue.mdb = mdb_.get();
+        catalogue.object_type = MDB_TABLE;
+        catalogue.table_pg = kCatalogPage;
+        std::strcpy(catalogue.object_name, "MSysObjects");
+        MdbTableDef* t = mdb_read_table(&catalogue);
+        if (!t) return false;
+        struct Guard {
+            MdbTableDef* t;
+            ~Guard() { mdb_free_tabledef(t); }
+        } guard{t};
+        if (t->num_cols == 0 || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns ||
+            t->columns->len != t->num_cols)
+            return false;
+        const size_t size = mdb_->bind_size;
+        std::vector<char> id(size + 1), name(size + 1), type(size + 1), flags(size + 1);
+        char idColumn[] = "Id", nameColumn[] = "Name", typeColumn[] = "Type", flagsColumn[] = "Flags";
+        if (mdb_bind_column_by_name(t, idColumn, id.data(), nullptr) < 0 ||
+            mdb_bind_column_by_name(t, nameColumn, name.data(), nullptr) < 0 ||
+            mdb_bind_column_by_name(t, typeColumn, type.data(), nullptr) < 0 ||
+            mdb_bind_column_by_name(t, flagsColumn, flags.data(), nullptr) < 0)
+            return false;
+        *listed = long(t->num_rows);
+        mdb_rewind_table(t);
+        while (*read <= *listed && mdb_fetch_row(t)) {
+            ++*read;
+            if (std::atoi(type.data()) != MDB_TABLE) continue;
+            auto e = std::make_unique<MdbCatalogEntry>();
+            std::memset(e.get(), 0, sizeof *e);
+            e->mdb = mdb_.get();
+            std::snprintf(e->object_name, sizeof e->object_name, "%s", name.data());
+            e->object_type = MDB_TABLE;
+            e->table_pg = std::strtoul(id.data(), nullptr, 10) & 0x00FFFFFF;
+            e->flags = int(std::strtol(flags.data(), nullptr, 10));
+            tables_.push_back(std::move(e));
+        }
+        return true;
+    }
+
+    // Text arrives as UTF-8. Jet 3 text is in the code page of the Windows that wrote the file,
+    // which its header declares; the setting (or MDB_JET3_CHARSET) overrides it, and a file that
+    // declares none is read as Korean Windows writes (CP949). mdbtools 1.0 knows no Korean code
+    // page of its own, so the conversion is set up here rather than by the library.
+    void setUpText() {
+        MdbHandle* m = mdb_.get();
+        QString from = QStringLiteral("UCS-2LE");
+        bool declared = false; // by the file's own header, not by a setting
+        if (IS_JET3(m)) {
+            charset_ = jet3Charset();
+            if (charset_.isEmpty()) {
+                declared = m->f->code_page != 0;
+                charset_ = declared ? iconvNameOf(m->f->code_page) : QStringLiteral("CP949");
+            }
+            from = charset_;
+        }
+        mdb_iconv_close(m);
+        const QByteArray f = from.toLatin1();
+        const iconv_t none = reinterpret_cast<iconv_t>(-1);
+        m->iconv_in = iconv_open("UTF-8", f.constData());
+        m->iconv_out = iconv_open(f.constData(), "UTF-8");
+        if (m->iconv_in == none || m->iconv_out == none) {
+            if (m->iconv_in != none) iconv_close(m->iconv_in);
+            if (m->iconv_out != none) iconv_close(m->iconv_out);
+            m->iconv_in = m->iconv_out = none;
+            // A header that names a code page nobody knows is most likely damaged.
+            if (declared)
+                throw refuse(DbError::Corrupt, shown_,
+                             QStringLiteral("파일 머리에 적힌 글자의 코드페이지 %1 을(를) 알 수 없습니다. 파일이 "
+                                            "손상되었을 수 있습니다. 맞는 코드페이지를 안다면 MDB_JET3_CHARSET "
+                                            "(변환 도구는 --charset) 로 지정하십시오.")
+                                 .arg(from));
+            throw refuse(DbError::Other, shown_,
+                         QStringLiteral("글자의 코드페이지 %1 을(를) 이 컴퓨터에서 읽을 수 없습니다. MDB_JET3_CHARSET "
+                                        "(변환 도구는 --charset) 로 코드페이지를 지정하십시오.")
+                             .arg(from));
+        }
+    }
 };
 
 QString cacheFileFor(const QString& path) {
     const QString key = QFileInfo(path).absoluteFilePath();
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return jetCacheFolder() + u'/' + QString::fromLatin1(hash.left(24)) + QStringLiteral(".sqlite");
+    return jetCacheFolder() + u'/' + QString::fromLatin1(hash.left(24)) +
+           QStringLiteral("-v%1.sqlite").arg(kCacheVersion);
+}
+
+// What a copy records of the file it came from.
+struct CopyMeta {
+    FileStamp stamp;
+    QString charsetSetting; // the setting it was read with ("": each file's own code page)
+    QStringList tables;
+};
+
+bool readMeta(sqlite3* h, CopyMeta* meta) {
+    sqlite3_stmt* st = nullptr;
+    bool ok = false;
+    if (sqlite3_prepare_v2(h,
+                           "SELECT size, modified, changed, device, inode, charset_setting, version FROM _marvane_jet",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 6) == kCacheVersion) {
+        meta->stamp.size = sqlite3_column_int64(st, 0);
+        meta->stamp.modified = sqlite3_column_int64(st, 1);
+        meta->stamp.changed = sqlite3_column_int64(st, 2);
+        meta->stamp.device = quint64(sqlite3_column_int64(st, 3));
+        meta->stamp.inode = quint64(sqlite3_column_int64(st, 4));
+        meta->charsetSetting = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)));
+        ok = true;
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (ok && sqlite3_prepare_v2(h, "SELECT name FROM _marvane_jet_tables ORDER BY position", -1, &st, nullptr) ==
+                  SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            meta->tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        ok = rc == SQLITE_DONE;
+    } else {
+        ok = false;
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+void writeMeta(sqlite3* h, const QString& path, const QString& jetPath, const CopyMeta& meta, const QString& charset) {
+    auto text = [](const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; };
+    QString sql = QStringLiteral("BEGIN; CREATE TABLE _marvane_jet (path TEXT, size INTEGER, modified INTEGER, "
+                                 "changed INTEGER, device INTEGER, inode INTEGER, charset_setting TEXT, charset TEXT, "
+                                 "version INTEGER); CREATE TABLE _marvane_jet_tables (position INTEGER PRIMARY KEY, "
+                                 "name TEXT); INSERT INTO _marvane_jet VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9);")
+                      .arg(text(jetPath))
+                      .arg(meta.stamp.size)
+                      .arg(meta.stamp.modified)
+                      .arg(meta.stamp.changed)
+                      .arg(qint64(meta.stamp.device))
+                      .arg(qint64(meta.stamp.inode))
+                      .arg(text(meta.charsetSetting), text(charset))
+                      .arg(kCacheVersion);
+    for (int i = 0; i < meta.tables.size(); ++i)
+        sql += QStringLiteral("INSERT INTO _marvane_jet_tables VALUES (%1, %2);").arg(i).arg(text(meta.tables[i]));
+    exec(h, sql + QStringLiteral("COMMIT;"), path);
+}
+
+bool hasTable(sqlite3* h, const QString& name) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1, &st,
+                       nullptr);
+    const QByteArray u = name.toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
 }
 
 // The cached copy of one Jet file, opened for queries; tables come in as they are asked for.
+//
+// A copy in place is never written: it is read by every process that opens the same Jet file. A
+// command that needs a table the copy lacks (or finds no copy of the file's present state) works
+// on a private copy of its own, filled from one snapshot of the Jet file, and puts it in place
+// whole when it closes; a copy of an older state is replaced in one step, and whoever still reads
+// it keeps reading it.
 class JetDatabase : public Database {
 public:
     bool isJetCopy() const override { return true; }
-    JetDatabase(const QString& path) : path_(path) {
-        const Stamp now = stampOf(path);
-        const QString cache = cacheFileFor(path);
-        QDir().mkpath(QFileInfo(cache).absolutePath());
-        if (!validCache(cache, now)) {
-            QFile::remove(cache);
-            QFile::remove(cache + QStringLiteral("-journal"));
-            makeCache(cache, now);
-        }
-        stamp_ = now;
-        if (sqlite3_open_v2(QFile::encodeName(cache).constData(), &rw_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw DbError(DbError::Other, path, QStringLiteral("%1 의 사본(%2)을 열 수 없습니다.").arg(path, cache));
-        waitForLocks(rw_);
-        cache_ = SqliteEngine().open(cache, false, true);
-        cachePath_ = cache;
+    explicit JetDatabase(const QString& path) : path_(path), cachePath_(cacheFileFor(path)) {
+        readyCacheFolder();
+        const FileStamp now = core::platform::fileStamp(path);
+        if (!now.exists()) throw DbError(DbError::Missing, path, QStringLiteral("%1 파일이 없습니다.").arg(path));
+        if (!adoptCopy(now)) startFresh();
     }
     ~JetDatabase() override {
+        finish();
         cache_.reset();
-        if (rw_) sqlite3_close_v2(rw_);
+        retired_.clear();
+        if (probe_) sqlite3_close_v2(probe_);
     }
 
     const QString& Name() const override { return path_; }
 
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, RecordsetType type,
                                              const QVariantList& params) override {
+        require();
         if (type == dbOpenTable) ensure(source.trimmed());
         for (int attempt = 0;; ++attempt) {
             try {
@@ -340,122 +718,206 @@ public:
             }
         }
     }
-    void BeginTrans() override { cache_->BeginTrans(); }
-    void CommitTrans() override { cache_->CommitTrans(); }
-    void Rollback() override { cache_->Rollback(); }
+    void BeginTrans() override {
+        require();
+        cache_->BeginTrans();
+    }
+    void CommitTrans() override {
+        require();
+        cache_->CommitTrans();
+    }
+    void Rollback() override {
+        require();
+        cache_->Rollback();
+    }
     void AppendTableDef(const TableDef&) override {
         throw DbError(DbError::ReadOnly, path_, QStringLiteral("%1 은(는) Access 파일이라 읽기만 합니다.").arg(path_));
     }
-    QStringList TableNames() const override { return reader().tables(); }
-    void Close() override { cache_->Close(); }
+    QStringList TableNames() const override { return tables_; }
+    void Close() override {
+        finish();
+        closed_ = true;
+        if (cache_) cache_->Close();
+    }
 
 private:
     QString path_, cachePath_;
-    Stamp stamp_;
+    FileStamp stamp_; // of the file's state the copy holds
+    QStringList tables_;
+    std::unique_ptr<Database> cache_;                // the queries' connection
+    std::vector<std::unique_ptr<Database>> retired_; // earlier ones, still read by open recordsets
+    sqlite3* probe_ = nullptr;                       // the copy in place (when that is the one read)
+    // The private copy being filled, from one snapshot.
+    std::unique_ptr<PrivateTemporaryFile> snapshot_;
+    std::unique_ptr<JetReader> reader_;
+    std::unique_ptr<PrivateTemporaryFile> work_;
+    FileStamp snapshotStamp_;
     sqlite3* rw_ = nullptr;
-    std::unique_ptr<Database> cache_;
-    mutable std::unique_ptr<JetReader> reader_;
+    bool broken_ = false, closed_ = false;
 
-    JetReader& reader() const {
-        if (!reader_) reader_ = std::make_unique<JetReader>(path_);
-        return *reader_;
+    void require() const {
+        if (!cache_ || closed_) throw DbError(DbError::Usage, path_, QStringLiteral("닫힌 데이터베이스입니다."));
     }
 
     DbError renamed(const DbError& e) const {
         QString m = e.message();
         m.replace(cachePath_, path_);
+        if (work_) m.replace(work_->path(), path_);
         return DbError(e.kind(), path_, m);
     }
 
-    bool validCache(const QString& cache, const Stamp& now) const {
-        if (!QFileInfo::exists(cache)) return false;
-        sqlite3* h = nullptr;
-        bool ok = false;
-        if (sqlite3_open_v2(QFile::encodeName(cache).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, "SELECT size, mtime, charset, version FROM _marvane_jet", -1, &st, nullptr) ==
-                    SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                ok = sqlite3_column_int64(st, 0) == now.size && sqlite3_column_int64(st, 1) == now.mtime &&
-                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))) == jet3Charset() &&
-                     sqlite3_column_int(st, 3) == kCacheVersion;
-            sqlite3_finalize(st);
-        }
-        sqlite3_close_v2(h);
-        return ok;
+    DbError changed() const {
+        return DbError(DbError::Locked, path_,
+                       QStringLiteral("%1 을(를) 읽는 동안 진료 프로그램이 이 파일을 바꾸었습니다. 다시 실행하십시오.")
+                           .arg(path_));
     }
 
-    void makeCache(const QString& cache, const Stamp& now) const {
-        reader(); // refuses a file that is no Jet database, before a cache is made for it
+    // Uses the copy in place when it holds the file's present state.
+    bool adoptCopy(const FileStamp& now) {
+        const FileStamp before = core::platform::fileStamp(cachePath_);
+        if (!before.exists()) return false;
         sqlite3* h = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(cache).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
+        CopyMeta meta;
+        if (sqlite3_open_v2(QFile::encodeName(cachePath_).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK ||
+            !readMeta(h, &meta) || !(meta.stamp == now) || meta.charsetSetting != jet3Charset()) {
             sqlite3_close_v2(h);
-            throw DbError(DbError::Other, path_,
-                          QStringLiteral("%1 의 사본을 %2 에 만들 수 없습니다.").arg(path_, cache));
+            return false;
+        }
+        std::unique_ptr<Database> cache;
+        try {
+            cache = SqliteEngine().open(cachePath_, false, true);
+        } catch (const DbError&) {
+            sqlite3_close_v2(h);
+            return false;
+        }
+        // Both connections must read the same file: another process may have put a newer copy
+        // in place meanwhile.
+        const FileStamp after = core::platform::fileStamp(cachePath_);
+        if (after.inode != before.inode || after.device != before.device) {
+            sqlite3_close_v2(h);
+            return false;
+        }
+        probe_ = h;
+        cache_ = std::move(cache);
+        stamp_ = meta.stamp;
+        tables_ = meta.tables;
+        return true;
+    }
+
+    // Reads the file from a new snapshot.
+    void openSnapshot() {
+        Snapshot s = takeSnapshot(path_);
+        auto reader = std::make_unique<JetReader>(s.file->path(), path_);
+        // The library has the snapshot open: its name is no longer needed.
+        s.file->removeName();
+        snapshot_ = std::move(s.file);
+        reader_ = std::move(reader);
+        snapshotStamp_ = s.stamp;
+    }
+    // A private copy of our own, holding what the copy read so far holds (or only the record of
+    // the file's state and tables).
+    void startWork() {
+        const QString folder = readyCacheFolder();
+        core::platform::removeAbandonedFiles(folder, kTemporaryPrefix, kAbandonedAfterSeconds);
+        auto work = std::make_unique<PrivateTemporaryFile>();
+        int error = 0;
+        if (!work->create(folder, kTemporaryPrefix, QStringLiteral(".sqlite"), &error))
+            throw DbError(
+                error == ENOSPC ? DbError::DiskFull : DbError::Other, path_,
+                QStringLiteral("%1 의 사본을 %2 에 만들 수 없습니다: %3").arg(path_, folder, systemError(error)));
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(work->path()).constData(), &h,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(h);
+            throw DbError(DbError::Other, path_, QStringLiteral("%1 의 사본을 만들 수 없습니다.").arg(path_));
         }
         try {
-            exec(
-                h,
-                QStringLiteral("BEGIN; CREATE TABLE _marvane_jet (path TEXT, size INTEGER, mtime INTEGER, charset TEXT,"
-                               " version INTEGER); INSERT INTO _marvane_jet VALUES (%1, %2, %3, %4, %5); COMMIT;")
-                    .arg(quotedText(path_))
-                    .arg(now.size)
-                    .arg(now.mtime)
-                    .arg(quotedText(jet3Charset()))
-                    .arg(kCacheVersion),
-                cache);
+            if (probe_) {
+                // The copy read so far, page by page, from the very file read.
+                sqlite3_backup* b = sqlite3_backup_init(h, "main", probe_, "main");
+                const int step = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+                const int finish = b ? sqlite3_backup_finish(b) : SQLITE_ERROR;
+                if (step != SQLITE_DONE || finish != SQLITE_OK)
+                    throw DbError(finish == SQLITE_FULL ? DbError::DiskFull : DbError::Other, path_,
+                                  QStringLiteral("%1 의 사본을 만들 수 없습니다: %2")
+                                      .arg(path_, QString::fromUtf8(sqlite3_errmsg(h))));
+                prepareForFilling(h, work->path());
+            } else {
+                prepareForFilling(h, work->path());
+                writeMeta(h, work->path(), path_, {stamp_, jet3Charset(), tables_}, reader_->charset());
+            }
         } catch (...) {
             sqlite3_close_v2(h);
             throw;
         }
-        sqlite3_close_v2(h);
-    }
-
-    static QString quotedText(const QString& s) {
-        return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
-    }
-
-    // Copies the table into the cache unless it is there; false when the Jet file has no such table.
-    bool ensure(const QString& wanted) {
-        const QString name = reader().find(wanted);
-        if (name.isEmpty()) return false;
-        if (inCache(name)) return true;
-        // The file must be the one the cache was made of, before and after the copy: a table of
-        // another state of the file is never mixed in.
-        auto changed = [&] {
-            return DbError(DbError::Locked, path_,
-                           QStringLiteral("%1 을(를) 읽는 동안 진료 프로그램이 이 파일을 바꾸었습니다. 잠시 후 다시 "
-                                          "실행하십시오.")
-                               .arg(path_));
-        };
-        if (!(stampOf(path_) == stamp_)) throw changed();
-        // The copy reading the cache sees the new table only in a read transaction begun after it.
-        releaseReadWindows();
-        exec(rw_, QStringLiteral("BEGIN IMMEDIATE"), cachePath_);
+        waitForLocks(h);
+        std::unique_ptr<Database> cache;
         try {
-            if (!inCache(name)) {
-                reader_.reset(); // read the file as it is now
-                reader().copyTable(name, rw_, cachePath_);
-                if (!(stampOf(path_) == stamp_)) throw changed();
-            }
-            exec(rw_, QStringLiteral("COMMIT"), cachePath_);
+            cache = SqliteEngine().open(work->path(), false, true);
+        } catch (...) {
+            sqlite3_close_v2(h);
+            throw;
+        }
+        rw_ = h;
+        work_ = std::move(work);
+        if (cache_) retired_.push_back(std::move(cache_));
+        cache_ = std::move(cache);
+        if (probe_) {
+            sqlite3_close_v2(probe_);
+            probe_ = nullptr;
+        }
+    }
+
+    void startFresh() {
+        openSnapshot();
+        stamp_ = snapshotStamp_;
+        tables_ = reader_->tables();
+        startWork();
+    }
+
+    // Copies the table into our copy unless it is there; false when the Jet file has no such table.
+    bool ensure(const QString& wanted) {
+        QString name;
+        for (const QString& t : tables_)
+            if (t.compare(wanted, Qt::CaseInsensitive) == 0) name = t;
+        if (name.isEmpty()) return false;
+        if (hasTable(rw_ ? rw_ : probe_, name)) return true;
+        if (broken_) throw refuse(DbError::Corrupt, path_, QStringLiteral("파일이 손상되어 더 읽지 않습니다."));
+        // The table must come from the state the copy holds: another state is never mixed in.
+        if (!reader_) {
+            openSnapshot();
+            if (!(snapshotStamp_ == stamp_)) throw changed();
+        }
+        if (!rw_) startWork();
+        // Our reading connection sees the new table only in a read transaction begun after it.
+        releaseReadWindows();
+        exec(rw_, QStringLiteral("BEGIN IMMEDIATE"), work_->path());
+        try {
+            reader_->copyTable(name, rw_, work_->path());
+            exec(rw_, QStringLiteral("COMMIT"), work_->path());
         } catch (...) {
             sqlite3_exec(rw_, "ROLLBACK", nullptr, nullptr, nullptr);
+            broken_ = true;
             throw;
         }
         return true;
     }
 
-    bool inCache(const QString& name) const {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(rw_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1,
-                           &st, nullptr);
-        const QByteArray u = name.toUtf8();
-        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-        return found;
+    // Puts our copy in place (unless a read failed), for every later open of the file.
+    void finish() {
+        if (!work_) return;
+        if (rw_) {
+            sqlite3_close_v2(rw_);
+            rw_ = nullptr;
+        }
+        // Without syncing: after a crash of the system the copy may come back cut short or empty,
+        // which the next open finds (no record of the file, or a file shorter than its pages)
+        // and makes again; a copy not put in place is made again too.
+        if (!broken_) work_->renameTo(cachePath_, false);
+        work_.reset();
+        reader_.reset();
+        snapshot_.reset();
     }
 };
 
@@ -474,8 +936,7 @@ void setJet3Charset(const QString& charset) {
 
 QString jet3Charset() {
     if (!charsetSetting().isEmpty()) return charsetSetting();
-    static const QString fromEnvironment = qEnvironmentVariable("MDB_JET3_CHARSET");
-    return fromEnvironment.isEmpty() ? QStringLiteral("CP949") : fromEnvironment;
+    return qEnvironmentVariable("MDB_JET3_CHARSET");
 }
 
 void setJetCacheFolder(const QString& folder) {
@@ -501,44 +962,51 @@ std::unique_ptr<Database> openJet(const QString& path, bool exclusive, bool read
 
 JetCopyStats convertJetFile(const QString& jetPath, const QString& sqlitePath,
                             const std::function<void(const QString&, qint64)>& progress) {
-    const Stamp before = stampOf(jetPath);
-    JetReader reader(jetPath);
-    const QString part = sqlitePath + QStringLiteral(".part");
-    QFile::remove(part);
-    QFile::remove(part + QStringLiteral("-journal"));
+    Snapshot snapshot = takeSnapshot(jetPath);
+    JetReader reader(snapshot.file->path(), jetPath);
+    snapshot.file->removeName();
+
+    const QFileInfo target(sqlitePath);
+    PrivateTemporaryFile part;
+    int error = 0;
+    if (!part.create(target.absolutePath(), target.fileName() + QStringLiteral(".part-"), QString(), &error))
+        throw DbError(error == ENOSPC ? DbError::DiskFull : DbError::Other, sqlitePath,
+                      QStringLiteral("%1 을(를) 만들 수 없습니다: %2").arg(sqlitePath, systemError(error)));
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(part).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(part.path()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(h);
         throw DbError(DbError::Other, sqlitePath, QStringLiteral("%1 을(를) 만들 수 없습니다.").arg(sqlitePath));
     }
     JetCopyStats stats;
+    auto inTarget = [&](const DbError& e) {
+        QString m = e.message();
+        return DbError(e.kind(), e.path() == part.path() ? sqlitePath : e.path(), m.replace(part.path(), sqlitePath));
+    };
     try {
-        exec(h, QStringLiteral("BEGIN"), part);
+        prepareForFilling(h, part.path());
+        exec(h, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), part.path());
         for (const QString& t : reader.tables()) {
-            stats.rows += reader.copyTable(t, h, part, [&](qint64 rows) {
+            exec(h, QStringLiteral("BEGIN"), part.path());
+            stats.rows += reader.copyTable(t, h, part.path(), [&](qint64 rows) {
                 if (progress) progress(t, rows);
             });
+            exec(h, QStringLiteral("COMMIT"), part.path());
             ++stats.tables;
         }
-        if (!(stampOf(jetPath) == before))
-            throw DbError(DbError::Locked, jetPath,
-                          QStringLiteral("%1 을(를) 옮기는 동안 파일이 바뀌었습니다. 진료 프로그램을 닫고 다시 "
-                                         "하십시오.")
-                              .arg(jetPath));
-        exec(h, QStringLiteral("COMMIT"), part);
+    } catch (const DbError& e) {
+        sqlite3_close_v2(h);
+        throw inTarget(e);
     } catch (...) {
         sqlite3_close_v2(h);
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
         throw;
     }
-    sqlite3_close_v2(h);
-    QFile::remove(sqlitePath);
-    if (!QFile::rename(part, sqlitePath)) {
-        QFile::remove(part);
+    if (sqlite3_close(h) != SQLITE_OK) {
+        sqlite3_close_v2(h);
         throw DbError(DbError::Other, sqlitePath, QStringLiteral("%1 을(를) 쓸 수 없습니다.").arg(sqlitePath));
     }
+    if (!part.renameTo(sqlitePath, true, &error))
+        throw DbError(error == ENOSPC ? DbError::DiskFull : DbError::Other, sqlitePath,
+                      QStringLiteral("%1 을(를) 쓸 수 없습니다: %2").arg(sqlitePath, systemError(error)));
     return stats;
 }
 

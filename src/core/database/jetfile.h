@@ -1,8 +1,11 @@
 #pragma once
 // The suite's own Jet (Access 97/2000) files, strictly read-only. Each Jet file has a SQLite copy
 // in the user's cache folder; a table is copied into it the first time a command reads it, and
-// the copy is used for as long as the Jet file keeps its size and time. The Jet SQL of the
-// reports then runs on the copy through the SQLite engine.
+// the copy is used for as long as the Jet file keeps its size and times. A Jet file is read from
+// a snapshot (a private copy of its bytes taken while it did not change), since the suite writes
+// its files all day; the copy records the snapshot's stamp. The Jet SQL of the reports then runs
+// on the copy through the SQLite engine. Copies, snapshots and the cache folder are the user's
+// alone.
 
 #include "core/database/database.h"
 
@@ -16,8 +19,9 @@ namespace db {
 // Whether the file starts as a Jet or ACE database does.
 bool isJetFile(const QString& path);
 
-// Code page of Jet 3 text (Jet 4 text is Unicode): "CP949" (Korean Windows) unless set here or
-// by the environment variable MDB_JET3_CHARSET.
+// Code page of Jet 3 text (Jet 4 text is Unicode): as set here, else as the environment variable
+// MDB_JET3_CHARSET says, else "" (the default): each file's own, as its header declares it, and
+// CP949 (Korean Windows) for a file that declares none.
 void setJet3Charset(const QString& charset);
 QString jet3Charset();
 
@@ -29,9 +33,9 @@ QString jetCacheFolder();
 // with a message naming the conversion tool.
 std::unique_ptr<Database> openJet(const QString& path, bool exclusive, bool readOnly);
 
-// Copies every table of a Jet file into a new SQLite file (the conversion tool). `progress` is
-// told each table's name and rows as they are copied. Throws DbError; the target is written
-// whole or not at all.
+// Copies every table of a Jet file into a new SQLite file (the conversion tool), made for the
+// user alone. `progress` is told each table's name and rows as they are copied. Throws DbError
+// (a damaged file names the file and the table); the target is written whole or not at all.
 struct JetCopyStats {
     int tables = 0;
     qint64 rows = 0;
