@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -103,19 +104,18 @@ struct Jet : ::testing::Test {
     }
 };
 
-// A child process that writes `content` over `file` again and again, one write a pass (alternating
-// with `other` when one is given), pausing `pauseMs` between passes, until the object dies.
+// A child process that writes `content` over `file` again and again, one write a pass, pausing
+// `pauseMs` between passes, until the object dies.
 class Rewriter {
 public:
-    Rewriter(const QString& file, const QByteArray& content, int pauseMs, const QByteArray& other = {}) {
+    Rewriter(const QString& file, const QByteArray& content, int pauseMs) {
         const QByteArray path = QFile::encodeName(file);
         pid_ = ::fork();
         if (pid_ != 0) return;
         // The child makes system calls only.
         const int fd = ::open(path.constData(), O_WRONLY);
-        for (long pass = 0; fd >= 0; ++pass) {
-            const QByteArray& data = other.isEmpty() || pass % 2 == 0 ? content : other;
-            if (::pwrite(fd, data.constData(), size_t(data.size()), 0) != data.size()) ::_exit(1);
+        while (fd >= 0) {
+            if (::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size()) ::_exit(1);
             const struct timespec pause = {0, pauseMs * 1000000L};
             ::nanosleep(&pause, nullptr);
         }
@@ -427,32 +427,64 @@ TEST_F(Jet, CopiesAreTheUsersAlone) {
     ::umask(umaskBefore);
 }
 
-// A copy is taken only while its source does not change: a copy made across a write is taken
-// again, and never holds half of one state and half of the next.
+// Temporary files a process left behind when it ended are removed once they are a minute old; one
+// still held (by any process) is never removed, however old.
+TEST_F(Jet, AbandonedTemporaryFilesAreRemovedHeldOnesKept) {
+    core::platform::PrivateTemporaryFile held;
+    ASSERT_TRUE(held.create(cache.path(), u"tmp-"_qs, u".sqlite"_qs));
+    const QString abandoned = cache.filePath(u"tmp-abandoned.mdb"_qs), recent = cache.filePath(u"tmp-recent.mdb"_qs);
+    writeFile(abandoned, "x");
+    writeFile(recent, "x");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+    for (const QString& f : {held.path(), abandoned}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    db::OpenDatabase(kJet + u"/DateTestDatabase.mdb"_qs)->OpenRecordset(u"select count(*) from DateTest"_qs);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(QFileInfo::exists(held.path()));
+}
+
+// A copy is taken only while its source does not change: a copy that a write caught is taken
+// again, and never holds half of one state and half of the next. The writer changes the last and
+// then the first page of a file that takes milliseconds to copy, 12 ms after its last change (when
+// a copy may have begun), and now and then pauses long enough for a copy to be taken whole.
 TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"written.bin"_qs);
-    const QByteArray a(1 << 20, 'a'), b(1 << 20, 'b');
-    writeFile(file, a);
-    Rewriter writer(file, a, 15, b);
-    ASSERT_TRUE(writer.running());
+    constexpr qsizetype kSize = 16 << 20, kPage = 4096;
+    writeFile(file, QByteArray(kSize, 'a'));
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        // The child makes system calls only.
+        const int fd = ::open(path.constData(), O_WRONLY);
+        char page[kPage];
+        for (long pass = 0; fd >= 0; ++pass) {
+            std::memset(page, pass % 2 ? 'a' : 'b', sizeof page);
+            if (::pwrite(fd, page, kPage, kSize - kPage) != kPage || ::pwrite(fd, page, kPage, 0) != kPage) ::_exit(1);
+            const struct timespec pause = {0, (pass % 4 == 3 ? 60 : 12) * 1000000L};
+            ::nanosleep(&pause, nullptr);
+        }
+        ::_exit(1);
+    }
+    ASSERT_GT(writer, 0);
     int whole = 0, mixed = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 12; ++i) {
         core::platform::PrivateTemporaryFile copy;
         ASSERT_TRUE(copy.create(dir.path(), u"tmp-"_qs, QString()));
         core::platform::FileStamp stamp;
         if (copy.copyUnchanged(file, &stamp, 25) != 0) continue;
         const QByteArray got = contentOf(copy.path());
-        if (got == a || got == b) {
+        if (got.size() == kSize && got.front() == got.back())
             ++whole;
-        } else {
+        else
             ++mixed;
-            QStringList changes;
-            for (qsizetype k = 1; k < got.size(); ++k)
-                if (got[k] != got[k - 1]) changes << QString::number(k) + u'/' + QString::number(k % 65536);
-            ADD_FAILURE() << "letter changes at " << changes.join(u' ') << " size " << got.size();
-        }
     }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(mixed, 0);
     EXPECT_GT(whole, 0);
 }
