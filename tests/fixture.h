@@ -5,6 +5,7 @@
 #include "framework/generators.h"
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
+#include "framework/runner.h"
 #include "testsupport.h"
 
 #include <QMap>
@@ -30,29 +31,29 @@ struct FixtureClinic {
     }
 };
 
-// A session on the fixture with the toolbar filled and a report's window set up, ready to run.
-struct ReportRun {
-    core::Session session;
-    framework::QueryState query;
-    framework::QueryToolbar toolbar{session, query};
-    std::unique_ptr<framework::ReportDocument> doc;
+// A session on the fixture with a report set up as a new window sets it up, run through the
+// program's runner; the run's questions are answered as the test says.
+struct ReportRun : framework::RunFeedback {
     // Answers the report's condition dialog as the user would; unset: cancelled.
     std::function<bool(framework::ConditionDialog&)> dialog;
+    // What the run tells the user and shows on the status line; when it is stopped.
+    std::function<void(const QString&)> noticed, statusShown;
+    std::function<bool()> stopWhen;
+    core::Session session;
+    framework::StandaloneRun prepared;
+    framework::QueryState& query;
+    framework::QueryToolbar& toolbar;
+    framework::ReportDocument* const doc;
+    // What came of the last run.
+    framework::RunOutcome outcome;
 
-    ReportRun(const QString& appDir, int reportId) {
-        session.setAppPath(appDir);
-        session.LoadSetupMatrix();
-        toolbar.FillQueryControls(QDate(2026, 12, 12));
-        doc.reset(framework::createReportDocument(session, reportId));
-        session.ReportWindowCount = 1;
-        toolbar.SetQueryControl(doc->caption(), doc.get());
-    }
+    ReportRun(const QString& appDir, int reportId)
+        : prepared(opened(session, appDir), reportId, QDate(2026, 12, 12), *this), query(prepared.query()),
+          toolbar(prepared.toolbar()), doc(&prepared.document()) {}
     // Runs the report; returns the failure message ("" when it ran).
     QString run(const framework::DialogInputs* inputs = nullptr) {
-        framework::RunContext ctx{session, query, *doc};
-        ctx.headlessInputs = inputs;
-        if (dialog) ctx.showDialog = dialog;
-        return framework::runReport(ctx);
+        outcome = prepared.run(inputs);
+        return outcome.failure;
     }
     grid::Grid& grid(int i = 0) { return doc->grid(i); }
     QStringList column(int col, int g = 0) {
@@ -60,5 +61,21 @@ struct ReportRun {
         for (int r = 1; r <= grid(g).MaxRows(); ++r)
             out << grid(g).Text(r, col);
         return out;
+    }
+
+    bool showDialog(framework::RunContext&, framework::ConditionDialog& d) override { return dialog && dialog(d); }
+    void notice(const QString& m) override {
+        if (noticed) noticed(m);
+    }
+    void status(const QString& line) override {
+        if (statusShown) statusShown(line);
+    }
+    bool stopRequested() override { return stopWhen && stopWhen(); }
+
+private:
+    static core::Session& opened(core::Session& s, const QString& appDir) {
+        s.setAppPath(appDir);
+        s.LoadSetupMatrix();
+        return s;
     }
 };

@@ -153,13 +153,11 @@ struct Conversion : ::testing::Test {
     QString stopMessage, lastStatus;
     std::function<bool()> stopWhen;
     QString run(ReportRun& r) {
-        framework::RunContext ctx{r.session, r.query, *r.doc};
-        ctx.showDialog = r.dialog;
-        ctx.notify = [this](const QString& m) { notices << m; };
-        ctx.status = [this](const QString& m) { lastStatus = m; };
-        if (stopWhen) ctx.cancelled = stopWhen;
-        const QString failure = framework::runReport(ctx);
-        stopMessage = ctx.stopMessage;
+        r.noticed = [this](const QString& m) { notices << m; };
+        r.statusShown = [this](const QString& m) { lastStatus = m; };
+        r.stopWhen = stopWhen;
+        const QString failure = r.run();
+        stopMessage = r.outcome.stopMessage;
         return failure;
     }
     // The backup folders the runs made, oldest first.

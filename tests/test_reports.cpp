@@ -345,7 +345,7 @@ TEST_F(ClaimDetailClinic, Report22MonthWalkMarksAndSummaries) {
     ASSERT_EQ(r.run(&in), QString());
     // Marked lines need their mark filter: "All" (8) lets the AB12+ line in.
     EXPECT_EQ(r.grid(0).MaxRows(), 2);
-    r.toolbar.selectOption(1, 8, r.doc.get());
+    r.toolbar.selectOption(1, 8, r.doc);
     ASSERT_EQ(r.run(&in), QString());
     grid::Grid& d = r.grid(0);
     ASSERT_EQ(d.MaxRows(), 3); // 19991119 and 20000211 are outside; the bare "+" is ignored
@@ -775,15 +775,14 @@ TEST(Stopping, AStoppedRunIsMarkedPartial) {
     r.query.dateS = QDate(2025, 1, 1);
     r.query.dateE = QDate(2026, 12, 31);
     int asked = 0;
-    framework::RunContext ctx{r.session, r.query, *r.doc};
-    ctx.cancelled = [&] { return ++asked > 3; };
-    ASSERT_EQ(framework::runReport(ctx), QString());
-    EXPECT_TRUE(ctx.stopped);
+    r.stopWhen = [&] { return ++asked > 3; };
+    ASSERT_EQ(r.run(), QString());
+    EXPECT_TRUE(r.outcome.stopped);
     EXPECT_TRUE(r.doc->title().endsWith(framework::partialMark())) << r.doc->title();
     EXPECT_FALSE(r.doc->running());
-    framework::RunContext again{r.session, r.query, *r.doc};
-    ASSERT_EQ(framework::runReport(again), QString());
-    EXPECT_FALSE(again.stopped);
+    r.stopWhen = {};
+    ASSERT_EQ(r.run(), QString());
+    EXPECT_FALSE(r.outcome.stopped);
     EXPECT_FALSE(r.doc->title().contains(u"중지됨"_qs)) << r.doc->title();
     EXPECT_GT(r.grid().MaxRows(), 100);
 }

@@ -7,6 +7,7 @@
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
+#include "framework/runner.h"
 #include "printing/psetstore.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,13 @@ void err(const QString& m) {
     std::fprintf(stderr, "%s\n", shownOnTerminal(m).toUtf8().constData());
     if (collecting) collecting->messages << m;
 }
+
+// A run without a window: what it finds goes to standard error; it shows no dialog (the options
+// stand for them) and is never stopped.
+class HeadlessFeedback : public RunFeedback {
+public:
+    void notice(const QString& message) override { err(message); }
+};
 
 } // namespace
 
@@ -417,23 +425,16 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     for (const QString& w : session.setupWarnings())
         err(w);
-    QueryState q;
-    QueryToolbar bar(session, q);
-    ReportDocument* current = nullptr;
-    bar.readPset = [&] {
-        const QString m =
-            printing::ReadPset(session, current ? printing::viewRowCount(*current, session.CurrentView) : 0);
-        if (!m.isEmpty()) err(m);
-    };
-    bar.FillQueryControls(session.today());
     const QString psetProblem = printing::ensurePsetFile(session);
     if (!psetProblem.isEmpty()) err(psetProblem);
-    std::unique_ptr<ReportDocument> doc(createReportDocument(session, cl.runId));
-    current = doc.get();
-    for (const QString& p : doc->setupProblems())
-        err(p);
-    session.ReportWindowCount = 1;
-    bar.SetQueryControl(doc->caption(), doc.get());
+    HeadlessFeedback feedback;
+    StandaloneRun prepared(session, cl.runId, session.today(), feedback, [&](ReportDocument& shown) {
+        const QString m = printing::ReadPset(session, printing::viewRowCount(shown, session.CurrentView));
+        if (!m.isEmpty()) err(m);
+    });
+    QueryState& q = prepared.query();
+    QueryToolbar& bar = prepared.toolbar();
+    ReportDocument* doc = &prepared.document();
     DialogInputs dialog;
     // A report whose views all show grid 0 (the generator loads each view's template itself)
     // takes --view N as the entry of its view list.
@@ -457,12 +458,9 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
             return 2;
         }
     }
-    RunContext ctx{session, q, *doc};
-    ctx.headlessInputs = &dialog;
-    ctx.notify = [](const QString& m) { err(m); };
-    const QString failure = runReport(ctx);
-    if (!failure.isEmpty()) {
-        err(failure);
+    const RunOutcome outcome = prepared.run(&dialog);
+    if (!outcome.ran()) {
+        err(outcome.failure);
         return 1;
     }
     // The report's views: grid 0 and the grids of its extra views.

@@ -22,32 +22,59 @@ struct ConditionDialog {
     virtual ~ConditionDialog() = default;
 };
 
+struct RunContext;
+
+// What a run tells the place it runs in (the report window, a headless run, a test, a benchmark)
+// and what it asks of it. Every run goes through one (see framework/runner.h); a place answers
+// what it can and leaves the rest quiet.
+class RunFeedback {
+public:
+    virtual ~RunFeedback() = default;
+    // The progress panel: 0..100.
+    virtual void progress(int percent) {}
+    // A line for the status bar while a long run goes on ("파일 2/5 ...").
+    virtual void status(const QString& line) {}
+    // Whether the user asked to stop the run ("중지"); asked as progress is reported.
+    virtual bool stopRequested() { return false; }
+    // Lets pending window events run (repaints, the progress bar, "중지").
+    virtual void processEvents() {}
+    // Tells the user something the run found (a warning box titled "확인" in the window; standard
+    // error in a headless run).
+    virtual void notice(const QString& message) {}
+    // Shows the report's condition dialog over the window the report runs in; false when the
+    // user cancelled (or there is no window to show it in).
+    virtual bool showDialog(RunContext& ctx, ConditionDialog& dialog) { return false; }
+};
+
+// A run as its generator sees it: the session, the conditions, the document it fills, and the
+// feedback of the place it runs in.
 struct RunContext {
     core::Session& session;
     QueryState& query;
     ReportDocument& doc;
-    // The progress panel: 0..100.
-    std::function<void(int percent)> progress = [](int) {};
-    // Lets pending window events run (repaints, the progress bar).
-    std::function<void()> processEvents = [] {};
-    // Shows the report's condition dialog over the window the report runs in; false when the
-    // user cancelled (or there is no window to show it in).
-    std::function<bool(ConditionDialog&)> showDialog = [](ConditionDialog&) { return false; };
+    // The place the run reports to; none: a quiet run that shows no dialog.
+    RunFeedback* feedback = nullptr;
     // Set for runs without a window.
     const DialogInputs* headlessInputs = nullptr;
-    // Whether the user asked to stop the run ("중지"); checked as progress is reported.
-    std::function<bool()> cancelled = [] { return false; };
-    // Set by runReport when the run was stopped: the grid holds what was read so far and the
-    // title says that the result is partial.
+    // Set when the run was stopped: the grid holds what was read so far and the title says that
+    // the result is partial.
     bool stopped = false;
     // What a stopped run did, when the report says so itself (the conversion); otherwise the
     // window says how many rows were read.
     QString stopMessage = QString();
-    // A line for the status bar while a long run goes on ("파일 2/5 ...").
-    std::function<void(const QString&)> status = [](const QString&) {};
-    // Tells the user something the run found (a warning box titled "확인" in the window; standard
-    // error in a headless run).
-    std::function<void(const QString&)> notify = [](const QString&) {};
+
+    void progress(int percent) { to().progress(percent); }
+    void status(const QString& line) { to().status(line); }
+    bool cancelled() { return to().stopRequested(); }
+    void processEvents() { to().processEvents(); }
+    void notify(const QString& message) { to().notice(message); }
+    bool showDialog(ConditionDialog& dialog) { return to().showDialog(*this, dialog); }
+
+private:
+    RunFeedback& to() {
+        static RunFeedback quiet;
+        return feedback ? *feedback : quiet;
+    }
 };
 
 using Generator = std::function<void(RunContext&)>;
@@ -100,9 +127,5 @@ private:
 // Runs a piece of work; returns "" or, in Korean, the problem it met: a database, set-up or
 // template error, or anything else thrown. Commands use it so that no problem ends the program.
 QString failureOf(const std::function<void()>& work);
-
-// Runs the generator of the document's report unit with the session in a command scope. Returns
-// an empty text when it ran, else a Korean message (no generator, a database error).
-QString runReport(RunContext& ctx);
 
 } // namespace framework

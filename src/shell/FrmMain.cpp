@@ -4,6 +4,7 @@
 #include "framework/generators.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
+#include "framework/runner.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
@@ -48,6 +49,25 @@ namespace shell {
 
 using framework::FrmReport;
 using framework::ReportDocument;
+
+// A run in the report window in front: the progress panel and "중지" of the main window, its
+// status line, warning boxes, and the report's condition dialog over the main window.
+class FrmMain::WindowFeedback : public framework::RunFeedback {
+public:
+    WindowFeedback(FrmMain& w, const framework::ReportUnit* unit) : w_(w), unit_(unit) {}
+    void progress(int percent) override { w_.progress_->setValue(percent); }
+    void status(const QString& line) override { w_.statusBar()->showMessage(line); }
+    bool stopRequested() override { return w_.stopRequested_; }
+    void processEvents() override { QCoreApplication::processEvents(); }
+    void notice(const QString& m) override { QMessageBox::warning(&w_, QStringLiteral("확인"), m); }
+    bool showDialog(framework::RunContext& ctx, framework::ConditionDialog& d) override {
+        return unit_ && unit_->dialog ? unit_->dialog(ctx, d, &w_) : false;
+    }
+
+private:
+    FrmMain& w_;
+    const framework::ReportUnit* unit_;
+};
 
 static int px(const QWidget* w, int twips) {
     return twips * w->logicalDpiX() / 1440;
@@ -364,33 +384,18 @@ void FrmMain::CmdMain_Click(int index) {
             if (runAction_) runAction_->setEnabled(false);
             // The run reads the conditions as they stand now, whatever is clicked meanwhile.
             framework::QueryState conditions = q_;
-            framework::RunContext ctx{s_, conditions, *form->document()};
-            ctx.progress = [this](int p) { progress_->setValue(p); };
-            ctx.status = [this](const QString& m) { statusBar()->showMessage(m); };
             stopRequested_ = false;
-            ctx.cancelled = [this] { return stopRequested_; };
             stop_->show();
-            ctx.processEvents = [] { QCoreApplication::processEvents(); };
-            const framework::ReportUnit* unit = framework::unitFor(form->document()->reportId());
-            ctx.notify = [this](const QString& m) { QMessageBox::warning(this, QStringLiteral("확인"), m); };
-            ctx.showDialog = [this, unit, &ctx](framework::ConditionDialog& d) {
-                return unit && unit->dialog ? unit->dialog(ctx, d, this) : false;
-            };
-            const QString failure = framework::runReport(ctx);
+            WindowFeedback feedback(*this, framework::unitFor(form->document()->reportId()));
+            const framework::RunOutcome outcome = framework::runReport(s_, conditions, *form->document(), feedback);
             stop_->hide();
             running_ = false;
             q_.maskAge = conditions.maskAge; // a report may correct the age box
             if (runAction_) runAction_->setEnabled(true);
-            if (!failure.isEmpty())
-                QMessageBox::warning(this, QStringLiteral("확인"), failure);
-            else if (ctx.stopped && !ctx.stopMessage.isEmpty())
-                statusBar()->showMessage(ctx.stopMessage);
-            else if (ctx.stopped)
-                statusBar()->showMessage(
-                    QStringLiteral("중지했습니다: 읽은 %1행만 보입니다. 합계 등은 빠졌을 수 있습니다 (제목에 표시).")
-                        .arg(form->document()->grid(std::max(0, form->document()->firstVisibleGrid())).MaxRows()));
+            if (!outcome.ran())
+                QMessageBox::warning(this, QStringLiteral("확인"), outcome.failure);
             else
-                showRowCount(*form->document());
+                statusBar()->showMessage(outcome.statusLine(*form->document()));
             // The toolbar keeps the conditions the report ran with; only a window that became
             // active meanwhile sets it up for itself now.
             FrmReport* now = activeReport();
@@ -431,14 +436,6 @@ void FrmMain::guarded(const std::function<void()>& command) {
     // A command that meets a database or set-up problem says so and leaves the program usable.
     const QString problem = framework::failureOf(command);
     if (!problem.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), problem);
-}
-
-void FrmMain::showRowCount(const ReportDocument& doc) {
-    const int shown = doc.shownGrid();
-    const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
-    statusBar()->showMessage(rows > 0
-                                 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), QString::number(rows))
-                                 : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption()));
 }
 
 void FrmMain::showPsetProblem(const QString& message) {

@@ -83,6 +83,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    class WindowFeedback;
     Session& s_;
     framework::QueryState q_;
     framework::QueryToolbar toolbar_;
@@ -111,8 +112,6 @@ private:
     void printChart(const framework::ChartData& chart);
     printing::FrmPrint* ensurePreview();
     void showPsetProblem(const QString& message);
-    // After a run: how many rows the shown grid has, or that nothing was found.
-    void showRowCount(const framework::ReportDocument& doc);
     // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
     bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write);
 

@@ -235,7 +235,7 @@ bool showFrmQ22(framework::RunContext& ctx, framework::ConditionDialog& dialog, 
     auto* request = dynamic_cast<FeeItemsDialog*>(&dialog);
     if (!request) return false;
     FrmQ22 d(ctx.session, request->picker, qobject_cast<QWidget*>(window));
-    d.progress = ctx.progress;
+    d.progress = [&ctx](int percent) { ctx.progress(percent); };
     return d.exec() == QDialog::Accepted;
 }
 

@@ -1,0 +1,82 @@
+#include "framework/runner.h"
+
+#include "core/session.h"
+#include "framework/catalogue.h"
+#include "framework/reportunit.h"
+
+#include <algorithm>
+
+namespace framework {
+
+QString RunOutcome::statusLine(const ReportDocument& doc) const {
+    if (stopped && !stopMessage.isEmpty()) return stopMessage;
+    if (stopped)
+        return QStringLiteral("중지했습니다: 읽은 %1행만 보입니다. 합계 등은 빠졌을 수 있습니다 (제목에 표시).")
+            .arg(doc.grid(std::max(0, doc.firstVisibleGrid())).MaxRows());
+    const int shown = doc.shownGrid();
+    const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
+    return rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), QString::number(rows))
+                    : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
+}
+
+RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocument& doc, RunFeedback& feedback,
+                     const DialogInputs* inputs) {
+    RunOutcome outcome;
+    const int id = doc.reportId();
+    const ReportUnit* unit = unitFor(id);
+    if (!unit || !unit->built()) {
+        const ReportInfo* info = reportById(id);
+        outcome.failure = QStringLiteral("%1 보고서(%2)는 아직 실행할 수 없습니다.")
+                              .arg(info ? info->text : QStringLiteral("알 수 없는"))
+                              .arg(id);
+        return outcome;
+    }
+    const auto& controls = unit->toolbar.controls;
+    const bool dateRange = std::find(controls.begin(), controls.end(), QueryControl::DateS) != controls.end() &&
+                           std::find(controls.begin(), controls.end(), QueryControl::DateE) != controls.end();
+    if (dateRange && conditions.dateE < conditions.dateS) {
+        outcome.failure = QStringLiteral("검색종료일(%1)이 검색시작일(%2)보다 앞섭니다. 날짜를 고쳐 주십시오.")
+                              .arg(conditions.dateE.toString(QStringLiteral("yyyy-MM-dd")),
+                                   conditions.dateS.toString(QStringLiteral("yyyy-MM-dd")));
+        return outcome;
+    }
+    if (doc.title().endsWith(partialMark())) doc.setTitle(doc.title().chopped(partialMark().size()));
+    RunContext ctx{session, conditions, doc, &feedback, inputs};
+    doc.setRunning(true);
+    {
+        core::CommandScope scope(session);
+        try {
+            outcome.failure = failureOf([&] { unit->run(ctx); });
+        } catch (const RunCancelled&) {
+            // What was read stays, marked as partial: never a half-filled grid that looks whole.
+            ctx.stopped = true;
+            if (!doc.title().endsWith(partialMark())) doc.setTitle(doc.title() + partialMark());
+        }
+    }
+    doc.setRunning(false);
+    feedback.progress(0);
+    doc.notifyChanged();
+    outcome.stopped = ctx.stopped;
+    outcome.stopMessage = ctx.stopMessage;
+    return outcome;
+}
+
+StandaloneRun::StandaloneRun(core::Session& session, int reportId, const QDate& today, RunFeedback& feedback,
+                             std::function<void(ReportDocument&)> readPrintSettings)
+    : session_(session), feedback_(feedback), toolbar_(session, query_) {
+    if (readPrintSettings)
+        toolbar_.readPset = [this, read = std::move(readPrintSettings)] {
+            if (doc_) read(*doc_);
+        };
+    toolbar_.FillQueryControls(today);
+    doc_.reset(createReportDocument(session, reportId));
+    for (const QString& p : doc_->setupProblems())
+        feedback_.notice(p);
+    // The report's window is open, as far as the toolbar and the print settings are concerned.
+    session.ReportWindowCount = 1;
+    toolbar_.SetQueryControl(doc_->caption(), doc_.get());
+}
+
+StandaloneRun::~StandaloneRun() = default;
+
+} // namespace framework
