@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 #include "framework/catalogue.h"
+#include "framework/gridactions.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
@@ -43,6 +44,7 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace framework;
@@ -271,6 +273,60 @@ TEST_F(Shell, RunningKeepsTheToolbarAsChosen) {
     EXPECT_EQ(w->activeDocument()->title(), u"진료비수입 보고"_qs);
     EXPECT_GT(w->activeDocument()->grid(1).MaxRows(), 0);
     EXPECT_TRUE(w->statusBar()->currentMessage().contains(u"행"_qs)) << w->statusBar()->currentMessage();
+}
+
+// A report run in its window gives what the same run gives headless: the window's grid,
+// exported, is the golden export of the headless run with the same conditions.
+TEST_F(Shell, TheWindowRunsAsTheHeadlessRunDoes) {
+    struct Case {
+        const char* golden;
+        const char* caption;
+        std::function<void()> conditions; // set on the toolbar as the user would
+    };
+    auto year = [this](const QString& y) {
+        choose(w->queryBar()->control(QueryControl::ComboY), w->query().comboY.items.indexOf(y));
+    };
+    const std::vector<Case> cases = {
+        {"report41", "진료비수입",
+         [&] {
+             w->query().dateS = QDate(2025, 12, 30);
+             w->query().dateE = QDate(2026, 1, 2);
+             w->queryBar()->sync();
+             choose(w->queryBar()->control(QueryControl::Sel0), 1);
+             choose(w->queryBar()->control(QueryControl::Combo4), 3);
+         }},
+        {"report42", "년월간진료비수입",
+         [&] {
+             year(u"2025년"_qs);
+             choose(w->queryBar()->control(QueryControl::ComboM), 0);
+             choose(w->queryBar()->control(QueryControl::Combo3), 0);
+             choose(w->queryBar()->control(QueryControl::Combo4), 0); // the toolbar kept 41's room
+         }},
+        {"report55-1", "정신과보호청구",
+         [&] {
+             year(u"2026년"_qs);
+             choose(w->queryBar()->control(QueryControl::ComboM), 3);
+             w->query().dateS = QDate(2026, 3, 1);
+             w->queryBar()->sync();
+             choose(w->queryBar()->control(QueryControl::Sel0), 1);
+         }},
+    };
+    QTemporaryDir out;
+    for (const Case& c : cases) {
+        w->openReport(QString::fromUtf8(c.caption));
+        QApplication::processEvents();
+        c.conditions();
+        w->CmdMain_Click(0);
+        QApplication::processEvents();
+        ReportDocument* doc = w->activeDocument();
+        ASSERT_NE(doc, nullptr) << c.golden;
+        const QString file = out.filePath(QString::fromUtf8(c.golden) + u".csv"_qs);
+        ASSERT_EQ(exportCsv(doc->grid(std::max(0, doc->shownGrid())), file), QString()) << c.golden;
+        QFile made(file), golden(QStringLiteral(GOLDEN_DIR "/%1.csv").arg(QString::fromUtf8(c.golden)));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly) && golden.open(QIODevice::ReadOnly)) << c.golden;
+        EXPECT_TRUE(made.readAll() == golden.readAll())
+            << c.golden << ": the window's grid differs from the golden export";
+    }
 }
 
 TEST_F(Shell, ClaimFormCarriesTheDepartmentItRanFor) {

@@ -4,6 +4,7 @@
 // chosen options, else the grid of the view under the print settings of the report and view.
 // All three take their pages from here, so they always agree.
 
+#include "framework/chart.h"
 #include "framework/reportunit.h"
 #include "printing/gridprint.h"
 
@@ -26,16 +27,22 @@ struct PrintPlan {
     QString problem; // a Korean message when there is nothing to print
 };
 
-// Plans the print of the document. `preview`: the first composed document only, and the
-// preview's page-number footer. `view`: the grid to print; -1 the first visible one.
-// What prints jobs on the printer the user chose (the main window); a report's own print window
-// hands its pages to it.
+// What prints on the printer the user chose and shows the preview (the main window); the report
+// window's commands and a report's own print window hand their pages to it.
 class PrintHost {
 public:
     virtual ~PrintHost() = default;
+    // Prints the jobs, each a job of its own; without a printer, offers a PDF file for them.
     virtual void printJobs(const std::vector<PrintJob>& jobs) = 0;
+    // Prints a chart on a landscape page; without a printer, offers a PDF file for it.
+    virtual void printChart(const framework::ChartData& chart) = 0;
+    // Shows the job, or the chart, in the preview window, which closes when `owner` goes.
+    virtual void preview(const PrintJob& job, QObject* owner) = 0;
+    virtual void preview(const framework::ChartData& chart, QObject* owner) = 0;
 };
 
+// Plans the print of the document. `preview`: the first composed document only, and the
+// preview's page-number footer. `view`: the grid to print; -1 the first visible one.
 // `inputs`: the options of a headless run, which stand for the report's own print window.
 PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
                     int view = -1, const framework::DialogInputs* inputs = nullptr);

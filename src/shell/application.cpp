@@ -1,12 +1,19 @@
 #include "shell/application.h"
 
+#include "core/session.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QTextBrowser>
 #include <QTranslator>
+#include <QUrl>
 
 namespace shell {
 
@@ -35,6 +42,36 @@ void useKoreanFonts() {
             break;
         }
     }
+}
+
+QIcon programIcon(const core::Session& s, const QString& name) {
+    return QIcon(s.programFile(QStringLiteral("icons/%1.svg").arg(name)));
+}
+
+QString backgroundPicture(const core::Session& s, const QString& name) {
+    const QDir dir(QFileInfo(s.programFile(QStringLiteral("background/") + name)).absolutePath());
+    const QStringList found = dir.entryList({name + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+    return found.isEmpty() ? QString() : dir.filePath(found.first());
+}
+
+void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* parent) {
+    const QString guide = s.programFile(QStringLiteral("docs/guide.md"));
+    if (guide.isEmpty() || !QFileInfo::exists(guide)) {
+        QMessageBox::information(parent, QStringLiteral("확인"),
+                                 QStringLiteral("사용 설명서 파일(docs/guide.md)을 찾지 못했습니다."));
+        return;
+    }
+    if (!window) {
+        window = new QTextBrowser(nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Marvane 통계 사용 설명서"));
+        window->setOpenExternalLinks(true);
+        window->resize(900, 760);
+    }
+    window->setSearchPaths({QFileInfo(guide).absolutePath()});
+    window->setSource(QUrl::fromLocalFile(guide), QTextDocument::MarkdownResource);
+    window->show();
+    window->raise();
 }
 
 } // namespace shell

@@ -1,6 +1,18 @@
 #pragma once
 // Sets the application up the way a Korean clinic reads it: Qt's own texts in Korean, Korean
-// dates and numbers, and fonts that print Korean text correctly.
+// dates and numbers, and fonts that print Korean text correctly. The program's pictures and its
+// user guide.
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+
+class QTextBrowser;
+class QWidget;
+
+namespace core {
+class Session;
+}
 
 namespace shell {
 
@@ -8,5 +20,15 @@ namespace shell {
 void useKoreanTexts();
 // Chooses the program font; the suite's title font maps to it.
 void useKoreanFonts();
+
+// One of the program's icons ("resources/icons/<name>.svg").
+QIcon programIcon(const core::Session& s, const QString& name);
+// The first file in the program's background folder whose name is `name` with any extension;
+// "" when there is none.
+QString backgroundPicture(const core::Session& s, const QString& name);
+
+// "도움말 → 사용 설명서": the user guide (docs/guide.md) with its pictures in a window of its
+// own, `window` while it is open; a box over `parent` says so when the guide is missing.
+void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* parent);
 
 } // namespace shell

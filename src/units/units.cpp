@@ -5,6 +5,7 @@
 #include "reports/fees/ui/FrmQ22.h"
 #include "reports/forms/ui/FrmDMPrint.h"
 #include "reports/forms/ui/FrmQ13.h"
+#include "reports/index/ui/FrmFind.h"
 #include "reports/units.h"
 
 namespace units {
@@ -34,6 +35,7 @@ void registerAll() {
     attach(26, confirmConversion);
     for (int id : {51, 52, 53, 54, 55, 56})
         attach(id, showFrmQ51);
+    attachPatientIndex();
 }
 
 } // namespace units

@@ -6,6 +6,7 @@
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/GridModel.h"
+#include "framework/ui/ReportCommands.h"
 
 #include <QChart>
 #include <QChartView>
@@ -26,8 +27,10 @@ static int twipsToPixels(const QWidget* w, int twips) {
     return twips * w->logicalDpiY() / 1440;
 }
 
-FrmReport::FrmReport(core::Session& s, ReportDocument* doc, QWidget* parent) : QWidget(parent), s_(s), doc_(doc) {
+FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, QWidget* parent)
+    : QWidget(parent), s_(s), doc_(doc) {
     doc_->setParent(this);
+    if (frame) commands_ = new ReportCommands(*this, *frame);
     setWindowTitle(doc_->caption());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

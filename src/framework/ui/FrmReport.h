@@ -1,5 +1,6 @@
 #pragma once
-// The report window: the title panel over the grid of the view shown (or the chart).
+// The report window: the title panel over the grid of the view shown (or the chart). It owns its
+// document and, in the main window, the commands on it (ReportCommands).
 
 #include "framework/reportdocument.h"
 
@@ -18,14 +19,19 @@ class Session;
 namespace framework {
 
 class GridModel;
+class ReportCommands;
+class ReportFrame;
 
 class FrmReport : public QWidget {
     Q_OBJECT
 public:
-    FrmReport(core::Session& session, ReportDocument* doc, QWidget* parent = nullptr);
+    // `frame`: the main window the commands reach (none: a window without commands).
+    FrmReport(core::Session& session, ReportDocument* doc, ReportFrame* frame = nullptr, QWidget* parent = nullptr);
     ~FrmReport() override;
 
     ReportDocument* document() const { return doc_; }
+    // Run, print, preview, exports, chart and the index jump; nullptr without a frame.
+    ReportCommands* commands() const { return commands_; }
     QTableView* view(int i) const { return views_[size_t(i)]; }
     // Makes the cell the current one and brings it into view (the grid's Action 0).
     void setActiveCell(int gridIndex, int row, int col);
@@ -49,6 +55,7 @@ private:
     QLabel* title_;
     QStackedWidget* stack_;
     QChartView* chart_;
+    ReportCommands* commands_ = nullptr;
     bool unloaded_ = false;
     void unload();
     std::array<QTableView*, ReportDocument::GridCount> views_{};

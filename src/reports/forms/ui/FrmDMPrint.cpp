@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "framework/reportdocument.h"
+#include "framework/ui/ReportFrame.h"
 #include "printing/psetstore.h"
 
 #include <QCloseEvent>
@@ -202,8 +203,8 @@ void FrmDMPrint::closeEvent(QCloseEvent* event) {
 }
 
 void showFrmDMPrint(const framework::PrintoutRequest& r, QObject* window) {
-    auto* w =
-        new FrmDMPrint(r.session, r.query, dynamic_cast<printing::PrintHost*>(window), qobject_cast<QWidget*>(window));
+    auto* frame = dynamic_cast<framework::ReportFrame*>(window);
+    auto* w = new FrmDMPrint(r.session, r.query, frame ? &frame->printHost() : nullptr, qobject_cast<QWidget*>(window));
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setSource(r.doc.grid(0), r.query.sel[1].index, &r.doc);
     if (QScreen* sc = QGuiApplication::primaryScreen()) w->setGeometry(sc->availableGeometry());

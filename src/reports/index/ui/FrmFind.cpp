@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "framework/ui/GridModel.h"
+#include "framework/ui/ReportCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,6 +126,24 @@ bool FrmFind::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void attachPatientIndex() {
+    framework::ReportCommands::setPatientIndex(
+        [](core::Session& s, const framework::QueryState& q, const grid::Grid* shown, QWidget* parent) {
+            {
+                FrmFind find(s, q, parent);
+                find.exec();
+            }
+            // The patient chosen now, or the one chosen before when the index was closed.
+            framework::PatientChoice choice{s.lookup.LookupCode};
+            if (shown) {
+                const GridCell cell = findChartNumber(*shown, choice.chartNumber);
+                choice.row = cell.row;
+                choice.col = cell.col;
+            }
+            return choice;
+        });
 }
 
 } // namespace reports

@@ -43,4 +43,7 @@ private:
     framework::GridModel* model_;
 };
 
+// Makes the report windows' "색인" command show this index.
+void attachPatientIndex();
+
 } // namespace reports

@@ -1,0 +1,206 @@
+#include "framework/ui/ReportCommands.h"
+
+#include "core/session.h"
+#include "framework/reportunit.h"
+#include "framework/runner.h"
+#include "framework/ui/ChartRenderer.h"
+#include "framework/ui/FrmReport.h"
+#include "framework/ui/ReportFrame.h"
+#include "framework/xlsxexport.h"
+#include "printing/printjobs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace framework {
+
+namespace {
+
+// A run in a report window: the main window's progress panel, "중지" and status line, warning
+// boxes, and the report's condition dialog over the main window.
+class WindowFeedback : public RunFeedback {
+public:
+    explicit WindowFeedback(ReportFrame& frame) : frame_(frame) {}
+    void progress(int percent) override { frame_.showProgress(percent); }
+    void status(const QString& line) override { frame_.showStatus(line); }
+    bool stopRequested() override { return frame_.stopRequested(); }
+    void processEvents() override { QCoreApplication::processEvents(); }
+    void notice(const QString& m) override { QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), m); }
+    bool showDialog(RunContext& ctx, ConditionDialog& d) override {
+        const ReportUnit* unit = unitFor(ctx.doc.reportId());
+        return unit && unit->dialog ? unit->dialog(ctx, d, frame_.frameWindow()) : false;
+    }
+
+private:
+    ReportFrame& frame_;
+};
+
+} // namespace
+
+static PatientIndex& patientIndex() {
+    static PatientIndex index;
+    return index;
+}
+
+void ReportCommands::setPatientIndex(PatientIndex index) {
+    patientIndex() = std::move(index);
+}
+
+QString ReportCommands::noChartToSave() {
+    return QStringLiteral("저장할 그래프가 없습니다. 먼저 그래프를 보이십시오.");
+}
+
+QString ReportCommands::noGridToSave() {
+    return QStringLiteral("저장할 표가 없습니다. 보고서 창을 여십시오.");
+}
+
+ReportCommands::ReportCommands(FrmReport& window, ReportFrame& frame) : QObject(&window), w_(window), frame_(frame) {}
+
+ReportDocument& ReportCommands::doc() {
+    return *w_.document();
+}
+
+void ReportCommands::guarded(const std::function<void()>& command) {
+    // A command that meets a database or set-up problem says so and leaves the program usable.
+    const QString problem = failureOf(command);
+    if (!problem.isEmpty()) QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), problem);
+}
+
+void ReportCommands::run() {
+    if (!frame_.beginRun()) return;
+    // The run reads the conditions as they stand now, whatever is clicked meanwhile.
+    QueryState conditions = frame_.query();
+    WindowFeedback feedback(frame_);
+    const RunOutcome outcome = runReport(frame_.session(), conditions, doc(), feedback);
+    frame_.query().maskAge = conditions.maskAge; // a report may correct the age box
+    frame_.endRun(w_, outcome);
+}
+
+ChartData ReportCommands::chartToPrint() {
+    const grid::Grid& g = doc().grid(0);
+    ChartData c = doc().chart();
+    c.title = doc().title() + QStringLiteral(" [") + g.Text(0, g.ActiveCol()) + u']';
+    return c;
+}
+
+void ReportCommands::openPrintWindow(bool preview) {
+    core::Session& s = frame_.session();
+    const ReportUnit* unit = unitFor(doc().reportId());
+    if (unit && unit->printWindow)
+        unit->printWindow({s, frame_.query(), doc(), preview, s.today()}, frame_.frameWindow());
+}
+
+void ReportCommands::print() {
+    guarded([this] {
+        if (doc().chartVisible()) {
+            frame_.printHost().printChart(chartToPrint());
+            return;
+        }
+        const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
+        if (plan.kind == Printout::Window) {
+            openPrintWindow(false);
+            return;
+        }
+        if (plan.jobs.empty()) {
+            if (!plan.problem.isEmpty())
+                QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
+            return;
+        }
+        frame_.printHost().printJobs(plan.jobs);
+    });
+}
+
+void ReportCommands::preview() {
+    guarded([this] {
+        if (doc().chartVisible()) {
+            frame_.printHost().preview(chartToPrint(), &doc());
+            return;
+        }
+        const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), true);
+        if (plan.kind == Printout::Window) {
+            openPrintWindow(true);
+            return;
+        }
+        if (plan.jobs.empty()) {
+            if (!plan.problem.isEmpty())
+                QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
+            return;
+        }
+        frame_.printHost().preview(plan.jobs.front(), &doc());
+    });
+}
+
+void ReportCommands::saved(const QString& file, const QString& problem) {
+    if (!problem.isEmpty())
+        QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), problem);
+    else
+        frame_.showStatus(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+}
+
+void ReportCommands::saveChart() {
+    if (!doc().chartVisible()) {
+        QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), noChartToSave());
+        return;
+    }
+    const ChartData chart = chartToPrint();
+    const QString file =
+        QFileDialog::getSaveFileName(frame_.frameWindow(), QStringLiteral("그래프 저장"),
+                                     QDir(frame_.session().AppPath()).filePath(doc().title() + QStringLiteral(".png")),
+                                     QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
+    if (file.isEmpty()) return;
+    saved(file, ChartRenderer::save(chart, file));
+}
+
+void ReportCommands::saveExcel() {
+    guarded([this] {
+        const int shown = doc().firstVisibleGrid();
+        if (shown < 0) {
+            QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), noGridToSave());
+            return;
+        }
+        QString name = doc().title();
+        name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+        const QString file =
+            QFileDialog::getSaveFileName(frame_.frameWindow(), QStringLiteral("엑셀로 저장"),
+                                         QDir(frame_.session().AppPath()).filePath(name + QStringLiteral(".xlsx")),
+                                         QStringLiteral("Excel 파일 (*.xlsx)"));
+        if (file.isEmpty()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString m = exportXlsx(doc().grid(shown), file, doc().title());
+        QApplication::restoreOverrideCursor();
+        saved(file, m);
+    });
+}
+
+bool ReportCommands::showChart(bool on) {
+    bool shown = true;
+    guarded([&] {
+        if (!on)
+            doc().setChartVisible(false);
+        else
+            shown = drawChart(doc(), frame_.session().CurrentView, 0);
+    });
+    return shown || !on;
+}
+
+void ReportCommands::findPatient() {
+    guarded([this] {
+        const int shown = doc().firstVisibleGrid();
+        const PatientChoice chosen =
+            patientIndex() ? patientIndex()(frame_.session(), frame_.query(), shown >= 0 ? &doc().grid(shown) : nullptr,
+                                            frame_.frameWindow())
+                           : PatientChoice();
+        // The chosen chart number (or the one chosen before, when the index was closed) goes into
+        // the toolbar and the cursor moves to that patient's row.
+        if (frame_.query().at(QueryControl::Mask).visible) {
+            frame_.query().mask = chosen.chartNumber;
+            frame_.syncToolbar();
+        }
+        if (shown >= 0 && chosen.row > 0) w_.setActiveCell(shown, chosen.row, chosen.col);
+    });
+}
+
+} // namespace framework

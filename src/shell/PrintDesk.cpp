@@ -1,0 +1,128 @@
+#include "shell/PrintDesk.h"
+
+#include "core/session.h"
+#include "framework/reportdocument.h"
+#include "framework/reportunit.h"
+#include "framework/ui/ChartRenderer.h"
+#include "printing/gridprint.h"
+#include "printing/ui/FrmPSet.h"
+#include "printing/ui/FrmPrint.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStatusBar>
+
+namespace shell {
+
+PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
+    : s_(s), window_(window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // A4 until the user chooses other paper in "프린터설정".
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+}
+
+PrintDesk::~PrintDesk() = default;
+
+bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) return false;
+    QMessageBox::information(
+        &window_, QStringLiteral("확인"),
+        QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
+    const QString file = QFileDialog::getSaveFileName(&window_, QStringLiteral("PDF 파일로 저장"),
+                                                      QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
+                                                      QStringLiteral("PDF 파일 (*.pdf)"));
+    if (file.isEmpty()) return true;
+    const QString m = write(file);
+    if (!m.isEmpty())
+        QMessageBox::warning(&window_, QStringLiteral("확인"), m);
+    else
+        window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+    return true;
+}
+
+void PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs) {
+    if (jobs.empty()) return;
+    const bool saved = noPrinterSaveAsPdf(jobs.front().title, [&](const QString& file) {
+        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
+        for (const printing::PrintJob& j : jobs)
+            pages.push_back({j.grid.get(), j.props});
+        return printing::exportPdf(pages, file, jobs.front().title);
+    });
+    if (saved) return;
+    for (const printing::PrintJob& j : jobs) {
+        printer_->setDocName(j.title);
+        printing::GridPrinter printer(*j.grid, j.props);
+        printer.print(*printer_);
+    }
+}
+
+void PrintDesk::printChart(const framework::ChartData& chart) {
+    const bool saved = noPrinterSaveAsPdf(
+        chart.title, [&](const QString& file) { return framework::ChartRenderer::save(chart, file); });
+    if (saved) return;
+    printer_->setDocName(chart.title);
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    QPainter painter(printer_.get());
+    framework::ChartRenderer::render(chart, painter, QRectF(painter.viewport()));
+}
+
+printing::FrmPrint* PrintDesk::ensurePreview() {
+    if (preview_) return preview_;
+    preview_ = new printing::FrmPrint(&window_);
+    preview_->setAttribute(Qt::WA_DeleteOnClose);
+    preview_->print = [this](printing::FrmPrint& f) {
+        if (f.chart())
+            printChart(*f.chart());
+        else if (f.SourceSpread())
+            printJobs({f.job()});
+    };
+    preview_->settings = [this](printing::FrmPrint& f) {
+        printing::FrmPSet dialog(s_, &f);
+        dialog.applied = [this, &f] {
+            if (!f.SourceSpread()) return;
+            const printing::PrintJob& job = f.job();
+            if (job.view < 0) {
+                const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
+                f.setProps(printing::formProps(s_.printSettings,
+                                               unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule()));
+                return;
+            }
+            const printing::PrintProps p =
+                printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
+            if (auto* owner = qobject_cast<framework::ReportDocument*>(f.owner()))
+                owner->printFooter(job.view) = p.footer;
+            f.setProps(p);
+        };
+        dialog.exec();
+    };
+    return preview_;
+}
+
+void PrintDesk::showPreview() {
+    preview_->showMaximized();
+    preview_->raise();
+}
+
+void PrintDesk::preview(const printing::PrintJob& job, QObject* owner) {
+    ensurePreview()->setSource(job, owner);
+    showPreview();
+}
+
+void PrintDesk::preview(const framework::ChartData& chart, QObject* owner) {
+    ensurePreview()->setChart(chart, owner);
+    showPreview();
+}
+
+void PrintDesk::printerSetup() {
+    QPrintDialog dialog(printer_.get(), &window_);
+    dialog.setWindowTitle(QStringLiteral("프린터설정"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.exec();
+}
+
+} // namespace shell

@@ -1,0 +1,47 @@
+#pragma once
+// The main window's printing: the printer the user chose ("프린터설정"), print jobs and charts
+// sent to it (or, without a printer, to a PDF file the user names), and the preview window,
+// kept open and reused, with its print settings dialog.
+
+#include "printing/printjobs.h"
+#include "printing/ui/FrmPrint.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QMainWindow;
+class QPrinter;
+
+namespace core {
+class Session;
+}
+
+namespace shell {
+
+class PrintDesk : public printing::PrintHost {
+public:
+    PrintDesk(core::Session& session, QMainWindow& window);
+    ~PrintDesk() override;
+
+    void printJobs(const std::vector<printing::PrintJob>& jobs) override;
+    void printChart(const framework::ChartData& chart) override;
+    void preview(const printing::PrintJob& job, QObject* owner) override;
+    void preview(const framework::ChartData& chart, QObject* owner) override;
+
+    // "프린터설정": the printer and its paper.
+    void printerSetup();
+    printing::FrmPrint* previewWindow() const { return preview_; }
+
+private:
+    core::Session& s_;
+    QMainWindow& window_;
+    std::unique_ptr<QPrinter> printer_;
+    QPointer<printing::FrmPrint> preview_;
+    printing::FrmPrint* ensurePreview();
+    void showPreview();
+    // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
+    bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write);
+};
+
+} // namespace shell
