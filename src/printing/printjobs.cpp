@@ -16,6 +16,9 @@ PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& 
     // A form is laid out for portrait paper: "자동" fits it to the page width there, never turns it.
     p.fitToPage = orientation == 0;
     p.orientation = orientation == 0 ? 1 : orientation;
+    // A document prints whole: the print range chooses the documents (the list's rows), never rows
+    // of a form.
+    p.printType = 0;
     return p;
 }
 
@@ -39,6 +42,7 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
             for (size_t i = 0; i < out.documents.size(); ++i) {
                 PrintProps props = formProps(s.printSettings, rule);
+                props.flow = out.flow;
                 const QString header = out.headers.value(qsizetype(i));
                 if (!header.isEmpty()) {
                     const PrintProps titled = propsFromSettings(s.printSettings, header, QStringLiteral("/n/c/p"));

@@ -33,7 +33,8 @@ struct PrintPlan {
 class PrintHost {
 public:
     virtual ~PrintHost() = default;
-    virtual void printJobs(const std::vector<PrintJob>& jobs) = 0;
+    // True when the jobs went to the printer or into a file; false when the user called it off.
+    virtual bool printJobs(const std::vector<PrintJob>& jobs) = 0;
 };
 
 // `inputs`: the options of a headless run, which stand for the report's own print window.

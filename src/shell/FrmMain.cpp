@@ -13,6 +13,7 @@
 #include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "printing/ui/PrintOut.h"
 #include "reports/index/ui/FrmFind.h"
 
 #include <QAction>
@@ -449,36 +450,17 @@ void FrmMain::showPsetProblem(const QString& message) {
 }
 
 bool FrmMain::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) return false;
-    QMessageBox::information(
-        this, QStringLiteral("확인"),
-        QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF 파일로 저장"),
-                                                      QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF 파일 (*.pdf)"));
-    if (file.isEmpty()) return true;
-    const QString m = write(file);
-    if (!m.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("확인"), m);
-    else
-        statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
-    return true;
+    bool noPrinter = false;
+    const printing::PrintOutcome out = printing::saveAsPdfInstead(this, s_.AppPath(), title, write, &noPrinter);
+    if (out.done) statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    return noPrinter;
 }
 
-void FrmMain::printJobs(const std::vector<printing::PrintJob>& jobs) {
-    if (jobs.empty()) return;
-    const bool saved = noPrinterSaveAsPdf(jobs.front().title, [&](const QString& file) {
-        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
-        for (const printing::PrintJob& j : jobs)
-            pages.push_back({j.grid.get(), j.props});
-        return printing::exportPdf(pages, file, jobs.front().title);
-    });
-    if (saved) return;
-    for (const printing::PrintJob& j : jobs) {
-        printer_->setDocName(j.title);
-        printing::GridPrinter printer(*j.grid, j.props);
-        printer.print(*printer_);
-    }
+bool FrmMain::printJobs(const std::vector<printing::PrintJob>& jobs) {
+    const printing::PrintOutcome out = printing::printJobsOn(this, *printer_, jobs, s_.AppPath());
+    if (!out.savedFile.isEmpty())
+        statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    return out.done;
 }
 
 framework::ChartData FrmMain::chartToPrint(const ReportDocument& doc) const {

@@ -68,8 +68,8 @@ public:
     QWidget* guideWindow() const { return guide_; }
     printing::FrmPrint* previewWindow() const { return preview_; }
     // Prints the jobs on the chosen printer, each a job of its own; without a printer, offers a
-    // PDF file for them instead.
-    void printJobs(const std::vector<printing::PrintJob>& jobs) override;
+    // PDF file for them instead. False when nothing was printed or saved.
+    bool printJobs(const std::vector<printing::PrintJob>& jobs) override;
     // "색인": the patient index, then the jump to the chosen patient in the active report.
     void findPatient();
     // Opens the report's own print window (the DM labels).
