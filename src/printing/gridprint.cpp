@@ -405,9 +405,24 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
                 // right, as the grid shows it; otherwise it stays inside its cell.
                 QRectF area = rect;
                 const double inset = P(p_.flow.inset > 0 ? p_.flow.inset : 1.5);
-                if ((align & Qt::AlignLeft) && !g_.IsNumeric(row, col) &&
-                    QFontMetricsF(f, painter.device()).horizontalAdvance(text) > rect.width() - 2 * inset) {
+                const bool wide = QFontMetricsF(f, painter.device()).horizontalAdvance(text) > rect.width() - 2 * inset;
+                if (wide && (align & Qt::AlignLeft) && !g_.IsNumeric(row, col)) {
                     for (int n = c + 1; n <= pg.colTo && g_.IsEmpty(row, cols_[size_t(n)]); ++n)
+                        area.setRight(area.right() + P(colWidth_[size_t(n)] * s));
+                } else if (wide && (align & Qt::AlignHCenter)) {
+                    // A centred caption wider than its cell takes the empty cells beside it up to a
+                    // rule or a written cell: the box a form draws for it.
+                    auto ruled = [&](int left, int right) {
+                        const grid::CellStyle& a = g_.Style(row, cols_[size_t(left)]);
+                        const grid::CellStyle& b = g_.Style(row, cols_[size_t(right)]);
+                        const quint8 sideA = grid::BorderRight | grid::BorderOutline;
+                        const quint8 sideB = grid::BorderLeft | grid::BorderOutline;
+                        return (a.borderStyle != grid::BorderStyle::None && (a.borderSides & sideA)) ||
+                               (b.borderStyle != grid::BorderStyle::None && (b.borderSides & sideB));
+                    };
+                    for (int n = c - 1; n >= pg.colFrom && g_.IsEmpty(row, cols_[size_t(n)]) && !ruled(n, n + 1); --n)
+                        area.setLeft(area.left() - P(colWidth_[size_t(n)] * s));
+                    for (int n = c + 1; n <= pg.colTo && g_.IsEmpty(row, cols_[size_t(n)]) && !ruled(n - 1, n); ++n)
                         area.setRight(area.right() + P(colWidth_[size_t(n)] * s));
                 }
                 painter.save();

@@ -42,8 +42,8 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
                     int view = -1, const framework::DialogInputs* inputs = nullptr);
 
 // The print properties of a composed printout: no title or footer lines; the settings' margins
-// and border; the orientation of its fixed layout, where 0 fits the document to the width of a
-// portrait page.
+// and border; the orientation of its fixed layout, whose width fits the page (0: portrait). The
+// document prints whole.
 PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& rule);
 
 // The print properties of a report grid: the settings, the title header, the page-number footer
