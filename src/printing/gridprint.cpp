@@ -208,7 +208,7 @@ QPageLayout::Orientation GridPrinter::orientation(const QPageSize& size) const {
     for (double w : colNatural_)
         width += w;
     const QSizeF pt = size.size(QPageSize::Point);
-    const double margins = (p_.marginLeft + p_.marginRight) / 20.0;
+    const double margins = (p_.marginLeft + p_.marginRight) / 20.0 + 2 * kPaperEdgeCm / 2.54 * 72;
     const double portrait = pt.width() - margins;
     return width <= portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
@@ -463,11 +463,18 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
 
 int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
     // The paper chosen for the device stays; the orientation is the print's own. Painting starts
-    // inside the printer's unprintable edge, and the print's margins are added to it.
+    // inside the printer's unprintable edge (at least the paper edge every print keeps: a PDF
+    // printer has none of its own), and the print's margins are added to it.
     const QPageLayout current = device.pageLayout();
     const QPageSize size = current.pageSize().isValid() ? current.pageSize() : QPageSize(QPageSize::A4);
-    const QMarginsF edge = current.minimumMargins();
-    QPageLayout wanted(size, orientation(size), edge, current.units(), edge);
+    const QMarginsF minimum = current.minimumMargins();
+    QPageLayout paperEdge(size, QPageLayout::Portrait, QMarginsF(1, 1, 1, 1) * (kPaperEdgeCm * 10),
+                          QPageLayout::Millimeter);
+    paperEdge.setUnits(current.units());
+    const double least = paperEdge.margins().left();
+    const QMarginsF edge(std::max(minimum.left(), least), std::max(minimum.top(), least),
+                         std::max(minimum.right(), least), std::max(minimum.bottom(), least));
+    QPageLayout wanted(size, orientation(size), edge, current.units(), minimum);
     device.setPageLayout(wanted);
     layout(device.pageLayout().paintRect(QPageLayout::Point).size());
     if (to < 0 || to > pageCount()) to = pageCount();
@@ -492,22 +499,24 @@ QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& g
         pdf.setResolution(600);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Marvane 통계"));
-        // One painter for the whole file; each grid starts a page in its own orientation.
+        // One painter for the whole file; each grid starts a page in its own orientation. The
+        // pages keep the paper edge a printer keeps, the print's margins inside it.
         const QPageSize a4(QPageSize::A4);
+        const QMarginsF edge = QMarginsF(1, 1, 1, 1) * (kPaperEdgeCm * 10);
+        auto pageLayout = [&](QPageLayout::Orientation o) { return QPageLayout(a4, o, edge, QPageLayout::Millimeter); };
         std::vector<std::unique_ptr<GridPrinter>> printers;
         for (const auto& [g, props] : grids)
             printers.push_back(std::make_unique<GridPrinter>(*g, props));
-        if (!printers.empty()) pdf.setPageLayout(QPageLayout(a4, printers[0]->orientation(a4), QMarginsF(0, 0, 0, 0)));
+        if (!printers.empty()) pdf.setPageLayout(pageLayout(printers[0]->orientation(a4)));
         QPainter painter(&pdf);
         if (!painter.isActive()) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
         bool first = true;
         for (auto& printer : printers) {
-            const QPageLayout::Orientation o = printer->orientation(a4);
-            printer->layout(o == QPageLayout::Portrait ? a4.size(QPageSize::Point)
-                                                       : a4.size(QPageSize::Point).transposed());
+            const QPageLayout layout = pageLayout(printer->orientation(a4));
+            printer->layout(layout.paintRect(QPageLayout::Point).size());
             for (int page = 1; page <= printer->pageCount(); ++page) {
                 if (!first) {
-                    pdf.setPageLayout(QPageLayout(a4, o, QMarginsF(0, 0, 0, 0)));
+                    pdf.setPageLayout(layout);
                     pdf.newPage();
                 }
                 first = false;

@@ -31,6 +31,11 @@ struct PrintProps {
     core::PageFlow flow;    // how the rows and columns fall on the paper (label sheets)
 };
 
+// Nothing is painted nearer than this to the paper's edge, whatever the margins: a printer's
+// unprintable edge keeps it so, and PDF files and previews keep the same edge. The margins of
+// the print settings are added to it (the stored settings stay as they are).
+constexpr double kPaperEdgeCm = 0.5;
+
 // "/fn\"font\"/fz\"18\"/fb1/fi0/fu0/fk0/c" + title + "/n".
 QString titleHeaderText(const core::PrintSettings& p, const QString& title);
 
@@ -86,7 +91,8 @@ private:
     std::vector<std::pair<int, int>> rowBands(double h) const;
 };
 
-// Writes several grids' prints one after the other into a PDF file (A4), each from a new page.
+// Writes several grids' prints one after the other into a PDF file (A4), each from a new page,
+// inside the paper edge as a printer prints them.
 QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& grids, const QString& path,
                   const QString& title);
 // Writes the grid's print to a PDF file (A4). Returns "" or a Korean message.

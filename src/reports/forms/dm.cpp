@@ -547,9 +547,11 @@ void buildDmSheet(core::Session& s, const framework::QueryState& q, const grid::
     }
 }
 
-core::PageFlow dmPageFlow(int paper) {
+core::PageFlow dmPageFlow(int paper, bool withMemo) {
     core::PageFlow flow;
-    flow.keepRows = 3;
+    // POS paper puts a memo half in a block below its label: the two stay together, so that
+    // every full page holds as many labels.
+    flow.keepRows = paper == PosPaper && withMemo ? 6 : 3;
     // 14 labels a sheet are seven rows of two, 16 are eight; plain and POS paper take as many
     // whole labels as fit.
     flow.groupsPerPage = paper == Label14 ? 7 : paper == Label16 ? 8 : 0;

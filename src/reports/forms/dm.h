@@ -83,10 +83,10 @@ QString dmPaperName(int paper);
 void buildDmSheet(core::Session& s, const framework::QueryState& q, const grid::Grid& selection, int paper,
                   bool withMemo, grid::Grid& sheet);
 
-// How a label sheet falls on the paper: a label (three rows) never split across pages, the
-// label papers with their number of labels on every sheet, the columns across the width inside
-// the margins.
-core::PageFlow dmPageFlow(int paper);
+// How a label sheet falls on the paper: a label (three rows; on POS paper with its memo half,
+// six) never split across pages, the label papers with their number of labels on every sheet,
+// the columns across the width inside the margins.
+core::PageFlow dmPageFlow(int paper, bool withMemo);
 
 // The print settings in memory while labels print: no headers, lines, border or title, page
 // numbers off, the range of label blocks 1 to `rows` (the people listed).

@@ -32,7 +32,7 @@ static framework::Printout labels(const framework::PrintoutRequest& r) {
     dmPrintSettings(r.session.printSettings, r.doc.grid(0).MaxRows());
     auto sheet = std::make_shared<grid::Grid>();
     buildDmSheet(r.session, r.query, r.doc.grid(0), paper, r.query.sel[1].index == 1, *sheet);
-    out.flow = dmPageFlow(paper);
+    out.flow = dmPageFlow(paper, r.query.sel[1].index == 1);
     if (sheet->MaxRows() == 0) {
         out.problem = QStringLiteral("라벨에 찍을 사람이 없습니다. 먼저 조회하십시오.");
         return out;

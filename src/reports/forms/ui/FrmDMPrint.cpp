@@ -149,7 +149,7 @@ void FrmDMPrint::applyProps() {
     props_.marginBottom = p.MarginBottom * 567;
     // The range counts label blocks, three rows each.
     if (p.PrintRange == 1) props_.block = dmBlocks(*sheet_, p.RowFrom, p.RowTo);
-    props_.flow = dmPageFlow(paper_);
+    props_.flow = dmPageFlow(paper_, dmOption_ == 1);
     SpPreview->updatePreview();
     updateCaption();
 }
