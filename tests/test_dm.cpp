@@ -311,3 +311,70 @@ TEST_F(Dm, HeadlessLabelPdf) {
     EXPECT_NE(bad.code, 0);
     EXPECT_TRUE(bad.err.contains(u"--dm-mode"_qs)) << bad.err;
 }
+
+// Label sheets as paper: every label's address, name and post code on one page, the same whole
+// number of labels on every full page (14 and 16 on the label papers, half as many with memo
+// halves, which share the block), the two columns across the page's width.
+TEST_F(Dm, LabelSheetsAsPaper) {
+    QString people;
+    for (int k = 1; k <= 40; ++k)
+        people += QStringLiteral("INSERT INTO person VALUES ('3000%1', '라벨%1', '', '2000%1', '주소 3000%1', ' 1호', "
+                                 "'8001011234567');")
+                      .arg(k, 2, 10, QLatin1Char('0'));
+    c.data(u"data/person.mdb"_qs, people);
+    QTemporaryDir out;
+    const QRegularExpression postCode(u"^\\d{3}-\\d{3}$"_qs);
+    const struct {
+        int paper;
+        bool memo;
+        int perPage; // labels on a full page; 0: as many as fit
+    } cases[] = {{0, false, 14}, {0, true, 7}, {1, false, 16}, {1, true, 8},
+                 {2, false, 0},  {2, true, 0}, {3, false, 0},  {3, true, 0}};
+    for (const auto& tc : cases) {
+        const QString name = QStringLiteral("paper %1%2").arg(tc.paper).arg(tc.memo ? u" memo"_qs : QString());
+        const QString pdf = out.filePath(QStringLiteral("labels%1%2.pdf").arg(tc.paper).arg(int(tc.memo)));
+        const ProcessResult p =
+            runProgram(QStringLiteral(STATS_BINARY),
+                       {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"13"_qs, u"--dm-mode"_qs, u"0"_qs,
+                        u"--dm-range"_qs, u"000000999999"_qs, u"--option0"_qs, u"1"_qs, u"--option1"_qs,
+                        tc.memo ? u"1"_qs : u"0"_qs, u"--dm-paper"_qs, QString::number(tc.paper), u"--export"_qs, pdf});
+        ASSERT_EQ(p.code, 0) << name << p.err;
+        const std::vector<PdfPage> pages = pdfPaper(pdf);
+        ASSERT_GT(pages.size(), 2u) << name;
+        // Each label whole on one page.
+        for (int k = 1; k <= 40; ++k) {
+            const QString two = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+            const QStringList lines = {u"라벨"_qs + two, u"3000"_qs + two, u"200-0"_qs + two};
+            std::vector<int> on;
+            for (size_t i = 0; i < pages.size(); ++i)
+                for (const QString& l : lines)
+                    if (pages[i].has(l)) on.push_back(int(i));
+            ASSERT_EQ(on.size(), 3u) << name << " label " << k;
+            EXPECT_TRUE(on[0] == on[1] && on[1] == on[2]) << name << " label " << k << " split across pages";
+        }
+        // The same number of labels on every full page.
+        std::vector<int> counts;
+        for (const PdfPage& page : pages)
+            counts.push_back(int(std::count_if(page.words.begin(), page.words.end(),
+                                               [&](const PdfWord& w) { return postCode.match(w.text).hasMatch(); })));
+        const int full = tc.perPage > 0 ? tc.perPage : counts.front();
+        for (size_t i = 0; i + 1 < counts.size(); ++i)
+            EXPECT_EQ(counts[i], full) << name << " page " << i + 1;
+        EXPECT_GE(counts.back(), 1) << name;
+        EXPECT_LE(counts.back(), full) << name;
+        // Two columns across the width: the right one starts in the right half of the page and
+        // (labels on both sides) its post codes end near the right edge.
+        if (tc.paper != 3) {
+            const PdfPage& first = pages.front();
+            double rightmost = 0, rightStart = first.width;
+            for (const PdfWord& w : first.words) {
+                rightmost = std::max(rightmost, w.x2);
+                if (w.x1 > first.width / 2) rightStart = std::min(rightStart, w.x1);
+            }
+            if (!tc.memo) {
+                EXPECT_GT(rightmost, first.width * 0.9) << name;
+            }
+            EXPECT_LT(rightStart, first.width * 0.6) << name;
+        }
+    }
+}

@@ -155,6 +155,42 @@ TEST(GridPrint, KeepsThePaperChosenAndStaysOffTheUnprintableEdge) {
     EXPECT_GT(words, 5);
 }
 
+// Without a printer's own edge (a PDF file, a PDF printer) a print keeps the paper edge of half a
+// centimetre on every side even with margins of 0; the margins of the settings stay 0.
+TEST(GridPrint, PdfWithoutPrinterKeepsThePaperEdge) {
+    QTemporaryDir dir;
+    const grid::Grid g = sampleGrid(120);
+    const double edge = 0.5 / 2.54 * 72; // points
+    for (int orientation : {1, 2}) {
+        core::PrintSettings s; // margins 0
+        s.Orientation = qint16(orientation);
+        const PrintProps props = propsFromSettings(s, u"가장자리"_qs, u"/n/c/p"_qs);
+        const QString exported = dir.filePath(QStringLiteral("export%1.pdf").arg(orientation));
+        ASSERT_EQ(exportPdf(g, props, exported, u"가장자리"_qs), QString());
+        const QString printed = dir.filePath(QStringLiteral("printer%1.pdf").arg(orientation));
+        {
+            QPdfWriter writer(printed); // a PDF printer: no unprintable edge of its own
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            GridPrinter(g, props).print(writer);
+        }
+        for (const QString& pdf : {exported, printed}) {
+            const std::vector<PdfPage> pages = pdfPaper(pdf);
+            ASSERT_GT(pages.size(), 1u) << pdf;
+            for (const PdfPage& page : pages) {
+                ASSERT_FALSE(page.words.empty());
+                for (const PdfWord& w : page.words) {
+                    EXPECT_GE(w.x1, edge - 0.5) << pdf << ' ' << w.text;
+                    EXPECT_GE(w.y1, edge - 0.5) << pdf << ' ' << w.text;
+                    EXPECT_LE(w.x2, page.width - edge + 0.5) << pdf << ' ' << w.text;
+                    EXPECT_LE(w.y2, page.height - edge + 0.5) << pdf << ' ' << w.text;
+                }
+            }
+        }
+        EXPECT_EQ(props.marginLeft, 0);
+        EXPECT_EQ(s.MarginTop, 0.0f);
+    }
+}
+
 TEST(PrintSettings, StoredPerReportAndView) {
     QTemporaryDir dir;
     core::Session s;

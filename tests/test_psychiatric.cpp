@@ -256,19 +256,76 @@ TEST_F(Psychiatric, StatementPages) {
         }
         const grid::Grid& first = pages.front();
         EXPECT_EQ(first.Text(2, 4).trimmed(), u"G 1 1 1"_qs);
-        EXPECT_EQ(first.Text(9, 3), u"1"_qs); // "1종"
-        EXPECT_EQ(first.Text(9, 7), u"800101-"_qs);
-        EXPECT_EQ(first.Text(10, 7), u"1234567"_qs);
+        EXPECT_EQ(first.Text(9, 3), u"1"_qs);              // "1종"
+        EXPECT_EQ(first.Text(9, 7), u"800101-1234567"_qs); // on one line
+        EXPECT_TRUE(first.Text(10, 7).isEmpty());
         EXPECT_EQ(first.Text(9, 9), u"F20.0"_qs);
         EXPECT_EQ(first.Text(9, 10), u"01"_qs);
         EXPECT_EQ(first.Text(5, 18), u"12345678"_qs);
         EXPECT_EQ(first.Value(9, 16), 2000);
-        // The preview keeps the last page in the form and prints nothing.
+        // The preview keeps the last page in the form and prints nothing; the pages before it
+        // were cleared, as printing clears them (no claim of an earlier page under its header).
         grid::Grid form;
         int printed = 0;
         reports::PrintReport55(r->session, r->query, r->grid(), form, 0, [&](grid::Grid&) { ++printed; });
         EXPECT_EQ(printed, 0);
         EXPECT_EQ(form.Value(2 * tc.pageRows.back() + 7, 2), number) << tc.name;
+        for (int v = tc.pageRows.back() + 1; v <= 20; ++v)
+            for (int col = 2; col <= 21; ++col)
+                EXPECT_TRUE(form.IsEmpty(2 * v + 7, col)) << tc.name << " line " << v << " column " << col;
+    }
+}
+
+// A part printed again (a range of the list) carries the numbers the claims have in the whole
+// print: their places in the month's list.
+TEST_F(Psychiatric, StatementNumbersOfAPartPrintedAgain) {
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable(std::vector<Claim>(45, Claim{32, 1, 1, 1, 1})));
+    auto r = run(1, 0);
+    r->session.printSettings.PrintRange = 1;
+    r->session.printSettings.RowFrom = 21;
+    r->session.printSettings.RowTo = 45;
+    std::vector<grid::Grid> pages;
+    reports::PrintReport55(r->session, r->query, r->grid(), *std::make_unique<grid::Grid>(), -1,
+                           [&](grid::Grid& f) { pages.push_back(f); });
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].Value(9, 2), 21);
+    EXPECT_EQ(pages[0].Value(47, 2), 40);
+    EXPECT_EQ(pages[1].Value(9, 2), 41);
+    EXPECT_EQ(pages[1].Value(17, 2), 45);
+}
+
+// The statements as paper: one landscape sheet a statement, every caption and the last column
+// "감" on it, inside the page.
+TEST_F(Psychiatric, StatementSheetsAsPaper) {
+    std::vector<Claim> claims(45, Claim{32, 1, 1, 1, 1}); // 20, 20 and 5
+    claims.insert(claims.end(), 3, Claim{32, 1, 1, 1, 1, u"32000"_qs});
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable(claims));
+    QTemporaryDir out;
+    for (auto [kind, statements] : {std::pair{0, 4}, {1, 0}}) {
+        const QString pdf = out.filePath(QStringLiteral("statements%1.pdf").arg(kind));
+        const ProcessResult p =
+            runProgram(QStringLiteral(STATS_BINARY),
+                       {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs,
+                        u"03"_qs, u"--department"_qs, u"01.신경정신과"_qs, u"--from"_qs, u"2026-03-01"_qs,
+                        u"--option0"_qs, QString::number(kind), u"--option1"_qs, u"1"_qs, u"--export"_qs, pdf});
+        if (statements == 0) {
+            EXPECT_NE(p.code, 0) << "no inpatient claim: nothing to print";
+            continue;
+        }
+        ASSERT_EQ(p.code, 0) << p.err;
+        const std::vector<PdfPage> pages = pdfPaper(pdf);
+        ASSERT_EQ(int(pages.size()), statements);
+        for (const PdfPage& page : pages) {
+            EXPECT_GT(page.width, page.height); // landscape
+            for (const QString& caption : {u"서식번호"_qs, u"보호기관기호"_qs, u"심사내역"_qs, u"내원(방문)일수"_qs,
+                                           u"장애인기금"_qs, u"감"_qs, u"비"_qs})
+                EXPECT_TRUE(page.has(caption)) << caption;
+            for (const PdfWord& w : page.words) {
+                EXPECT_GE(w.x1, 0) << w.text;
+                EXPECT_LE(w.x2, page.width) << w.text;
+            }
+        }
+        EXPECT_TRUE(pages.front().has(u"800101-1234567"_qs));
     }
 }
 

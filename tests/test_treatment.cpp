@@ -160,7 +160,8 @@ TEST_F(TreatmentClinic, Report35And36FromSharedObstetricFiles) {
                " '0', '2', '1', 'LD', '', '', ''), ('P2', '20261210', '', '', '', '', '', '', '', '', '', '', '', '', "
                "'', '');"
                "INSERT INTO dvnote VALUES ('P1', '20261201', 1, '첫째'), ('P1', '20261201', 2, '둘째'),"
-               " ('P1', '20261201', 5, '다섯째'), ('P1', '20261202', 1, '다음날'), ('P1', '20261202', 30, '넘침');"_qs);
+               " ('P1', '20261201', 5, '다섯째'), ('P1', '20261201', 23, '스물셋'), ('P1', '20261202', 1, '다음날'),"
+               " ('P1', '20261202', 30, '넘침');"_qs);
     // Department 3 continues the same note of the same day.
     c.data(u"b/obstet.mdb"_qs, tables + u"INSERT INTO dvnote VALUES ('P1', '20261202', 3, '셋째');"_qs);
     auto r35 = report(35, QDate(2026, 12, 1), QDate(2026, 12, 31));
@@ -182,4 +183,17 @@ TEST_F(TreatmentClinic, Report35And36FromSharedObstetricFiles) {
     EXPECT_EQ(g.RawText(2, 4), u"다음날"_qs);
     EXPECT_EQ(g.RawText(2, 6), u"셋째"_qs);
     EXPECT_EQ(g.RawText(2, 27), u"9001012123456"_qs); // item 30 did not overwrite the id
+    // Items above 22 keep their texts in columns of their own after the last, headed with
+    // their numbers in number order.
+    ASSERT_EQ(g.MaxCols(), 29);
+    EXPECT_EQ(g.RawText(0, 28), u"항목23"_qs);
+    EXPECT_EQ(g.RawText(0, 29), u"항목30"_qs);
+    EXPECT_EQ(g.RawText(2, 29), u"넘침"_qs);
+    EXPECT_EQ(g.RawText(1, 28), u"스물셋"_qs);
+    EXPECT_TRUE(g.RawText(1, 29).isEmpty());
+    // A run without such items has the report's own columns again.
+    r36->query.dateS = QDate(2026, 12, 3);
+    ASSERT_EQ(r36->run(), QString());
+    EXPECT_EQ(g.MaxCols(), 27);
+    EXPECT_EQ(g.RawText(0, 27), u"주민번호"_qs);
 }

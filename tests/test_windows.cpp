@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -572,6 +574,89 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     f = labelWindow();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->paper(), 3);
+    f->close();
+}
+
+namespace {
+
+// The message boxes and file dialogs that show while a command runs: each box is written down
+// and closed; a file dialog takes `saveAs`, or is cancelled when that is empty.
+struct Answers {
+    QStringList told;
+    QString saveAs;
+    QTimer timer;
+    Answers() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                told << box->text();
+                box->close();
+            } else if (auto* files = qobject_cast<QFileDialog*>(m)) {
+                if (saveAs.isEmpty()) {
+                    files->reject();
+                } else {
+                    // Typed into the name box, as a user does.
+                    if (auto* name = files->findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(saveAs);
+                    QMetaObject::invokeMethod(files, "accept");
+                }
+            }
+        });
+        timer.start(50);
+    }
+};
+
+std::vector<reports::FrmDMPrint*> labelWindows() {
+    std::vector<reports::FrmDMPrint*> found;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<reports::FrmDMPrint*>(t); f && f->isVisible()) found.push_back(f);
+    return found;
+}
+
+} // namespace
+
+// The label window: one for the print and the preview command alike, opened on an empty list
+// without a word, captioned in Korean, and "출력완료" only when the labels went somewhere.
+TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: labels would print";
+    Answers answers;
+    w->openReport(u"DM"_qs);
+    QApplication::processEvents();
+    choose(w->queryBar()->control(QueryControl::Sel0), 1); // "DM형식", nothing listed yet
+    w->mPreview_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(labelWindows().size(), 1u);
+    reports::FrmDMPrint* f = labelWindows().front();
+    EXPECT_TRUE(answers.told.isEmpty()) << answers.told.join(u" | "_qs);
+    EXPECT_TRUE(QRegularExpression(u"^DM 출력 - \\d+ / \\d+ 쪽$"_qs).match(f->windowTitle()).hasMatch())
+        << f->windowTitle();
+    f->CmdDM_Click(0);
+    EXPECT_FALSE(answers.told.contains(u"출력완료"_qs)) << answers.told.join(u" | "_qs);
+
+    // People listed: the print command brings the same window forward with them.
+    grid::Grid& list = w->activeDocument()->grid(0);
+    for (int k = 1; k <= 3; ++k) {
+        list.AppendRow();
+        list.SetText(k, 2, QStringLiteral("사람%1").arg(k));
+        list.SetText(k, 4, u"135080"_qs);
+        list.SetText(k, 5, u"서울"_qs);
+    }
+    w->CmdMain_Click(1);
+    QApplication::processEvents();
+    ASSERT_EQ(labelWindows().size(), 1u);
+    EXPECT_EQ(labelWindows().front(), f);
+    EXPECT_EQ(f->SpPaper().MaxRows(), 6);
+    EXPECT_EQ(f->TextRange[1]->text(), u"3"_qs);
+
+    // No printer here: the labels go into a PDF file; a file not chosen is no print.
+    answers.told.clear();
+    f->CmdDM_Click(0);
+    EXPECT_FALSE(answers.told.contains(u"출력완료"_qs)) << answers.told.join(u" | "_qs);
+    QTemporaryDir out;
+    answers.saveAs = out.filePath(u"labels.pdf"_qs);
+    answers.told.clear();
+    f->CmdDM_Click(0);
+    EXPECT_TRUE(QFileInfo::exists(answers.saveAs)) << w->statusBar()->currentMessage();
+    EXPECT_TRUE(answers.told.contains(u"출력완료"_qs)) << answers.told.join(u" | "_qs);
     f->close();
 }
 

@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <ostream>
 #include <sqlite3.h>
 
@@ -47,4 +49,41 @@ inline QString pdfText(const QString& pdf, bool layout = false) {
     QStringList args;
     if (layout) args << QStringLiteral("-layout");
     return runProgram(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")).out;
+}
+
+// The words of a PDF's pages with their boxes (points from the page's top left corner), as
+// `pdftotext -bbox` reads them: what stands where on the paper.
+struct PdfWord {
+    double x1, y1, x2, y2;
+    QString text;
+};
+struct PdfPage {
+    double width = 0, height = 0;
+    std::vector<PdfWord> words;
+    bool has(const QString& word) const {
+        return std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == word; });
+    }
+};
+inline std::vector<PdfPage> pdfPaper(const QString& pdf) {
+    const QString html =
+        runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).out;
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfPage> pages;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+            continue;
+        }
+        if (pages.empty()) continue;
+        QString text = m.captured(7);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        pages.back().words.push_back({m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5).toDouble(),
+                                      m.captured(6).toDouble(), text});
+    }
+    return pages;
 }

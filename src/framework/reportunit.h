@@ -6,6 +6,7 @@
 // the shell, the toolbar, the print settings and headless runs ask the unit of the report in front.
 
 #include "core/grid/grid.h"
+#include "core/printsettings.h"
 #include "framework/generators.h"
 #include "framework/querytoolbar.h"
 
@@ -81,6 +82,8 @@ struct Printout {
     // The title line printed over each document (by index; none when empty or missing), with the
     // page numbers under it as the print settings say.
     QStringList headers;
+    // How the documents' rows fall on the paper (label sheets: whole labels a page).
+    core::PageFlow flow;
     // Why nothing could be composed (no department chosen, no rows), for the user.
     QString problem;
 };

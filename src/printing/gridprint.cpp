@@ -187,13 +187,15 @@ void GridPrinter::chooseCells() {
     }
     for (int r = r1; r <= r2; ++r) {
         rows_.push_back(r);
-        rowHeight_.push_back(g_.RowHeight(r));
+        rowNatural_.push_back(g_.RowHeight(r));
     }
     for (int c = c1; c <= c2; ++c) {
         if (g_.ColHidden(c)) continue;
         cols_.push_back(c);
-        colWidth_.push_back(std::max(1.0, g_.ColWidth(c)) * kCharWidthPt + 4);
+        colNatural_.push_back(std::max(1.0, g_.ColWidth(c)) * kCharWidthPt + 4);
     }
+    colWidth_ = colNatural_;
+    rowHeight_ = rowNatural_;
     rowHeaderWidth_ = p_.rowHeaders ? (std::max(3.0, g_.MaxTextColWidth(0)) + 2) * kCharWidthPt : 0;
     colHeaderHeight_ = p_.colHeaders ? std::max(g_.RowHeight(0), g_.DefaultRowHeight()) : 0;
 }
@@ -203,12 +205,50 @@ QPageLayout::Orientation GridPrinter::orientation(const QPageSize& size) const {
     if (p_.orientation == 2) return QPageLayout::Landscape;
     // Automatic: portrait when the columns fit its width, else the orientation that shrinks less.
     double width = rowHeaderWidth_;
-    for (double w : colWidth_)
+    for (double w : colNatural_)
         width += w;
     const QSizeF pt = size.size(QPageSize::Point);
-    const double margins = (p_.marginLeft + p_.marginRight) / 20.0;
+    const double margins = (p_.marginLeft + p_.marginRight) / 20.0 + 2 * kPaperEdgeCm / 2.54 * 72;
     const double portrait = pt.width() - margins;
     return width <= portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
+}
+
+std::vector<std::pair<int, int>> GridPrinter::rowBands(double h) const {
+    std::vector<std::pair<int, int>> bands;
+    const int n = int(rows_.size());
+    const int keep = std::max(1, p_.flow.keepRows);
+    // The end (exclusive) of the group that row index i belongs to.
+    auto groupEnd = [&](int i) { return std::min(n, (i / keep + 1) * keep); };
+    const int perPage = p_.flow.groupsPerPage;
+    for (int i = 0; i < n;) {
+        int j = i; // the first row not on this page yet
+        if (perPage > 0) {
+            j = std::min(n, i + perPage * keep);
+        } else {
+            double used = 0;
+            while (j < n) {
+                const int end = groupEnd(j);
+                double group = 0;
+                for (int k = j; k < end; ++k)
+                    group += rowHeight_[size_t(k)];
+                if (used + group <= h) {
+                    used += group;
+                    j = end;
+                    continue;
+                }
+                if (j == i) {
+                    // A group taller than a page: as many of its rows as fit, at least one.
+                    do
+                        used += rowHeight_[size_t(j++)];
+                    while (j < end && used + rowHeight_[size_t(j)] <= h);
+                }
+                break;
+            }
+        }
+        bands.push_back({i, j - 1});
+        i = j;
+    }
+    return bands;
 }
 
 int GridPrinter::layout(const QSizeF& pagePt) {
@@ -217,6 +257,33 @@ int GridPrinter::layout(const QSizeF& pagePt) {
     const double availW = pagePt.width() - (p_.marginLeft + p_.marginRight) / 20.0;
     const double availH =
         pagePt.height() - (p_.marginTop + p_.marginBottom) / 20.0 - headerHeight(p_.header) - headerHeight(p_.footer);
+    colWidth_ = colNatural_;
+    rowHeight_ = rowNatural_;
+    const core::PageFlow& flow = p_.flow;
+    if (flow.fillWidth) {
+        double natural = 0;
+        for (double w : colNatural_)
+            natural += w;
+        const double room = availW - rowHeaderWidth_;
+        if (natural > 0 && room > 0)
+            for (double& w : colWidth_)
+                w *= room / natural;
+    }
+    if (flow.groupsPerPage > 0 && !rowHeight_.empty()) {
+        // The tallest group sets the pitch: that many of it fill the height inside the margins.
+        const size_t keep = size_t(std::max(1, flow.keepRows));
+        double tallest = 0;
+        for (size_t i = 0; i < rowHeight_.size(); i += keep) {
+            double group = 0;
+            for (size_t k = i; k < std::min(rowHeight_.size(), i + keep); ++k)
+                group += rowHeight_[k];
+            tallest = std::max(tallest, group);
+        }
+        const double room = availH - colHeaderHeight_;
+        if (tallest > 0 && room > 0)
+            for (double& h : rowHeight_)
+                h *= room / (flow.groupsPerPage * tallest);
+    }
     double total = rowHeaderWidth_;
     for (double w : colWidth_)
         total += w;
@@ -225,7 +292,7 @@ int GridPrinter::layout(const QSizeF& pagePt) {
     const double w = availW / scale_ - rowHeaderWidth_ + 0.01;
     const double h = availH / scale_ - colHeaderHeight_ + 0.01;
     // Column bands across, row bands down; pages run down each band, then across.
-    std::vector<std::pair<int, int>> colBands, rowBands;
+    std::vector<std::pair<int, int>> colBands;
     for (int i = 0; i < int(cols_.size());) {
         int j = i;
         double used = colWidth_[size_t(j)];
@@ -234,18 +301,11 @@ int GridPrinter::layout(const QSizeF& pagePt) {
         colBands.push_back({i, j});
         i = j + 1;
     }
-    for (int i = 0; i < int(rows_.size());) {
-        int j = i;
-        double used = rowHeight_[size_t(j)];
-        while (j + 1 < int(rows_.size()) && used + rowHeight_[size_t(j + 1)] <= h)
-            used += rowHeight_[size_t(++j)];
-        rowBands.push_back({i, j});
-        i = j + 1;
-    }
+    std::vector<std::pair<int, int>> bands = rowBands(h);
     if (colBands.empty()) colBands.push_back({0, -1});
-    if (rowBands.empty()) rowBands.push_back({0, -1});
+    if (bands.empty()) bands.push_back({0, -1});
     for (const auto& cb : colBands)
-        for (const auto& rb : rowBands)
+        for (const auto& rb : bands)
             pages_.push_back({rb.first, rb.second, cb.first, cb.second});
     return pageCount();
 }
@@ -266,6 +326,7 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
 
     auto drawLines = [&](const QString& codes, double top) {
         double at = top;
+        if (codes.isEmpty()) return at; // no header: no line of room either (as laid out)
         for (const TextLine& l : parseHeaderCodes(codes, page)) {
             const double lh = (l.size > 0 ? l.size : kBaseFontPt) * 1.5;
             painter.setFont(lineFont(l));
@@ -343,14 +404,30 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
                 // A left-aligned text wider than its cell runs on over the empty cells to its
                 // right, as the grid shows it; otherwise it stays inside its cell.
                 QRectF area = rect;
-                if ((align & Qt::AlignLeft) && !g_.IsNumeric(row, col) &&
-                    QFontMetricsF(f, painter.device()).horizontalAdvance(text) > rect.width() - P(3)) {
+                const double inset = P(p_.flow.inset > 0 ? p_.flow.inset : 1.5);
+                const bool wide = QFontMetricsF(f, painter.device()).horizontalAdvance(text) > rect.width() - 2 * inset;
+                if (wide && (align & Qt::AlignLeft) && !g_.IsNumeric(row, col)) {
                     for (int n = c + 1; n <= pg.colTo && g_.IsEmpty(row, cols_[size_t(n)]); ++n)
+                        area.setRight(area.right() + P(colWidth_[size_t(n)] * s));
+                } else if (wide && (align & Qt::AlignHCenter)) {
+                    // A centred caption wider than its cell takes the empty cells beside it up to a
+                    // rule or a written cell: the box a form draws for it.
+                    auto ruled = [&](int left, int right) {
+                        const grid::CellStyle& a = g_.Style(row, cols_[size_t(left)]);
+                        const grid::CellStyle& b = g_.Style(row, cols_[size_t(right)]);
+                        const quint8 sideA = grid::BorderRight | grid::BorderOutline;
+                        const quint8 sideB = grid::BorderLeft | grid::BorderOutline;
+                        return (a.borderStyle != grid::BorderStyle::None && (a.borderSides & sideA)) ||
+                               (b.borderStyle != grid::BorderStyle::None && (b.borderSides & sideB));
+                    };
+                    for (int n = c - 1; n >= pg.colFrom && g_.IsEmpty(row, cols_[size_t(n)]) && !ruled(n, n + 1); --n)
+                        area.setLeft(area.left() - P(colWidth_[size_t(n)] * s));
+                    for (int n = c + 1; n <= pg.colTo && g_.IsEmpty(row, cols_[size_t(n)]) && !ruled(n - 1, n); ++n)
                         area.setRight(area.right() + P(colWidth_[size_t(n)] * s));
                 }
                 painter.save();
                 painter.setClipRect(area);
-                painter.drawText(area.adjusted(P(1.5), 0, -P(1.5), 0), align, text);
+                painter.drawText(area.adjusted(inset, 0, -inset, 0), align, text);
                 painter.restore();
             }
             if (st.borderStyle != grid::BorderStyle::None && st.borderSides) {
@@ -386,11 +463,18 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
 
 int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
     // The paper chosen for the device stays; the orientation is the print's own. Painting starts
-    // inside the printer's unprintable edge, and the print's margins are added to it.
+    // inside the printer's unprintable edge (at least the paper edge every print keeps: a PDF
+    // printer has none of its own), and the print's margins are added to it.
     const QPageLayout current = device.pageLayout();
     const QPageSize size = current.pageSize().isValid() ? current.pageSize() : QPageSize(QPageSize::A4);
-    const QMarginsF edge = current.minimumMargins();
-    QPageLayout wanted(size, orientation(size), edge, current.units(), edge);
+    const QMarginsF minimum = current.minimumMargins();
+    QPageLayout paperEdge(size, QPageLayout::Portrait, QMarginsF(1, 1, 1, 1) * (kPaperEdgeCm * 10),
+                          QPageLayout::Millimeter);
+    paperEdge.setUnits(current.units());
+    const double least = paperEdge.margins().left();
+    const QMarginsF edge(std::max(minimum.left(), least), std::max(minimum.top(), least),
+                         std::max(minimum.right(), least), std::max(minimum.bottom(), least));
+    QPageLayout wanted(size, orientation(size), edge, current.units(), minimum);
     device.setPageLayout(wanted);
     layout(device.pageLayout().paintRect(QPageLayout::Point).size());
     if (to < 0 || to > pageCount()) to = pageCount();
@@ -415,22 +499,24 @@ QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& g
         pdf.setResolution(600);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Marvane 통계"));
-        // One painter for the whole file; each grid starts a page in its own orientation.
+        // One painter for the whole file; each grid starts a page in its own orientation. The
+        // pages keep the paper edge a printer keeps, the print's margins inside it.
         const QPageSize a4(QPageSize::A4);
+        const QMarginsF edge = QMarginsF(1, 1, 1, 1) * (kPaperEdgeCm * 10);
+        auto pageLayout = [&](QPageLayout::Orientation o) { return QPageLayout(a4, o, edge, QPageLayout::Millimeter); };
         std::vector<std::unique_ptr<GridPrinter>> printers;
         for (const auto& [g, props] : grids)
             printers.push_back(std::make_unique<GridPrinter>(*g, props));
-        if (!printers.empty()) pdf.setPageLayout(QPageLayout(a4, printers[0]->orientation(a4), QMarginsF(0, 0, 0, 0)));
+        if (!printers.empty()) pdf.setPageLayout(pageLayout(printers[0]->orientation(a4)));
         QPainter painter(&pdf);
         if (!painter.isActive()) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
         bool first = true;
         for (auto& printer : printers) {
-            const QPageLayout::Orientation o = printer->orientation(a4);
-            printer->layout(o == QPageLayout::Portrait ? a4.size(QPageSize::Point)
-                                                       : a4.size(QPageSize::Point).transposed());
+            const QPageLayout layout = pageLayout(printer->orientation(a4));
+            printer->layout(layout.paintRect(QPageLayout::Point).size());
             for (int page = 1; page <= printer->pageCount(); ++page) {
                 if (!first) {
-                    pdf.setPageLayout(QPageLayout(a4, o, QMarginsF(0, 0, 0, 0)));
+                    pdf.setPageLayout(layout);
                     pdf.newPage();
                 }
                 first = false;

@@ -5,6 +5,7 @@
 // needs a paint device only, no widgets.
 
 #include "core/grid/grid.h"
+#include "core/printsettings.h"
 
 #include <QFont>
 #include <QPageLayout>
@@ -14,10 +15,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-
-namespace core {
-struct PrintSettings;
-}
 
 namespace printing {
 
@@ -31,7 +28,13 @@ struct PrintProps {
     int printType = 0;      // 0 the whole grid, 1 the block
     grid::Block block{1, 1, 0, 0};
     bool fitToPage = false; // the grid's fit-to-page mode: columns scaled to the page width
+    core::PageFlow flow;    // how the rows and columns fall on the paper (label sheets)
 };
+
+// Nothing is painted nearer than this to the paper's edge, whatever the margins: a printer's
+// unprintable edge keeps it so, and PDF files and previews keep the same edge. The margins of
+// the print settings are added to it (the stored settings stay as they are).
+constexpr double kPaperEdgeCm = 0.5;
 
 // "/fn\"font\"/fz\"18\"/fb1/fi0/fu0/fk0/c" + title + "/n".
 QString titleHeaderText(const core::PrintSettings& p, const QString& title);
@@ -75,7 +78,8 @@ private:
     const grid::Grid& g_;
     PrintProps p_;
     std::vector<int> rows_, cols_;
-    std::vector<double> colWidth_, rowHeight_; // points, unscaled
+    std::vector<double> colNatural_, rowNatural_; // points, as the grid gives them
+    std::vector<double> colWidth_, rowHeight_;    // points, unscaled, as the page flow lays them out
     double rowHeaderWidth_ = 0, colHeaderHeight_ = 0;
     double scale_ = 1;
     QSizeF page_;
@@ -83,9 +87,12 @@ private:
 
     void chooseCells();
     double headerHeight(const QString& codes) const;
+    // The row bands of the pages: [first, last] indexes into rows_, for a height of `h`.
+    std::vector<std::pair<int, int>> rowBands(double h) const;
 };
 
-// Writes several grids' prints one after the other into a PDF file (A4), each from a new page.
+// Writes several grids' prints one after the other into a PDF file (A4), each from a new page,
+// inside the paper edge as a printer prints them.
 QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& grids, const QString& path,
                   const QString& title);
 // Writes the grid's print to a PDF file (A4). Returns "" or a Korean message.

@@ -13,9 +13,13 @@ PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& 
     const int orientation = rule.fixed ? rule.orientation : ps.Orientation;
     // A form's own lines and borders are its layout: no grid headers, lines or shading.
     if (rule.fixed) p.colHeaders = p.rowHeaders = p.gridLines = p.dataOnly = p.color = p.shadows = false;
-    // A form is laid out for portrait paper: "자동" fits it to the page width there, never turns it.
-    p.fitToPage = orientation == 0;
+    // A fixed layout fits the width of its page, portrait or landscape; "자동" lays a form out on
+    // portrait paper, never turns it.
+    p.fitToPage = rule.fixed || orientation == 0;
     p.orientation = orientation == 0 ? 1 : orientation;
+    // A document prints whole: the print range chooses the documents (the list's rows), never rows
+    // of a form.
+    p.printType = 0;
     return p;
 }
 
@@ -39,6 +43,7 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
             for (size_t i = 0; i < out.documents.size(); ++i) {
                 PrintProps props = formProps(s.printSettings, rule);
+                props.flow = out.flow;
                 const QString header = out.headers.value(qsizetype(i));
                 if (!header.isEmpty()) {
                     const PrintProps titled = propsFromSettings(s.printSettings, header, QStringLiteral("/n/c/p"));

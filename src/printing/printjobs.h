@@ -33,7 +33,8 @@ class PrintHost {
 public:
     virtual ~PrintHost() = default;
     // Prints the jobs, each a job of its own; without a printer, offers a PDF file for them.
-    virtual void printJobs(const std::vector<PrintJob>& jobs) = 0;
+    // True when the jobs went to the printer or into a file; false when the user called it off.
+    virtual bool printJobs(const std::vector<PrintJob>& jobs) = 0;
     // Prints a chart on a landscape page; without a printer, offers a PDF file for it.
     virtual void printChart(const framework::ChartData& chart) = 0;
     // Shows the job, or the chart, in the preview window, which closes when `owner` goes.
@@ -48,8 +49,8 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
                     int view = -1, const framework::DialogInputs* inputs = nullptr);
 
 // The print properties of a composed printout: no title or footer lines; the settings' margins
-// and border; the orientation of its fixed layout, where 0 fits the document to the width of a
-// portrait page.
+// and border; the orientation of its fixed layout, whose width fits the page (0: portrait). The
+// document prints whole.
 PrintProps formProps(const core::PrintSettings& ps, const framework::PrintRule& rule);
 
 // The print properties of a report grid: the settings, the title header, the page-number footer

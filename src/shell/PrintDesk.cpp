@@ -1,5 +1,7 @@
 #include "shell/PrintDesk.h"
 
+#include "printing/ui/PrintOut.h"
+
 #include "core/session.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
@@ -29,36 +31,17 @@ PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
 PrintDesk::~PrintDesk() = default;
 
 bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) return false;
-    QMessageBox::information(
-        &window_, QStringLiteral("확인"),
-        QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
-    const QString file = QFileDialog::getSaveFileName(&window_, QStringLiteral("PDF 파일로 저장"),
-                                                      QDir(s_.AppPath()).filePath(title + QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF 파일 (*.pdf)"));
-    if (file.isEmpty()) return true;
-    const QString m = write(file);
-    if (!m.isEmpty())
-        QMessageBox::warning(&window_, QStringLiteral("확인"), m);
-    else
-        window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
-    return true;
+    bool noPrinter = false;
+    const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, s_.AppPath(), title, write, &noPrinter);
+    if (out.done) window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    return noPrinter;
 }
 
-void PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs) {
-    if (jobs.empty()) return;
-    const bool saved = noPrinterSaveAsPdf(jobs.front().title, [&](const QString& file) {
-        std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
-        for (const printing::PrintJob& j : jobs)
-            pages.push_back({j.grid.get(), j.props});
-        return printing::exportPdf(pages, file, jobs.front().title);
-    });
-    if (saved) return;
-    for (const printing::PrintJob& j : jobs) {
-        printer_->setDocName(j.title);
-        printing::GridPrinter printer(*j.grid, j.props);
-        printer.print(*printer_);
-    }
+bool PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs) {
+    const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs, s_.AppPath());
+    if (!out.savedFile.isEmpty())
+        window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    return out.done;
 }
 
 void PrintDesk::printChart(const framework::ChartData& chart) {

@@ -24,7 +24,7 @@ public:
     PrintDesk(core::Session& session, QMainWindow& window);
     ~PrintDesk() override;
 
-    void printJobs(const std::vector<printing::PrintJob>& jobs) override;
+    bool printJobs(const std::vector<printing::PrintJob>& jobs) override;
     void printChart(const framework::ChartData& chart) override;
     void preview(const printing::PrintJob& job, QObject* owner) override;
     void preview(const framework::ChartData& chart, QObject* owner) override;

@@ -118,8 +118,16 @@ QString diseaseCode(const QString& tt1) {
 
 namespace {
 
-// The statement's frame: columns, the title, and the ruled table of rows 7 to 49.
-void frame(grid::Grid& g, int lastCol, const std::vector<double>& widths) {
+// A caption of the header's first line over several columns (its second line names each).
+struct Span {
+    int from, to;
+};
+
+// The statement's frame: columns, the title, the box of the form number and insurer, and the
+// ruled table of rows 7 to 49. Each caption stands in a box of its own: a caption over several
+// columns (`spans`) is ruled off below and on its sides only, a caption of one column runs on
+// through both header lines.
+void frame(grid::Grid& g, int lastCol, const std::vector<double>& widths, const std::vector<Span>& spans) {
     g = grid::Grid();
     g.SetMaxCols(lastCol);
     g.SetMaxRows(49);
@@ -133,13 +141,31 @@ void frame(grid::Grid& g, int lastCol, const std::vector<double>& widths) {
     g.SetFontSize({8, 5, 8, 5}, 13);
     g.SetBold({8, 5, 8, 5}, true);
     g.SetAlign({2, 7, lastCol, 8}, grid::Align::Center);
-    const quint8 all = grid::BorderLeft | grid::BorderRight | grid::BorderTop | grid::BorderBottom;
-    g.SetBorder({2, 7, lastCol, 8}, all, grid::BorderStyle::Solid, 0);
-    g.SetBorder({2, 9, lastCol, 49}, grid::BorderLeft | grid::BorderRight, grid::BorderStyle::Solid, 0);
+    const auto solid = grid::BorderStyle::Solid;
+    // The header: its outline, a box for each caption.
+    g.SetBorder({2, 7, lastCol, 7}, grid::BorderTop, solid, 0);
+    g.SetBorder({2, 8, lastCol, 8}, grid::BorderBottom | grid::BorderLeft | grid::BorderRight, solid, 0);
+    for (int c = 2; c <= lastCol; ++c) {
+        const auto span =
+            std::find_if(spans.begin(), spans.end(), [c](const Span& s) { return c >= s.from && c <= s.to; });
+        quint8 sides = 0;
+        if (span == spans.end() || c == span->from) sides |= grid::BorderLeft;
+        if (span == spans.end() || c == span->to) sides |= grid::BorderRight;
+        if (span != spans.end()) sides |= grid::BorderBottom;
+        g.SetBorder({c, 7, c, 7}, sides, solid, 0);
+    }
+    // The claims: two lines each, the columns ruled down to the subtotal.
+    g.SetBorder({2, 9, lastCol, 49}, grid::BorderLeft | grid::BorderRight, solid, 0);
     for (int r = 10; r <= 48; r += 2)
-        g.SetBorder({2, r, lastCol, r}, grid::BorderBottom, grid::BorderStyle::Solid, 0);
-    g.SetBorder({2, 49, lastCol, 49}, grid::BorderBottom | grid::BorderTop, grid::BorderStyle::Solid, 0);
-    g.SetBorder({2, 2, 4, 5}, all, grid::BorderStyle::Solid, 0);
+        g.SetBorder({2, r, lastCol, r}, grid::BorderBottom, solid, 0);
+    g.SetBorder({2, 49, lastCol, 49}, grid::BorderBottom | grid::BorderTop, solid, 0);
+    // The box of the form number, kind, insurer code and name: the labels (columns 2 and 3)
+    // apart from the values (column 4).
+    g.SetBorder({2, 2, 4, 2}, grid::BorderTop, solid, 0);
+    g.SetBorder({2, 2, 4, 5}, grid::BorderBottom, solid, 0);
+    g.SetBorder({2, 2, 2, 5}, grid::BorderLeft, solid, 0);
+    g.SetBorder({3, 2, 3, 5}, grid::BorderRight, solid, 0);
+    g.SetBorder({4, 2, 4, 5}, grid::BorderRight, solid, 0);
 }
 
 // The places of a statement: which columns take the values, and where the institution stands.
@@ -175,7 +201,9 @@ QString classCode(const QString& text, bool inpatient) {
 } // namespace
 
 void buildForm551(grid::Grid& g) {
-    frame(g, 21, {4, 3.5, 10, 7, 8, 8, 16, 6, 5, 8, 4, 4, 4, 5, 9, 9, 9, 8, 5, 5});
+    // The resident number's column takes it on one line.
+    frame(g, 21, {4, 3.5, 10, 7, 8, 12, 16, 6, 5, 8, 4, 4, 4, 5, 9, 9, 9, 8, 5, 5},
+          {{6, 7}, {8, 9}, {12, 14}, {16, 19}, {20, 21}});
     putTexts(g, {{2, 2, "   서식번호"},
                  {2, 4, "      G 1 1 1"},
                  {3, 2, "   진료형태"},
@@ -222,7 +250,7 @@ void buildForm551(grid::Grid& g) {
 }
 
 void buildForm552(grid::Grid& g) {
-    frame(g, 20, {4, 3.5, 10, 7, 8, 8, 16, 6, 4, 8, 5, 5, 9, 9, 9, 8, 9, 5, 5});
+    frame(g, 20, {4, 3.5, 10, 7, 8, 12, 16, 6, 4, 8, 5, 5, 9, 9, 9, 8, 9, 5, 5}, {{6, 7}, {8, 9}, {14, 18}, {19, 20}});
     putTexts(g, {{2, 2, "   서식번호"},
                  {2, 4, "      G I 1 0"},
                  {3, 2, "   진료형태"},
@@ -300,14 +328,14 @@ int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::
 
     const QString institution = s.SetupMatrix(2, dept).trimmed(), name = s.SetupMatrix(6, dept).trimmed();
     const QString departmentShort = s.SetupMatrix(12, dept).left(2);
-    int onPage = 0, number = 0, pages = 0;
+    int onPage = 0, pages = 0;
     QString pageInsurer;
+    // A finished page is printed (when printing) and cleared: the preview, which keeps the last
+    // page, shows nothing of the pages before it.
     auto finishPage = [&] {
         ++pages;
-        if (mode == -1) {
-            if (print) print(form);
-            clearPage(form, l);
-        }
+        if (mode == -1 && print) print(form);
+        clearPage(form, l);
         onPage = 0;
     };
     auto value = [&](int r, int c) { return report.Text(r, c).trimmed(); };
@@ -322,16 +350,16 @@ int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::
             form.SetText(6, l.institutionCol, name);
         }
         ++onPage;
-        ++number;
         const int r = 2 * onPage + 7;
-        form.SetValue(r, 2, number);
+        // The claim's running number is its place in the month's list: a part printed again
+        // (rows 21 to 40 after a jam) carries the numbers it had in the whole print.
+        form.SetValue(r, 2, row);
         form.SetText(r, 3, classCode(value(row, 4), l.inpatient));
         form.SetText(r, 4, value(row, 3));
         form.SetText(r, 5, value(row, 5));
         form.SetText(r, 6, value(row, 6));
-        const QString id = value(row, 7);
-        form.SetText(r, 7, id.left(7));
-        form.SetText(r + 1, 7, id.mid(7, 7));
+        // The resident number on one line, as the list shows it.
+        form.SetText(r, 7, value(row, 7).left(14));
         form.SetText(r, 8, value(row, 9));
         form.SetText(r, 9, value(row, 8));
         form.SetText(r, 10, l.inpatient ? QStringLiteral("3") : departmentShort);

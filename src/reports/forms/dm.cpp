@@ -494,9 +494,13 @@ void buildDmSheet(core::Session& s, const framework::QueryState& q, const grid::
     auto newBlock = [&] {
         const int top = sheet.MaxRows() + 1;
         sheet.SetMaxRows(sheet.MaxRows() + 3);
+        // Plain paper is cut along a dotted line around each label (its three rows of a column).
         if (paper == PlainPaper)
-            for (int c = 1; c <= 2; ++c)
-                sheet.SetBorder({c, top, c, top + 2}, grid::BorderOutline, grid::BorderStyle::Dot, 0);
+            for (int c = 1; c <= 2; ++c) {
+                sheet.SetBorder({c, top, c, top + 2}, grid::BorderLeft | grid::BorderRight, grid::BorderStyle::Dot, 0);
+                sheet.SetBorder({c, top, c, top}, grid::BorderTop, grid::BorderStyle::Dot, 0);
+                sheet.SetBorder({c, top + 2, c, top + 2}, grid::BorderBottom, grid::BorderStyle::Dot, 0);
+            }
         return top;
     };
     auto cell = [&](int r, int c) { return selection.Text(r, c).trimmed(); };
@@ -541,6 +545,33 @@ void buildDmSheet(core::Session& s, const framework::QueryState& q, const grid::
         for (int k = 0; k < 3; ++k)
             sheet.SetRowHeight(top + k, heights[paper][k]);
     }
+}
+
+core::PageFlow dmPageFlow(int paper, bool withMemo) {
+    core::PageFlow flow;
+    // POS paper puts a memo half in a block below its label: the two stay together, so that
+    // every full page holds as many labels.
+    flow.keepRows = paper == PosPaper && withMemo ? 6 : 3;
+    // 14 labels a sheet are seven rows of two, 16 are eight; plain and POS paper take as many
+    // whole labels as fit.
+    flow.groupsPerPage = paper == Label14 ? 7 : paper == Label16 ? 8 : 0;
+    flow.fillWidth = true;
+    // The text keeps off the label's cut edges.
+    flow.inset = paper == PosPaper ? 4 : 8;
+    return flow;
+}
+
+void dmPrintSettings(core::PrintSettings& p, int rows) {
+    p.Orientation = 0;
+    p.ColHeaders = p.RowHeaders = p.GridLines = p.BorderLines = p.DataCellsOnly = p.Color = p.Shadows = 0;
+    p.TitleFont = QStringLiteral("가는각진제목체");
+    p.TitleSize = 18;
+    p.TitleBold = 1;
+    p.TitleItalic = p.TitleUnderline = p.TitleStrike = 0;
+    p.PageNumbers = QStringLiteral("0");
+    p.PrintRange = 1;
+    p.RowFrom = 1;
+    p.RowTo = rows;
 }
 
 int readDmPaper(const core::Session& s) {

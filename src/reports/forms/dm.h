@@ -3,6 +3,7 @@
 // people to write to, and the label sheets their addresses print on.
 
 #include "core/grid/grid.h"
+#include "core/printsettings.h"
 #include "framework/generators.h"
 
 #include <QDate>
@@ -81,6 +82,15 @@ QString dmPaperName(int paper);
 // The sender line names the toolbar's department, else department 1.
 void buildDmSheet(core::Session& s, const framework::QueryState& q, const grid::Grid& selection, int paper,
                   bool withMemo, grid::Grid& sheet);
+
+// How a label sheet falls on the paper: a label (three rows; on POS paper with its memo half,
+// six) never split across pages, the label papers with their number of labels on every sheet,
+// the columns across the width inside the margins.
+core::PageFlow dmPageFlow(int paper, bool withMemo);
+
+// The print settings in memory while labels print: no headers, lines, border or title, page
+// numbers off, the range of label blocks 1 to `rows` (the people listed).
+void dmPrintSettings(core::PrintSettings& p, int rows);
 
 // The paper kind remembered in "ini/dmpaper.ini": 0 when the file is missing or damaged.
 int readDmPaper(const core::Session& s);

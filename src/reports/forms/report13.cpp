@@ -28,8 +28,11 @@ static framework::Printout labels(const framework::PrintoutRequest& r) {
             return out;
         }
     }
+    // The settings the label window works with (its margins are the stored ones).
+    dmPrintSettings(r.session.printSettings, r.doc.grid(0).MaxRows());
     auto sheet = std::make_shared<grid::Grid>();
     buildDmSheet(r.session, r.query, r.doc.grid(0), paper, r.query.sel[1].index == 1, *sheet);
+    out.flow = dmPageFlow(paper, r.query.sel[1].index == 1);
     if (sheet->MaxRows() == 0) {
         out.problem = QStringLiteral("라벨에 찍을 사람이 없습니다. 먼저 조회하십시오.");
         return out;

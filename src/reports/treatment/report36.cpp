@@ -8,14 +8,31 @@
 #include "reports/units.h"
 #include "reports/walks.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace reports {
+
+namespace {
+// Items 1..22 stand in columns 4..25; the guardian and the resident number in 26 and 27.
+constexpr int kItems = 22;
+constexpr int kColumns = 27;
+} // namespace
 
 void ReadReport36(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
+    g.SetMaxCols(kColumns); // the columns of items outside 1..22 belong to the run before
     core::Table table(s);
+    // Items numbered outside 1..22 (grid row, item number, text): columns of their own after
+    // the last, once every number is known.
+    struct Extra {
+        int row, item;
+        QString text;
+    };
+    std::vector<Extra> extras;
     QString lastChart, lastDate; // kept from one department to the next: a note goes on in its row
     walkDepartmentDatabases(ctx, 271, [&](DataFile& file) {
         QString sql = QStringLiteral("select * from dvnote where wrdate >= ? and wrdate <= ?");
@@ -40,9 +57,31 @@ void ReadReport36(framework::RunContext& ctx) {
             }
             // Items 1..22 have their columns (4..25); others would overwrite the guardian and id.
             const int item = code(*rs, rowid);
-            if (item >= 1 && item <= 22) g.SetText(g.MaxRows(), item + 3, text(*rs, dresult));
+            if (item >= 1 && item <= kItems)
+                g.SetText(g.MaxRows(), item + 3, text(*rs, dresult));
+            else
+                extras.push_back({g.MaxRows(), item, text(*rs, dresult)});
         });
     });
+    // Every other item number gets a column after the last, in number order, headed with it.
+    std::vector<int> numbers;
+    for (const Extra& e : extras)
+        numbers.push_back(e.item);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (!numbers.empty()) {
+        g.SetMaxCols(kColumns + int(numbers.size()));
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const int col = kColumns + 1 + int(i);
+            g.SetText(0, col, QStringLiteral("항목%1").arg(numbers[i]));
+            g.SetColWidth(col, g.ColWidth(4));
+        }
+        for (const Extra& e : extras) {
+            const int col =
+                kColumns + 1 + int(std::lower_bound(numbers.begin(), numbers.end(), e.item) - numbers.begin());
+            g.SetText(e.row, col, e.text);
+        }
+    }
     ctx.doc.setGridVisible(0, true);
 }
 

@@ -75,32 +75,28 @@ FrmDMPrint::FrmDMPrint(core::Session& s, const framework::QueryState& q, printin
 FrmDMPrint::~FrmDMPrint() = default;
 
 void FrmDMPrint::setSource(const grid::Grid& source, int dmOption, QObject* owner) {
+    const bool first = paper_ < 0;
     source_ = &source;
     dmOption_ = dmOption;
-    owner_ = owner;
-    if (owner)
-        connect(owner, &QObject::destroyed, this, [this] {
-            source_ = nullptr;
-            close();
-        });
+    if (owner != owner_) {
+        disconnect(ownerGone_);
+        owner_ = owner;
+        if (owner)
+            ownerGone_ = connect(owner, &QObject::destroyed, this, [this] {
+                source_ = nullptr;
+                close();
+            });
+    }
     // The labels print as laid out: no headers, lines or shading, the block range.
     core::PrintSettings& p = s_.printSettings;
-    p.Orientation = 0;
-    p.ColHeaders = p.RowHeaders = p.GridLines = p.BorderLines = p.DataCellsOnly = p.Color = p.Shadows = 0;
-    p.TitleFont = QStringLiteral("가는각진제목체");
-    p.TitleSize = 18;
-    p.TitleBold = 1;
-    p.TitleItalic = p.TitleUnderline = p.TitleStrike = 0;
-    p.PageNumbers = QStringLiteral("0");
-    p.PrintRange = 1;
-    p.RowFrom = 1;
-    p.RowTo = source.MaxRows();
+    dmPrintSettings(p, source.MaxRows());
     const double m[4] = {p.MarginLeft, p.MarginRight, p.MarginTop, p.MarginBottom};
     for (int i = 0; i < 4; ++i)
         TextMargin[size_t(i)]->setText(QString::number(m[i]));
     TextRange[0]->setText(QString::number(p.RowFrom));
     TextRange[1]->setText(QString::number(p.RowTo));
-    RibbonDM_Click(readDmPaper(s_));
+    // The paper remembered when the window opens; the one chosen here while it stays open.
+    RibbonDM_Click(first ? readDmPaper(s_) : paper_);
 }
 
 bool FrmDMPrint::takeBoxes() {
@@ -115,11 +111,12 @@ bool FrmDMPrint::takeBoxes() {
             return false;
         }
     }
+    // The range counts label blocks from 1; an empty list has the range 1 to 0 (nothing).
     int r[2];
     for (int i = 0; i < 2; ++i) {
         bool ok = false;
         r[i] = TextRange[size_t(i)]->text().trimmed().toInt(&ok);
-        if (!ok || r[i] < 1) {
+        if (!ok || r[i] < 1 - i) {
             QMessageBox::warning(this, QStringLiteral("확인"), QStringLiteral("범위는 1 이상의 정수로 적어 주십시오."));
             TextRange[size_t(i)]->setFocus();
             return false;
@@ -153,6 +150,7 @@ void FrmDMPrint::applyProps() {
     props_.marginBottom = p.MarginBottom * 567;
     // The range counts label blocks, three rows each.
     if (p.PrintRange == 1) props_.block = dmBlocks(*sheet_, p.RowFrom, p.RowTo);
+    props_.flow = dmPageFlow(paper_, dmOption_ == 1);
     SpPreview->updatePreview();
     updateCaption();
 }
@@ -169,17 +167,30 @@ void FrmDMPrint::RibbonDM_Click(int paper) {
 }
 
 void FrmDMPrint::updateCaption() {
-    const QString page = QStringLiteral("Page %1 of %2").arg(SpPreview->currentPage()).arg(pages_);
+    const QString page = QStringLiteral("%1 / %2 쪽").arg(SpPreview->currentPage()).arg(pages_);
     setWindowTitle(QStringLiteral("DM 출력 - ") + page);
     PanelDM->setText(page + QStringLiteral("  "));
+}
+
+bool FrmDMPrint::hasLabels() const {
+    const grid::Block b =
+        props_.printType == 1 ? props_.block : grid::Block{1, 1, sheet_->MaxCols(), sheet_->MaxRows()};
+    return sheet_->MaxRows() > 0 && b.row1 <= b.row2 && b.row1 <= sheet_->MaxRows();
 }
 
 void FrmDMPrint::CmdDM_Click(int index) {
     switch (index) {
     case 0:
-        if (!host_ || sheet_->MaxRows() == 0) return;
-        host_->printJobs({{sheet_, props_, QStringLiteral("DM 출력"), -1}});
-        QMessageBox::information(this, QStringLiteral("확인"), QStringLiteral("출력완료"));
+        if (!host_) return;
+        if (!hasLabels()) {
+            QMessageBox::information(this, QStringLiteral("확인"),
+                                     QStringLiteral("출력할 라벨이 없습니다. 목록과 범위를 확인하십시오."));
+            return;
+        }
+        // Told only when something went to the printer or into a file (not when the file was
+        // not chosen or the print was called off).
+        if (host_->printJobs({{sheet_, props_, QStringLiteral("DM 출력"), -1}}))
+            QMessageBox::information(this, QStringLiteral("확인"), QStringLiteral("출력완료"));
         break;
     case 1:
         close();
@@ -203,12 +214,21 @@ void FrmDMPrint::closeEvent(QCloseEvent* event) {
 }
 
 void showFrmDMPrint(const framework::PrintoutRequest& r, QObject* window) {
+    // One label window: a second print or preview command brings it forward with the list.
     auto* frame = dynamic_cast<framework::ReportFrame*>(window);
-    auto* w = new FrmDMPrint(r.session, r.query, frame ? &frame->printHost() : nullptr, qobject_cast<QWidget*>(window));
-    w->setAttribute(Qt::WA_DeleteOnClose);
+    auto* parent = qobject_cast<QWidget*>(window);
+    FrmDMPrint* w = parent ? parent->findChild<FrmDMPrint*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const bool opened = w == nullptr;
+    if (opened) {
+        w = new FrmDMPrint(r.session, r.query, frame ? &frame->printHost() : nullptr, parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
     w->setSource(r.doc.grid(0), r.query.sel[1].index, &r.doc);
-    if (QScreen* sc = QGuiApplication::primaryScreen()) w->setGeometry(sc->availableGeometry());
+    if (opened)
+        if (QScreen* sc = QGuiApplication::primaryScreen()) w->setGeometry(sc->availableGeometry());
     w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 } // namespace reports

@@ -41,6 +41,8 @@ public:
     const grid::Grid& SpPaper() const { return *sheet_; }
     const printing::PrintProps& props() const { return props_; }
     int pageCount() const { return pages_; }
+    // Whether the range holds any label to print.
+    bool hasLabels() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +55,7 @@ private:
     std::shared_ptr<grid::Grid> sheet_;
     const grid::Grid* source_ = nullptr;
     QPointer<QObject> owner_;
+    QMetaObject::Connection ownerGone_;
     int dmOption_ = 0, paper_ = -1, pages_ = 0;
     printing::PrintProps props_;
     // Takes margins and range from the boxes; false with a message when one is not a number.

@@ -1,0 +1,32 @@
+#pragma once
+// Sending print jobs out: to the printer chosen, or, on a computer without a printer, into a
+// PDF file the user names.
+
+#include "printing/printjobs.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace printing {
+
+// What became of a print.
+struct PrintOutcome {
+    bool done = false; // printed, or written into a file
+    QString savedFile; // the PDF file written instead of printing
+};
+
+// Without a printer installed: says so, asks for a PDF file (offered in `folder`, named after
+// `title`) and writes it with `write` (a Korean message when it failed, which is shown).
+// `noPrinter` tells whether this path was taken; with a printer nothing happens.
+PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& folder, const QString& title,
+                              const std::function<QString(const QString&)>& write, bool* noPrinter);
+
+// Prints the jobs on `printer`, each a job of its own; without a printer, offers a PDF file for
+// them instead.
+PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs, const QString& folder);
+
+} // namespace printing
