@@ -12,7 +12,7 @@
 #include "framework/ui/FrmReport.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,7 @@
 #include "printing/gridprint.h"
 #include "reports/claims/claimforms.h"
 #include "reports/claims/claimwalk.h"
-#include "reports/reports.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include "core/database/jetfile.h"
 #include "fixture.h"
 #include "reports/fees/report26.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

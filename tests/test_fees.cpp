@@ -4,7 +4,7 @@
 #include "fixture.h"
 #include "framework/reportunit.h"
 #include "reports/fees/report21.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

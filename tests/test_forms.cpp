@@ -3,7 +3,7 @@
 
 #include "fixture.h"
 #include "reports/forms/formprint.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

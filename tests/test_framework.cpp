@@ -1,14 +1,16 @@
 // The report framework without windows: toolbar set-up per report, view switching, the
 // header sort and its order file, templates, CSV export and headless runs.
 
+#include "app/headless.h"
 #include "core/session.h"
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
+#include "framework/runner.h"
 #include "testsupport.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -112,14 +114,12 @@ TEST_F(Toolbar, ViewsFallBackToTheFirstOnActivation) {
 TEST(Templates, EveryReportAndViewLoads) {
     core::Session s;
     s.setAppPath(testClinic());
-    for (const ReportInfo& r : catalogue()) {
-        std::unique_ptr<ReportDocument> d(createReportDocument(s, r.id));
-        EXPECT_TRUE(d->setupProblems().isEmpty()) << r.id << d->setupProblems().join(u'\n');
-        EXPECT_GT(d->grid(0).MaxCols(), 0) << r.id;
-        const ReportUnit* unit = unitFor(r.id);
-        ASSERT_NE(unit, nullptr) << r.id;
+    for (const ReportUnit* unit : registeredUnits()) {
+        std::unique_ptr<ReportDocument> d(createReportDocument(s, unit->id));
+        EXPECT_TRUE(d->setupProblems().isEmpty()) << unit->id << d->setupProblems().join(u'\n');
+        EXPECT_GT(d->grid(0).MaxCols(), 0) << unit->id;
         for (const auto& [g, name] : unit->viewTemplates)
-            EXPECT_GT(d->grid(g).MaxCols(), 0) << r.id << " " << g;
+            EXPECT_GT(d->grid(g).MaxCols(), 0) << unit->id << " " << g;
     }
     std::unique_ptr<ReportDocument> d11(createReportDocument(s, 11)), d12(createReportDocument(s, 12));
     EXPECT_EQ(d11->grid(0).Text(0, 1), u"챠트번호"_qs);
@@ -135,6 +135,68 @@ TEST(Templates, EveryReportAndViewLoads) {
     EXPECT_TRUE(revealHiddenColumns(*d41, 0));
     EXPECT_FALSE(d41->grid(0).ColHidden(14));
     EXPECT_TRUE(d41->grid(1).ColHidden(13));
+}
+
+// A report is its unit and its line in the list: once registered, it is found by its caption and
+// in its group, its window starts titled, it runs through the runner, and the option of its dialog
+// is taken on the command line (by this report alone) and explained in the help.
+TEST(Units, AReportIsItsUnitAndItsLineInTheList) {
+    ReportUnit u;
+    u.id = 57;
+    u.caption = u"시험청구"_qs;
+    u.group = 5;
+    u.run = [](RunContext& ctx) {
+        grid::Grid& g = ctx.doc.grid(0);
+        g.SetMaxCols(1);
+        g.SetMaxRows(1);
+        g.SetText(1, 1, ctx.headlessInputs ? ctx.headlessInputs->value(u"test-kind"_qs).toString() : QString());
+    };
+    u.dialogOptions = {{u"--test-kind"_qs, u"N"_qs, u"시험청구: 시험 구분"_qs}};
+    registerUnit(u);
+    struct Restore {
+        ~Restore() { units::registerAll(); }
+    } restore;
+
+    const ReportUnit* found = unitByCaption(u"시험청구"_qs);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, 57);
+    EXPECT_EQ(unitsOfGroup(5).back(), found);
+    EXPECT_EQ(iconOf(*found), u"group5"_qs);
+    EXPECT_EQ(initialTitle(57), u"시험청구 현황"_qs);
+
+    core::Session s;
+    s.setAppPath(testClinic());
+    s.LoadSetupMatrix();
+    RunFeedback quiet;
+    StandaloneRun run(s, 57, QDate(2026, 3, 31), quiet);
+    EXPECT_EQ(run.document().caption(), u"시험청구"_qs);
+    const DialogInputs inputs{{u"test-kind"_qs, u"3"_qs}};
+    ASSERT_TRUE(run.run(&inputs).ran());
+    EXPECT_EQ(run.document().grid(0).Text(1, 1), u"3"_qs);
+
+    const QStringList line = {u"marvane-stats"_qs, u"--run"_qs, u"57"_qs, u"--test-kind"_qs, u"3"_qs,
+                              u"--export"_qs,      u"t.csv"_qs};
+    EXPECT_EQ(parseCommandLine(line).error, QString());
+    QStringList other = line;
+    other[2] = u"41"_qs;
+    EXPECT_TRUE(parseCommandLine(other).error.contains(u"--test-kind"_qs)) << parseCommandLine(other).error;
+    const QString help = helpText();
+    EXPECT_TRUE(help.contains(u"57 시험청구"_qs)) << help;
+    EXPECT_TRUE(help.contains(u"--test-kind N"_qs) && help.contains(u"시험청구: 시험 구분"_qs)) << help;
+}
+
+// The program's help is made from the units: it names every report and every option of its
+// dialog with the option's help.
+TEST(Units, TheHelpNamesEveryReportAndItsOptions) {
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY), {u"--help"_qs});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const ReportUnit* u : registeredUnits()) {
+        EXPECT_TRUE(r.out.contains(QString::number(u->id) + u' ' + u->caption)) << u->id;
+        for (const DialogOption& o : u->dialogOptions) {
+            EXPECT_TRUE(r.out.contains(o.name + (o.value.isEmpty() ? QString() : u' ' + o.value))) << o.name;
+            EXPECT_TRUE(r.out.contains(o.help.section(u'\n', 0, 0))) << o.name;
+        }
+    }
 }
 
 TEST(HeaderSort, AlternatesAndRemembersTheOrder) {

@@ -4,7 +4,7 @@
 #include "fixture.h"
 #include "framework/reportunit.h"
 #include "reports/claims/psychiatric.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <gtest/gtest.h>
 

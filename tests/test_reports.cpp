@@ -2,7 +2,7 @@
 // against checked-in expected exports.
 
 #include "fixture.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QProcess>
 #include <QRegularExpression>

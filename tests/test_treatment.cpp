@@ -2,7 +2,7 @@
 // (34), expected deliveries (35) and delivery records (36).
 
 #include "fixture.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "testsupport.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -846,10 +846,9 @@ TEST_F(Shell, ReportsNotBuiltYetAreGreyedInTheListBar) {
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem* item = list->item(i);
-            const framework::ReportInfo* info = framework::reportByCaption(item->text());
-            ASSERT_NE(info, nullptr) << item->text();
-            const framework::ReportUnit* unit = framework::unitFor(info->id);
-            const bool built = unit && unit->built();
+            const framework::ReportUnit* unit = framework::unitByCaption(item->text());
+            ASSERT_NE(unit, nullptr) << item->text();
+            const bool built = unit->built();
             EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), built) << item->text();
             if (!built) {
                 EXPECT_FALSE(item->toolTip().isEmpty());

@@ -43,8 +43,8 @@ const QStringList& conditionOptions() {
 QStringList dialogOptions() {
     QStringList o;
     for (const ReportUnit* u : registeredUnits())
-        for (const QString& d : u->dialogOptions)
-            if (!o.contains(d)) o << d;
+        for (const DialogOption& d : u->dialogOptions)
+            if (!o.contains(d.name)) o << d.name;
     return o;
 }
 
@@ -103,50 +103,73 @@ void rememberClinicFolder(const QString& folder) {
     QSettings().setValue(QStringLiteral("clinicFolder"), folder);
 }
 
+namespace {
+
+// Columns of the terminal a text takes: Hangul two each.
+int terminalWidth(const QString& text) {
+    int w = 0;
+    for (QChar c : text)
+        w += c.unicode() >= 0x1100 ? 2 : 1;
+    return w;
+}
+
+// The reports by group, and the options of their dialogs as their units describe them, each
+// option once (in the order of the reports that take it).
+QString unitsHelp() {
+    QString out = QStringLiteral("보고서 (--run 번호):\n");
+    for (const ReportGroup& g : reportGroups()) {
+        QStringList items;
+        for (const ReportUnit* u : unitsOfGroup(g.number))
+            items << QString::number(u->id) + u' ' + u->caption;
+        if (!items.isEmpty()) out += QStringLiteral("  %1  %2\n").arg(g.caption, items.join(QStringLiteral(", ")));
+    }
+    out += QStringLiteral("\n보고서 조건 창의 입력:\n");
+    constexpr int column = 31; // where the help of an option begins
+    QStringList done;
+    for (const ReportUnit* u : registeredUnits())
+        for (const DialogOption& o : u->dialogOptions) {
+            if (done.contains(o.name)) continue;
+            done << o.name;
+            const QString head = QStringLiteral("  ") + o.name + (o.value.isEmpty() ? QString() : u' ' + o.value);
+            const QStringList lines = o.help.split(u'\n');
+            out += head + QString(std::max(1, column - terminalWidth(head)), u' ') + lines.first() + u'\n';
+            for (qsizetype k = 1; k < lines.size(); ++k)
+                out += QString(column, u' ') + lines[k] + u'\n';
+        }
+    return out;
+}
+
+} // namespace
+
 QString helpText() {
-    return QStringLiteral(
-        "사용법:\n"
-        "  marvane-stats [--app-dir 폴더]                 프로그램을 엽니다\n"
-        "  marvane-stats --app-dir 폴더 --run 번호 [조건] --export 파일.csv|.pdf|.xlsx [--view N]\n"
-        "                                                 보고서를 창 없이 실행하고 표를 내보냅니다\n"
-        "\n"
-        "조건 (보고서의 도구 모음 설정 뒤에 적용):\n"
-        "  --from YYYY-MM-DD      검색시작일        --to YYYY-MM-DD     검색종료일\n"
-        "  --chart-no 번호        챠트번호          --age 000~100       나이\n"
-        "  --insurance N          보험구분 (목록 순번, 0 = 빈 항목)\n"
-        "  --visit N              내원구분          --treatment N       진료구분\n"
-        "  --room N               진료실            --department 이름   진료과 (\"\" = 전체)\n"
-        "  --year YYYY            검색년            --month MM          검색월 (\"\" = 빈 항목)\n"
-        "  --option0 N, --option1 N, --option2 N   둘째 줄 선택 목록 (목록 순번)\n"
-        "\n"
-        "보고서 조건 창의 입력:\n"
-        "  --fee-items 코드,코드,...   수가사용: 고른 수가\n"
-        "  --own-fees 0|1              수가사용, 등록수가: 자기수가만\n"
-        "  --fee-lists 목록;목록;...   등록수가: 다섯 분류 목록(항목;확장;일반;추가;마약)에서 고를 줄,\n"
-        "                              줄마다 \"12.내복약\" 또는 \"12\", 쉼표로 나눔\n"
-        "  --rules 파일.csv            사용수가변환: 변환 규칙 (표의 12열)\n"
-        "  --yes                       사용수가변환: 자료를 바꿉니다 (없으면 바뀔 내용만 알립니다)\n"
-        "  --claim-files 경로,...      청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일\n"
-        "  --dm-mode N                 DM: 검색 방법 (0 지역, 1 생일/나이, 2 예약, 3 예방접종, 4 수가, 5 병명)\n"
-        "  --dm-range 숫자             DM: 그 방법의 범위, 구분 기호 없이 (예: 2026120120261231)\n"
-        "  --dm-birth 0|1              DM: 1 이면 나이선택 (아니면 생일선택)\n"
-        "  --dm-vaccine 0|1            DM: 1 이면 예방접종표 (아니면 다음접종일)\n"
-        "  --dm-je 0|1                 DM: 일본뇌염유행\n"
-        "  --dm-codes 코드,...         DM: 수가 또는 병명 코드\n"
-        "  --dm-department 이름        DM: 코드를 찾을 진료과\n"
-        "  --dm-paper 0..3             DM형식 인쇄 용지 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, 3 POS용지)\n"
-        "\n"
-        "월말 작업:\n"
-        "  marvane-stats --app-dir 폴더 --batch 작업파일 --out 폴더 [--year YYYY --month MM]\n"
-        "  작업파일의 줄마다 위와 같은 옵션으로 보고서 하나를 실행합니다. {year}, {month} 는 --year, --month\n"
-        "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 줄의 --export 에는 폴더 없이 파일\n"
-        "  이름만, 줄마다 다른 이름을 쓰고, --app-dir 와 --yes 는 쓰지 않습니다. 끝에 요약을 보여 주고,\n"
-        "  실패한 줄이 있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
-        "\n"
-        "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
-        "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
-        ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서,\n"
-        "DM 에서 --option0 1 이면 라벨, --option1 1 이면 주소와 메모).\n");
+    return QStringLiteral("사용법:\n"
+                          "  marvane-stats [--app-dir 폴더]                 프로그램을 엽니다\n"
+                          "  marvane-stats --app-dir 폴더 --run 번호 [조건] --export 파일.csv|.pdf|.xlsx [--view N]\n"
+                          "                                                 보고서를 창 없이 실행하고 표를 내보냅니다\n"
+                          "\n"
+                          "조건 (보고서의 도구 모음 설정 뒤에 적용):\n"
+                          "  --from YYYY-MM-DD      검색시작일        --to YYYY-MM-DD     검색종료일\n"
+                          "  --chart-no 번호        챠트번호          --age 000~100       나이\n"
+                          "  --insurance N          보험구분 (목록 순번, 0 = 빈 항목)\n"
+                          "  --visit N              내원구분          --treatment N       진료구분\n"
+                          "  --room N               진료실            --department 이름   진료과 (\"\" = 전체)\n"
+                          "  --year YYYY            검색년            --month MM          검색월 (\"\" = 빈 항목)\n"
+                          "  --option0 N, --option1 N, --option2 N   둘째 줄 선택 목록 (목록 순번)\n"
+                          "\n") +
+           unitsHelp() +
+           QStringLiteral(
+               "\n"
+               "월말 작업:\n"
+               "  marvane-stats --app-dir 폴더 --batch 작업파일 --out 폴더 [--year YYYY --month MM]\n"
+               "  작업파일의 줄마다 위와 같은 옵션으로 보고서 하나를 실행합니다. {year}, {month} 는 --year, --month\n"
+               "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 줄의 --export 에는 폴더 없이 파일\n"
+               "  이름만, 줄마다 다른 이름을 쓰고, --app-dir 와 --yes 는 쓰지 않습니다. 끝에 요약을 보여 주고,\n"
+               "  실패한 줄이 있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
+               "\n"
+               "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
+               "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
+               ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서,\n"
+               "DM 에서 --option0 1 이면 라벨, --option1 1 이면 주소와 메모).\n");
 }
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -175,7 +198,7 @@ CommandLine parseCommandLine(const QStringList& args) {
         } else if (a == QLatin1String("--run")) {
             if (!value(&v)) return cl;
             cl.runId = digitsValue(v, 2);
-            if (cl.runId <= 0 || !reportById(cl.runId)) {
+            if (cl.runId <= 0 || !unitFor(cl.runId)) {
                 cl.runId = 0;
                 cl.error = QStringLiteral("보고서 번호 '%1' 이(가) 없습니다.").arg(v);
                 return cl;
@@ -249,8 +272,8 @@ CommandLine parseCommandLine(const QStringList& args) {
         const ReportUnit* unit = unitFor(cl.runId);
         for (int i = 0; i < cl.conditions.size(); i += 2) {
             const QString& o = cl.conditions[i];
-            if (dialogOptions().contains(o) && !(unit && unit->dialogOptions.contains(o))) {
-                cl.error = QStringLiteral("%1 보고서에는 %2 옵션이 없습니다.").arg(reportById(cl.runId)->text, o);
+            if (dialogOptions().contains(o) && !(unit && unit->takesOption(o))) {
+                cl.error = QStringLiteral("%1 보고서에는 %2 옵션이 없습니다.").arg(unitFor(cl.runId)->caption, o);
                 break;
             }
         }
@@ -588,8 +611,8 @@ int runBatch(const CommandLine& cl) {
         }
         CommandLine one = parseCommandLine(QStringList{QStringLiteral("marvane-stats")} + words);
         if (one.error.isEmpty()) one.error = batchLineProblem(one);
-        const ReportInfo* info = one.runId ? reportById(one.runId) : nullptr;
-        const QString what = info ? QString::number(info->id) + u' ' + info->text : line;
+        const ReportUnit* info = one.runId ? unitFor(one.runId) : nullptr;
+        const QString what = info ? QString::number(info->id) + u' ' + info->caption : line;
         if (one.error.isEmpty()) {
             const QString key = one.exportFile.toLower();
             if (const auto first = written.constFind(key); first != written.cend())

@@ -6,7 +6,7 @@
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/platform.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QCoreApplication>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QApplication>
 #include <QDir>

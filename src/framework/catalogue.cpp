@@ -4,67 +4,48 @@
 
 namespace framework {
 
-const std::vector<ReportInfo>& catalogue() {
-    static const std::vector<ReportInfo> items = {
-        {11, QStringLiteral("챠트")},
-        {12, QStringLiteral("검사결과")},
-        {13, QStringLiteral("DM")},
-        {21, QStringLiteral("등록수가")},
-        {22, QStringLiteral("수가사용")},
-        {23, QStringLiteral("월별수가사용")},
-        {24, QStringLiteral("약품재고")},
-        {25, QStringLiteral("선택자료")},
-        {26, QStringLiteral("사용수가변환")},
-        {31, QStringLiteral("개인별진료")},
-        {32, QStringLiteral("예방접종")},
-        {33, QStringLiteral("등록환자")},
-        {34, QStringLiteral("항목별진료")},
-        {35, QStringLiteral("분만예정")},
-        {36, QStringLiteral("분만기록")},
-        {41, QStringLiteral("진료비수입")},
-        {42, QStringLiteral("년월간진료비수입")},
-        {43, QStringLiteral("미수금")},
-        {51, QStringLiteral("종별진료비")},
-        {52, QStringLiteral("정율정액청구")},
-        {53, QStringLiteral("조합별분포")},
-        {54, QStringLiteral("보호청구")},
-        {55, QStringLiteral("정신과보호청구")},
-        {56, QStringLiteral("병명별진료비")},
+const std::vector<ReportGroup>& reportGroups() {
+    static const std::vector<ReportGroup> groups = {
+        {1, QStringLiteral("서식출력"), QStringLiteral("group1")},
+        {2, QStringLiteral("수가현황"), QStringLiteral("group2")},
+        {3, QStringLiteral("진료현황"), QStringLiteral("group3")},
+        {4, QStringLiteral("수입현황"), QStringLiteral("group4")},
+        {5, QStringLiteral("청구현황"), QStringLiteral("group5")},
     };
-    return items;
+    return groups;
 }
 
-const ReportInfo* reportById(int id) {
-    for (const ReportInfo& r : catalogue())
-        if (r.id == id) return &r;
+const ReportGroup* groupOf(const ReportUnit& unit) {
+    for (const ReportGroup& g : reportGroups())
+        if (g.number == unit.group) return &g;
     return nullptr;
 }
 
-const ReportInfo* reportByCaption(const QString& caption) {
-    for (const ReportInfo& r : catalogue())
-        if (r.text == caption) return &r;
+const ReportUnit* unitByCaption(const QString& caption) {
+    for (const ReportUnit* u : registeredUnits())
+        if (u->caption == caption) return u;
     return nullptr;
 }
 
-const QStringList& groupCaptions() {
-    static const QStringList g = {QStringLiteral("서식출력"), QStringLiteral("수가현황"), QStringLiteral("진료현황"),
-                                  QStringLiteral("수입현황"), QStringLiteral("청구현황")};
-    return g;
-}
-
-std::vector<ReportInfo> groupItems(int group) {
-    std::vector<ReportInfo> out;
-    for (const ReportInfo& r : catalogue())
-        if (r.id / 10 == group) out.push_back(r);
+std::vector<const ReportUnit*> unitsOfGroup(int group) {
+    std::vector<const ReportUnit*> out;
+    for (const ReportUnit* u : registeredUnits())
+        if (u->group == group) out.push_back(u);
     return out;
 }
 
+QString iconOf(const ReportUnit& unit) {
+    if (!unit.icon.isEmpty()) return unit.icon;
+    const ReportGroup* g = groupOf(unit);
+    return g ? g->icon : QString();
+}
+
 QString initialTitle(int id) {
-    const ReportInfo* r = reportById(id);
-    if (!r) return {};
     const ReportUnit* unit = unitFor(id);
-    if (unit && !unit->initialTitle.isEmpty()) return unit->initialTitle;
-    return r->text + u' ' + groupCaptions().value(id / 10 - 1).right(2);
+    if (!unit) return {};
+    if (!unit->initialTitle.isEmpty()) return unit->initialTitle;
+    const ReportGroup* g = groupOf(*unit);
+    return unit->caption + u' ' + (g ? g->caption.right(2) : QString());
 }
 
 } // namespace framework

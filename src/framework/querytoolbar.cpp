@@ -89,11 +89,9 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
         p.visible = false;
     s_.ReportId = 0;
     s_.CurrentView = 0;
-    const ReportInfo* info = reportByCaption(caption);
-    if (info) {
-        s_.ReportId = qint16(info->id);
-        const ReportUnit* unit = unitFor(info->id);
-        const ToolbarLayout l = unit ? unit->toolbar : ToolbarLayout();
+    if (const ReportUnit* unit = unitByCaption(caption)) {
+        s_.ReportId = qint16(unit->id);
+        const ToolbarLayout& l = unit->toolbar;
         int left = 2580;
         for (QueryControl c : l.controls) {
             ControlPlace& p = q_.at(c);

@@ -64,10 +64,10 @@ static void loadTemplate(const core::Session& s, ReportDocument& doc, int gridIn
 }
 
 ReportDocument* createReportDocument(const core::Session& s, int id, QObject* parent) {
-    const ReportInfo* info = reportById(id);
-    auto* doc = new ReportDocument(id, info ? info->text : QString(), parent);
+    const ReportUnit* unit = unitFor(id);
+    auto* doc = new ReportDocument(id, unit ? unit->caption : QString(), parent);
     loadTemplate(s, *doc, 0, QStringLiteral("report%1").arg(id));
-    if (const ReportUnit* unit = unitFor(id)) {
+    if (unit) {
         for (const auto& [g, name] : unit->viewTemplates)
             if (g > 0 && g < ReportDocument::GridCount) loadTemplate(s, *doc, g, name);
         if (unit->initialRows >= 0) doc->grid(0).SetMaxRows(unit->initialRows);

@@ -9,9 +9,28 @@ static std::map<int, ReportUnit>& units() {
     return u;
 }
 
+void registerUnits(std::vector<ReportUnit> list) {
+    units().clear();
+    for (ReportUnit& u : list)
+        registerUnit(std::move(u));
+}
+
 void registerUnit(ReportUnit unit) {
     const int id = unit.id;
     units()[id] = std::move(unit);
+}
+
+void attachWindows(int id, decltype(ReportUnit::dialog) dialog, decltype(ReportUnit::printWindow) printWindow) {
+    auto it = units().find(id);
+    if (it == units().end()) return;
+    it->second.dialog = std::move(dialog);
+    it->second.printWindow = std::move(printWindow);
+}
+
+bool ReportUnit::takesOption(const QString& name) const {
+    for (const DialogOption& o : dialogOptions)
+        if (o.name == name) return true;
+    return false;
 }
 
 const ReportUnit* unitFor(int id) {

@@ -1,9 +1,11 @@
 #pragma once
-// A report unit: everything one report brings. Its generator, the toolbar controls and option
-// lists it shows, how its option lists switch views and titles, the templates of its extra views,
-// its hidden columns, its chart, its composed printouts and the fixed layout they print in.
-// Each report builds its unit in its own folder; the units are registered once at start-up, and
-// the shell, the toolbar, the print settings and headless runs ask the unit of the report in front.
+// A report unit: everything one report brings. Its caption, list-bar group and icon, its
+// generator, the toolbar controls and option lists it shows, how its option lists switch views
+// and titles, the templates of its extra views, its hidden columns, its chart, its composed
+// printouts and the fixed layout they print in, and the command-line options (with their help)
+// that stand for its dialog. Each report builds its unit in its own file; the list of reports
+// (src/units/reportlist.cpp) registers them once at start-up, and the shell, the toolbar, the
+// print settings and headless runs ask the unit of the report in front.
 
 #include "core/grid/grid.h"
 #include "core/printsettings.h"
@@ -88,8 +90,23 @@ struct Printout {
     QString problem;
 };
 
+// A command-line option that stands for an input of a report's dialog (or of its own print
+// window) in headless runs, with its line of the help text.
+struct DialogOption {
+    QString name;  // "--fee-items"
+    QString value; // what it takes ("코드,코드,..."); "" for a confirmation that takes none
+    QString help;  // "수가사용: 고른 수가"; a line break continues it on the next line
+};
+
 struct ReportUnit {
     int id = 0;
+    // The list-bar item's text, also the caption of the report's window ("수가사용").
+    QString caption;
+    // The list-bar group (a number of reportGroups(), framework/catalogue.h).
+    int group = 0;
+    // The program icon of its list-bar item and window ("resources/icons/<icon>.svg"); "": its
+    // group's.
+    QString icon;
     // Runs the report into the document; unset for a report not built yet.
     Generator run;
     ToolbarLayout toolbar;
@@ -116,17 +133,25 @@ struct ReportUnit {
     // run; false when the user cancelled. The window layer sets it where the units are registered.
     std::function<bool(RunContext& ctx, ConditionDialog& dialog, QObject* window)> dialog;
     // Command-line options that stand for the report's condition dialog ("--fee-items").
-    QStringList dialogOptions;
+    std::vector<DialogOption> dialogOptions;
     // Opens the report's own print window (a printout of kind Window) over `window`, for the
     // print (preview false) or the preview. The window layer sets it where the units are registered.
     std::function<void(const PrintoutRequest& request, QObject* window)> printWindow;
 
     bool built() const { return bool(run); }
+    // Whether one of its dialog options is `name` ("--fee-items").
+    bool takesOption(const QString& name) const;
     PrintRule printRuleFor(int view) const { return printRule ? printRule(view) : PrintRule(); }
 };
 
-// Registers a unit (a second unit of one id replaces the first).
+// Registers the program's units, in place of any registered before.
+void registerUnits(std::vector<ReportUnit> units);
+// Registers one more unit (a second unit of one id replaces the first).
 void registerUnit(ReportUnit unit);
+// Attaches the window layer's condition dialog and own print window to the registered unit of a
+// report (each report group's window layer attaches those of its reports).
+void attachWindows(int reportId, decltype(ReportUnit::dialog) dialog,
+                   decltype(ReportUnit::printWindow) printWindow = {});
 // Draws the chart of the document's report for a column of the view (column <= 0: the grid's
 // active column); false when the report has no chart.
 bool drawChart(ReportDocument& doc, int view, int column);

@@ -1,7 +1,6 @@
 #include "framework/runner.h"
 
 #include "core/session.h"
-#include "framework/catalogue.h"
 #include "framework/reportunit.h"
 
 #include <algorithm>
@@ -25,9 +24,8 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     const int id = doc.reportId();
     const ReportUnit* unit = unitFor(id);
     if (!unit || !unit->built()) {
-        const ReportInfo* info = reportById(id);
         outcome.failure = QStringLiteral("%1 보고서(%2)는 아직 실행할 수 없습니다.")
-                              .arg(info ? info->text : QStringLiteral("알 수 없는"))
+                              .arg(unit ? unit->caption : QStringLiteral("알 수 없는"))
                               .arg(id);
         return outcome;
     }

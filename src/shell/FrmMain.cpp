@@ -206,10 +206,10 @@ void FrmMain::openReport(const QString& caption) {
 }
 
 FrmReport* FrmMain::CreateFrmR(const QString& caption) {
-    const framework::ReportInfo* info = framework::reportByCaption(caption);
-    if (!info) return nullptr;
-    s_.ReportId = qint16(info->id);
-    ReportDocument* doc = framework::createReportDocument(s_, info->id);
+    const framework::ReportUnit* unit = framework::unitByCaption(caption);
+    if (!unit) return nullptr;
+    s_.ReportId = qint16(unit->id);
+    ReportDocument* doc = framework::createReportDocument(s_, unit->id);
     auto* form = new FrmReport(s_, doc, this);
     for (const QString& p : doc->setupProblems())
         statusBar()->showMessage(p, 8000);
@@ -217,7 +217,7 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
-    sub->setWindowIcon(programIcon(s_, QStringLiteral("group%1").arg(info->id / 10)));
+    sub->setWindowIcon(programIcon(s_, framework::iconOf(*unit)));
     connect(form, &FrmReport::unloaded, this, &FrmMain::reportClosed);
     // Each new window a step below and to the right of the one before, most of the area in size.
     const int n = int(mdi_->subWindowList().size()) - 1;

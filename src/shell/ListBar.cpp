@@ -13,8 +13,8 @@ ListBar::ListBar(const core::Session& s, QWidget* parent) : QToolBox(parent) {
     const QString picture = backgroundPicture(s, QStringLiteral("통계2"));
     if (!picture.isEmpty()) setStyleSheet(QStringLiteral("QToolBox { background-image: url(%1); }").arg(picture));
     const QString groupPicture = backgroundPicture(s, QStringLiteral("통계3"));
-    const QStringList& groups = framework::groupCaptions();
-    for (int g = 1; g <= groups.size(); ++g) {
+    for (const framework::ReportGroup& group : framework::reportGroups()) {
+        const int g = group.number;
         auto* items = new QListWidget(this);
         items->setObjectName(QStringLiteral("ListMainMenuGroup%1").arg(g));
         items->setViewMode(QListView::IconMode);
@@ -22,20 +22,19 @@ ListBar::ListBar(const core::Session& s, QWidget* parent) : QToolBox(parent) {
         items->setMovement(QListView::Static);
         items->setWordWrap(true);
         items->setSpacing(4);
-        const QIcon kind = programIcon(s, QStringLiteral("group%1").arg(g));
-        for (const framework::ReportInfo& r : framework::groupItems(g)) {
-            auto* it = new QListWidgetItem(kind, r.text, items);
-            it->setData(Qt::UserRole, r.id);
-            const framework::ReportUnit* unit = framework::unitFor(r.id);
-            if (!unit || !unit->built()) {
+        const QIcon kind = programIcon(s, group.icon);
+        for (const framework::ReportUnit* unit : framework::unitsOfGroup(g)) {
+            auto* it = new QListWidgetItem(programIcon(s, framework::iconOf(*unit)), unit->caption, items);
+            it->setData(Qt::UserRole, unit->id);
+            if (!unit->built()) {
                 // Shown, but greyed: the report is not ready yet.
                 it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-                it->setToolTip(QStringLiteral("%1: 아직 준비되지 않은 보고서입니다.").arg(r.text));
+                it->setToolTip(QStringLiteral("%1: 아직 준비되지 않은 보고서입니다.").arg(unit->caption));
             }
         }
         connect(items, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* it) { Q_EMIT reportChosen(it->text()); });
-        addItem(items, groupPicture.isEmpty() ? kind : QIcon(groupPicture), groups[g - 1]);
+        addItem(items, groupPicture.isEmpty() ? kind : QIcon(groupPicture), group.caption);
     }
 }
 

@@ -7,21 +7,15 @@
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/QueryBar.h"
-#include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
-#include "reports/claims/ui/FrmQ51.h"
-#include "reports/fees/ui/FrmQ21.h"
-#include "reports/fees/ui/FrmQ22.h"
-#include "reports/forms/ui/FrmDMPrint.h"
-#include "reports/forms/ui/FrmQ13.h"
-#include "reports/index/ui/FrmFind.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
-#include "units/units.h"
+#include "units/registry.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -129,18 +123,17 @@ int main(int argc, char** argv) {
     w.openReport(QStringLiteral("DM"));
     modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-dm"), {},
           [](QWidget* d) {
-              auto* f = static_cast<reports::FrmQ13*>(d);
-              f->TabQuery->setCurrentIndex(0);
-              f->CmdQuery[0]->click();
+              d->findChild<QTabWidget*>(QStringLiteral("TabQuery"))->setCurrentIndex(0);
+              d->findChild<QPushButton*>(QStringLiteral("CmdQuery0"))->click();
           });
     choose(w.queryBar()->control(QueryControl::Sel0), 1);
     w.mPreview_Click();
     QApplication::processEvents();
     for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<reports::FrmDMPrint*>(t); f && f->isVisible()) {
-            f->resize(1100, 760);
-            save(f, QStringLiteral("dm-labels"));
-            f->close();
+        if (t->inherits("reports::FrmDMPrint") && t->isVisible()) {
+            t->resize(1100, 760);
+            save(t, QStringLiteral("dm-labels"));
+            t->close();
         }
     w.openReport(QStringLiteral("등록수가"));
     modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-registered-fees"));
@@ -156,9 +149,11 @@ int main(int argc, char** argv) {
     w.openReport(QStringLiteral("챠트"));
     modal([&] { w.CmdMain_Click(2); }, QStringLiteral("index"),
           [](QWidget* d) {
-              auto* f = static_cast<reports::FrmFind*>(d);
-              f->TextFind->setText(QStringLiteral("김"));
-              f->FindIt(2);
+              // A name typed and Enter pressed, as the user finds patients.
+              auto* name = d->findChild<QLineEdit*>(QStringLiteral("TextFind"));
+              name->setText(QStringLiteral("김"));
+              QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+              QCoreApplication::sendEvent(name, &enter);
           });
     std::fprintf(stdout, "%lld pictures\n", qint64(taken.size()));
     return 0;

@@ -7,6 +7,11 @@
 
 namespace reports {
 
+framework::DialogOption claimFilesOption() {
+    return {QStringLiteral("--claim-files"), QStringLiteral("경로,..."),
+            QStringLiteral("청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일")};
+}
+
 ClaimKind claimKind(int index) {
     switch (index) {
     case 1:

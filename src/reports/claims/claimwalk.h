@@ -4,6 +4,7 @@
 // through this walk.
 
 #include "framework/generators.h"
+#include "framework/reportunit.h"
 
 #include <QStringList>
 #include <functional>
@@ -24,6 +25,9 @@ struct ClaimFilesDialog : framework::ConditionDialog {
     const QList<ClaimFileLine>& lines;
     QList<int> chosen;
 };
+
+// The option that stands for the claim file dialog in headless runs.
+framework::DialogOption claimFilesOption();
 
 // Claim kind of report 51 by the toolbar's first option list: infix and name.
 struct ClaimKind {

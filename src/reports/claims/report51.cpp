@@ -2,15 +2,14 @@
 // category, outpatient and inpatient of each payer group side by side, with its chart.
 
 #include "reports/claims/claimforms.h"
+#include "reports/claims/claims.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
 
 namespace reports {
 
 // The grid row of a claim category; 0 for a category the table has no row for.
-int report51Row(int category) {
+static int report51Row(int category) {
     if (category >= 11 && category <= 17) return 1;
     if (category == 10) return 2;
     if (category >= 22 && category <= 27) return 3;
@@ -26,7 +25,7 @@ int report51Row(int category) {
     return 0;
 }
 
-void ReadReport51(framework::RunContext& ctx) {
+static void ReadReport51(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 종별 진료비 현황"));
@@ -82,7 +81,7 @@ void ReadReport51(framework::RunContext& ctx) {
     g.SetFormula({16, 1, 16, 14}, QStringLiteral("e#/(e13+e14)*100"));
 }
 
-void ChartReport51(framework::ReportDocument& doc, int column) {
+static void ChartReport51(framework::ReportDocument& doc, int column) {
     const grid::Grid& g = doc.grid(0);
     framework::ChartControl c(doc.chart());
     c.OpenDataEx(1, 2, 6);
@@ -119,6 +118,8 @@ framework::ReportUnit unit51() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 51;
+    u.caption = QStringLiteral("종별진료비");
+    u.group = 5;
     u.run = ReadReport51;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3},
                  {entries({"일반청구", "보완청구", "추가청구"}), entries({"일반양식", "청구서"}),
@@ -129,7 +130,7 @@ framework::ReportUnit unit51() {
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport51(doc, chartColumn(doc, column, 3)); };
     u.printout = claimForms;
-    u.dialogOptions = {QStringLiteral("--claim-files")};
+    u.dialogOptions = {claimFilesOption()};
     // The claim forms ("청구서", view 1) have a fixed layout; the grid ("일반양식") prints as set.
     u.printRule = [](int view) { return view == 1 ? framework::PrintRule{true, 0} : framework::PrintRule(); };
     return u;

@@ -1,15 +1,14 @@
 // Report 52 "정율정액청구": the outpatient claims of the two health-insurance payer groups by
 // charging class (fixed rate, rate and amount, fixed amount), with a chart of one column.
 
+#include "reports/claims/claims.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport52(framework::RunContext& ctx) {
+static void ReadReport52(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 정율정액청구 현황"));
@@ -31,7 +30,7 @@ void ReadReport52(framework::RunContext& ctx) {
     });
 }
 
-void ChartReport52(framework::ReportDocument& doc, int column) {
+static void ChartReport52(framework::ReportDocument& doc, int column) {
     const grid::Grid& g = doc.grid(0);
     framework::ChartControl c(doc.chart());
     c.OpenDataEx(1, 3, 2);
@@ -49,11 +48,13 @@ framework::ReportUnit unit52() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 52;
+    u.caption = QStringLiteral("정율정액청구");
+    u.group = 5;
     u.run = ReadReport52;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport52(doc, chartColumn(doc, column, 3)); };
-    u.dialogOptions = {QStringLiteral("--claim-files")};
+    u.dialogOptions = {claimFilesOption()};
     return u;
 }
 

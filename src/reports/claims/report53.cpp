@@ -2,16 +2,15 @@
 // of one payer group, with a total row and a ranked chart.
 
 #include "core/table.h"
+#include "reports/claims/claims.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/claims/rankchart.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport53(framework::RunContext& ctx) {
+static void ReadReport53(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -77,6 +76,8 @@ framework::ReportUnit unit53() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 53;
+    u.caption = QStringLiteral("조합별분포");
+    u.group = 5;
     u.run = ReadReport53;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "연합", "공단", "보호"})}, {0}, true};
     u.chart = [](framework::ReportDocument& doc, int, int column) {
@@ -86,7 +87,7 @@ framework::ReportUnit unit53() {
         rankedChart(doc, chartColumn(doc, column, 4), rows, 2);
         framework::ChartControl(doc.chart()).AxisStyle(4);
     };
-    u.dialogOptions = {QStringLiteral("--claim-files")};
+    u.dialogOptions = {claimFilesOption()};
     return u;
 }
 

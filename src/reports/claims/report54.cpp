@@ -3,10 +3,9 @@
 // offices with the three classes as series.
 
 #include "core/table.h"
+#include "reports/claims/claims.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
 #include "reports/walks.h"
 
 namespace reports {
@@ -17,7 +16,7 @@ const char* const kClasses[3] = {"1종", "2종", "2종장애"};
 
 } // namespace
 
-void ReadReport54(framework::RunContext& ctx) {
+static void ReadReport54(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -87,7 +86,7 @@ void ReadReport54(framework::RunContext& ctx) {
     ctx.doc.setGridVisible(0, true);
 }
 
-void ChartReport54(framework::ReportDocument& doc, int column) {
+static void ChartReport54(framework::ReportDocument& doc, int column) {
     const grid::Grid& g = doc.grid(0);
     const int offices = std::max(0, g.MaxRows() / 4 - 1);
     const int points = std::min(offices, 10);
@@ -112,11 +111,13 @@ framework::ReportUnit unit54() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 54;
+    u.caption = QStringLiteral("보호청구");
+    u.group = 5;
     u.run = ReadReport54;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport54(doc, chartColumn(doc, column, 4)); };
-    u.dialogOptions = {QStringLiteral("--claim-files")};
+    u.dialogOptions = {claimFilesOption()};
     return u;
 }
 

@@ -5,16 +5,15 @@
 
 #include "core/table.h"
 #include "reports/claims/claimforms.h"
+#include "reports/claims/claims.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/claims/psychiatric.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport55(framework::RunContext& ctx) {
+static void ReadReport55(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -121,6 +120,8 @@ framework::ReportUnit unit55() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 55;
+    u.caption = QStringLiteral("정신과보호청구");
+    u.group = 5;
     u.run = ReadReport55;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3, C::DateS},
                  {entries({"외래", "입원"}), entries({"일반양식", "정액명세서", "청구서"})},
@@ -128,7 +129,7 @@ framework::ReportUnit unit55() {
                  true};
     u.views.option = 1;
     u.printout = statements;
-    u.dialogOptions = {QStringLiteral("--claim-files")};
+    u.dialogOptions = {claimFilesOption()};
     // The statements print landscape, the claim form portrait, each in its fixed layout.
     u.printRule = [](int view) {
         return view == 1   ? framework::PrintRule{true, 2}

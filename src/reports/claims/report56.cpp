@@ -2,16 +2,15 @@
 // optionally separated by body side, with a total row and a ranked chart.
 
 #include "core/table.h"
+#include "reports/claims/claims.h"
 #include "reports/claims/claimwalk.h"
 #include "reports/claims/rankchart.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport56(framework::RunContext& ctx) {
+static void ReadReport56(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -71,13 +70,15 @@ framework::ReportUnit unit56() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 56;
+    u.caption = QStringLiteral("병명별진료비");
+    u.group = 5;
     u.run = ReadReport56;
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "부위구분"})}, {0}, true};
     u.chart = [](framework::ReportDocument& doc, int, int column) {
         // The rows above the total row, ranked by the charted column (at least column 3).
         rankedChart(doc, chartColumn(doc, column, 3), doc.grid(0).MaxRows() - 1, 1);
     };
-    u.dialogOptions = {QStringLiteral("--claim-files")};
+    u.dialogOptions = {claimFilesOption()};
     return u;
 }
 

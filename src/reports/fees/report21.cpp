@@ -4,8 +4,7 @@
 #include "reports/fees/report21.h"
 
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 namespace reports {
@@ -161,7 +160,7 @@ QString feeListsFromOption(const QString& option, FeeListsDialog& d) {
     return {};
 }
 
-void ReadReport21(framework::RunContext& ctx) {
+static void ReadReport21(framework::RunContext& ctx) {
     FeeListsDialog d;
     if (ctx.headlessInputs) {
         const framework::DialogInputs& in = *ctx.headlessInputs;
@@ -213,9 +212,14 @@ framework::ReportUnit unit21() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 21;
+    u.caption = QStringLiteral("등록수가");
+    u.group = 2;
     u.run = ReadReport21;
     u.toolbar = {{C::Combo3}, {}, {}};
-    u.dialogOptions = {QStringLiteral("--fee-lists"), QStringLiteral("--own-fees")};
+    u.dialogOptions = {{QStringLiteral("--fee-lists"), QStringLiteral("목록;목록;..."),
+                        QStringLiteral("등록수가: 다섯 분류 목록(항목;확장;일반;추가;마약)에서 고를 줄,\n"
+                                       "줄마다 \"12.내복약\" 또는 \"12\", 쉼표로 나눔")},
+                       ownFeesOption()};
     return u;
 }
 

@@ -5,8 +5,7 @@
 
 #include "core/table.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 #include <cmath>
@@ -35,7 +34,14 @@ QString pickFromOptions(framework::RunContext& ctx, FeePicker& picker) {
     return {};
 }
 
-void ReadReport22(framework::RunContext& ctx) {
+framework::DialogOption ownFeesOption() {
+    return {QStringLiteral("--own-fees"), QStringLiteral("0|1"), QStringLiteral("수가사용, 등록수가: 자기수가만")};
+}
+
+static void ReadReport22_1(framework::RunContext& ctx);
+static void ReadReport22_2(framework::RunContext& ctx);
+
+static void ReadReport22(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     FeePicker picker(s);
@@ -122,7 +128,7 @@ void ReadReport22(framework::RunContext& ctx) {
     ReadReport22_2(ctx);
 }
 
-void ReadReport22_1(framework::RunContext& ctx) {
+static void ReadReport22_1(framework::RunContext& ctx) {
     grid::Grid& detail = ctx.doc.grid(0);
     grid::Grid& sum = ctx.doc.grid(1);
     sum.SetMaxRows(0);
@@ -143,7 +149,7 @@ void ReadReport22_1(framework::RunContext& ctx) {
     }
 }
 
-void ReadReport22_2(framework::RunContext& ctx) {
+static void ReadReport22_2(framework::RunContext& ctx) {
     grid::Grid& detail = ctx.doc.grid(0);
     grid::Grid& sum = ctx.doc.grid(2);
     sum.SetMaxRows(0);
@@ -170,6 +176,8 @@ framework::ReportUnit unit22() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 22;
+    u.caption = QStringLiteral("수가사용");
+    u.group = 2;
     u.run = ReadReport22;
     u.toolbar = {
         {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3},
@@ -179,7 +187,9 @@ framework::ReportUnit unit22() {
     u.views.lastGrid = 2;
     u.views.titles = entries({"일자별 수가사용 현황", "수가별 수가사용 현황", "개인별 수가사용 현황"});
     u.viewTemplates = {{1, QStringLiteral("report22-1")}, {2, QStringLiteral("report22-2")}};
-    u.dialogOptions = {QStringLiteral("--fee-items"), QStringLiteral("--own-fees")};
+    u.dialogOptions = {
+        {QStringLiteral("--fee-items"), QStringLiteral("코드,코드,..."), QStringLiteral("수가사용: 고른 수가")},
+        ownFeesOption()};
     return u;
 }
 

@@ -3,13 +3,12 @@
 
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport23(framework::RunContext& ctx) {
+static void ReadReport23(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
@@ -45,6 +44,8 @@ framework::ReportUnit unit23() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 23;
+    u.caption = QStringLiteral("월별수가사용");
+    u.group = 2;
     u.run = ReadReport23;
     u.toolbar = {{C::ComboY, C::ComboM, C::Mask, C::Combo0, C::Combo3}, {}, {}};
     return u;

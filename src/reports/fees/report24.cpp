@@ -3,13 +3,12 @@
 
 #include "core/table.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport24(framework::RunContext& ctx) {
+static void ReadReport24(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
@@ -41,6 +40,8 @@ framework::ReportUnit unit24() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 24;
+    u.caption = QStringLiteral("약품재고");
+    u.group = 2;
     u.run = ReadReport24;
     u.toolbar = {{C::Combo3}, {}, {}};
     return u;

@@ -2,8 +2,7 @@
 // diseases, medicines) or its routine order sets with their diagnoses, phrases and items.
 
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 namespace reports {
@@ -91,7 +90,7 @@ void routineSets(framework::RunContext& ctx, db::Database& d, grid::Grid& g) {
 
 } // namespace
 
-void ReadReport25(framework::RunContext& ctx) {
+static void ReadReport25(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -132,6 +131,8 @@ framework::ReportUnit unit25() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 25;
+    u.caption = QStringLiteral("선택자료");
+    u.group = 2;
     u.run = ReadReport25;
     // The five views all show grid 0, each with its own template.
     u.views.option = 0;

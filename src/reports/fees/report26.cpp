@@ -16,8 +16,7 @@
 #include "core/platform.h"
 #include "framework/gridactions.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 #include <QDateTime>
@@ -645,7 +644,7 @@ private:
 
 } // namespace
 
-void ReadReport26(framework::RunContext& ctx) {
+static void ReadReport26(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     if (ctx.headlessInputs && ctx.headlessInputs->contains(QStringLiteral("rules"))) {
         const QString m = loadRulesCsv(ctx.headlessInputs->value(QStringLiteral("rules")).toString(), g);
@@ -696,6 +695,8 @@ framework::ReportUnit unit26() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 26;
+    u.caption = QStringLiteral("사용수가변환");
+    u.group = 2;
     u.run = ReadReport26;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3}, {}, {}};
     // The conversion rules are typed into 500 empty rows; the window is titled with the caption.
@@ -704,7 +705,10 @@ framework::ReportUnit unit26() {
     u.editableColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     u.editableNumbers = {3, 4, 6, 9, 10, 12};
     u.sortsByHeader = false;
-    u.dialogOptions = {QStringLiteral("--rules"), QStringLiteral("--yes")};
+    u.dialogOptions = {
+        {QStringLiteral("--rules"), QStringLiteral("파일.csv"), QStringLiteral("사용수가변환: 변환 규칙 (표의 12열)")},
+        {QStringLiteral("--yes"), QString(),
+         QStringLiteral("사용수가변환: 자료를 바꿉니다 (없으면 바뀔 내용만 알립니다)")}};
     return u;
 }
 

@@ -3,13 +3,12 @@
 
 #include "reports/common.h"
 #include "reports/forms/formprint.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/forms/forms.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport11(framework::RunContext& ctx) {
+static void ReadReport11(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -47,6 +46,8 @@ framework::ReportUnit unit11() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 11;
+    u.caption = QStringLiteral("챠트");
+    u.group = 1;
     u.run = ReadReport11;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},
                  {entries({"", "기초검사"}), entries({"", "좌우검사"}), entries({"", "일반검사"})},

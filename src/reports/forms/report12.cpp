@@ -4,13 +4,12 @@
 
 #include "reports/common.h"
 #include "reports/forms/formprint.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/forms/forms.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport12(framework::RunContext& ctx) {
+static void ReadReport12(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -44,6 +43,8 @@ framework::ReportUnit unit12() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 12;
+    u.caption = QStringLiteral("검사결과");
+    u.group = 1;
     u.run = ReadReport12;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {}, {}};
     // The lab result sheets: always the printout, in a fixed layout.

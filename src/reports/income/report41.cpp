@@ -4,8 +4,7 @@
 
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/income/income.h"
 #include "reports/walks.h"
 
 #include <array>
@@ -49,7 +48,7 @@ QString entry(const framework::ComboState& c, int index) {
 
 } // namespace
 
-void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
+static void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     Report41 r{ctx, s, q, ctx.doc.grid(0), ctx.doc.grid(1)};
@@ -149,6 +148,8 @@ framework::ReportUnit unit41() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 41;
+    u.caption = QStringLiteral("진료비수입");
+    u.group = 4;
     // The run command leaves out the records marked tn4 = 1.
     u.run = [](framework::RunContext& ctx) { ReadReport41(ctx, true); };
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},

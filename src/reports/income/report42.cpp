@@ -2,15 +2,14 @@
 // month, inpatient and outpatient, in all and per payer group, with a chart of one column.
 
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/income/income.h"
 #include "reports/walks.h"
 
 namespace reports {
 
 // Grid (1..6) and side (0 inpatient, 5 outpatient) of an insurance class; grid 0 when the class
 // is outside 0..17.
-std::pair<int, int> report42Place(int gb1) {
+static std::pair<int, int> report42Place(int gb1) {
     switch (gb1) {
     case 0:
         return {1, 5};
@@ -47,7 +46,7 @@ std::pair<int, int> report42Place(int gb1) {
     }
 }
 
-void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
+static void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
     const framework::QueryState& q = ctx.query;
     const bool byDay = q.comboM.index > 0;
     const int rows = byDay ? 32 : 13;
@@ -95,7 +94,7 @@ void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
     ctx.doc.showOnlyGrid(std::clamp(q.sel[0].index, 0, 6), 6);
 }
 
-void ChartReport42(framework::ReportDocument& doc, int view, int column) {
+static void ChartReport42(framework::ReportDocument& doc, int view, int column) {
     const grid::Grid& g = doc.grid(view);
     if (column <= 0) column = g.ActiveCol();
     framework::ChartControl c(doc.chart());
@@ -114,6 +113,8 @@ framework::ReportUnit unit42() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 42;
+    u.caption = QStringLiteral("년월간진료비수입");
+    u.group = 4;
     // Report 42 counts the records marked tn4 = 1.
     u.run = [](framework::RunContext& ctx) { ReadReport42(ctx, false); };
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3, C::Combo4},

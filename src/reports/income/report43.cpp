@@ -4,13 +4,12 @@
 #include "core/table.h"
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/income/income.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport43(framework::RunContext& ctx) {
+static void ReadReport43(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -62,6 +61,8 @@ framework::ReportUnit unit43() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 43;
+    u.caption = QStringLiteral("미수금");
+    u.group = 4;
     u.run = ReadReport43;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
     return u;

@@ -2,13 +2,12 @@
 // and the summed fees, one row per yearly database, department and name.
 
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport31(framework::RunContext& ctx) {
+static void ReadReport31(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
@@ -47,6 +46,8 @@ framework::ReportUnit unit31() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 31;
+    u.caption = QStringLiteral("개인별진료");
+    u.group = 3;
     u.run = ReadReport31;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4}, {}, {}};
     u.hiddenColumns = {{0, 10, 10}};

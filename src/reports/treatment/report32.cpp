@@ -3,13 +3,12 @@
 
 #include "core/table.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport32(framework::RunContext& ctx) {
+static void ReadReport32(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& person = ctx.doc.grid(0);
@@ -102,6 +101,8 @@ framework::ReportUnit unit32() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 32;
+    u.caption = QStringLiteral("예방접종");
+    u.group = 3;
     u.run = ReadReport32;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {entries({"개인별", "접종별"})}, {0}};
     u.views.option = 0;

@@ -4,8 +4,7 @@
 #include "core/table.h"
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 #include <map>
@@ -49,7 +48,7 @@ QString sexAndAge(int sex, bool withAge, const QString& today, QVariantList& par
 
 } // namespace
 
-void ReadReport33(framework::RunContext& ctx) {
+static void ReadReport33(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -136,6 +135,8 @@ framework::ReportUnit unit33() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 33;
+    u.caption = QStringLiteral("등록환자");
+    u.group = 3;
     u.run = ReadReport33;
     u.toolbar = {{C::DateS, C::DateE, C::MaskAge, C::Combo3},
                  {entries({"", "남자", "여자"}), entries({"", "진료", "초진"})},

@@ -2,13 +2,12 @@
 // heads of the monthly claim databases into a fixed form of 42 rows.
 
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport34(framework::RunContext& ctx) {
+static void ReadReport34(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     // The form keeps its captions; its value cells start empty on every run.
@@ -59,6 +58,8 @@ framework::ReportUnit unit34() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 34;
+    u.caption = QStringLiteral("항목별진료");
+    u.group = 3;
     u.run = ReadReport34;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3}, {}, {}};
     u.sortsByHeader = false;

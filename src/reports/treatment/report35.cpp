@@ -3,13 +3,12 @@
 #include "core/table.h"
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {
 
-void ReadReport35(framework::RunContext& ctx) {
+static void ReadReport35(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -56,6 +55,8 @@ framework::ReportUnit unit35() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 35;
+    u.caption = QStringLiteral("분만예정");
+    u.group = 3;
     u.run = ReadReport35;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
     return u;

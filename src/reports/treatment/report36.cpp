@@ -4,8 +4,7 @@
 #include "core/table.h"
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/reports.h"
-#include "reports/units.h"
+#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ constexpr int kItems = 22;
 constexpr int kColumns = 27;
 } // namespace
 
-void ReadReport36(framework::RunContext& ctx) {
+static void ReadReport36(framework::RunContext& ctx) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
@@ -89,6 +88,8 @@ framework::ReportUnit unit36() {
     using C = framework::QueryControl;
     framework::ReportUnit u;
     u.id = 36;
+    u.caption = QStringLiteral("분만기록");
+    u.group = 3;
     u.run = ReadReport36;
     u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
     return u;

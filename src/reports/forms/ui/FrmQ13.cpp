@@ -67,11 +67,13 @@ FrmQ13::FrmQ13(DmConditions& c, QWidget* parent)
     const char* q[2] = {"확인", "취소"};
     for (int i = 0; i < 2; ++i) {
         CmdQuery[size_t(i)] = new QPushButton(QString::fromUtf8(q[i]), this);
+        CmdQuery[size_t(i)]->setObjectName(QStringLiteral("CmdQuery%1").arg(i));
         CmdQuery[size_t(i)]->setAutoDefault(false);
         top->addWidget(CmdQuery[size_t(i)]);
     }
     layout->addLayout(top);
     TabQuery = new QTabWidget(this);
+    TabQuery->setObjectName(QStringLiteral("TabQuery"));
     layout->addWidget(TabQuery, 1);
 
     auto page = [this](const char* title) {

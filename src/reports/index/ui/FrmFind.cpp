@@ -1,4 +1,5 @@
 #include "reports/index/ui/FrmFind.h"
+#include "reports/index/ui/attach.h"
 
 #include "core/session.h"
 #include "framework/ui/GridModel.h"
@@ -40,6 +41,7 @@ FrmFind::FrmFind(core::Session& s, const framework::QueryState& q, QWidget* pare
         MaskFind[size_t(i)]->installEventFilter(this);
     }
     TextFind = new QLineEdit(top);
+    TextFind->setObjectName(QStringLiteral("TextFind"));
     TextFind->installEventFilter(this);
     QWidget* boxes[3] = {MaskFind[0], MaskFind[1], TextFind};
     for (int i = 0; i < 3; ++i) {

@@ -43,7 +43,4 @@ private:
     framework::GridModel* model_;
 };
 
-// Makes the report windows' "색인" command show this index.
-void attachPatientIndex();
-
 } // namespace reports
