@@ -7,6 +7,7 @@
 #include "framework/reportdocument.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
+#include "framework/ui/DateField.h"
 #include "framework/ui/QueryBar.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
@@ -389,6 +390,61 @@ TEST_F(Shell, EndDateBeforeStartIsRefused) {
     });
     w->CmdMain_Click(0);
     EXPECT_EQ(w->activeDocument()->grid(0).MaxRows(), 0);
+}
+
+// Dates are typed: over the whole date, with or without separators, or section by section; a
+// date that does not exist is refused with a message and the one before stays.
+TEST_F(Shell, DatesAreTypedIntoTheDateBoxes) {
+    QStringList refused;
+    DateField::setRefusalShower([&](QWidget*, const QString& m) { refused << m; });
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 12, 13);
+    w->queryBar()->sync();
+    auto* field = static_cast<DateField*>(w->queryBar()->control(QueryControl::DateS));
+    QLineEdit* edit = field->edit();
+    struct Case {
+        int cursor; // -1: the whole date selected
+        const char* typed;
+        QDate expected; // invalid: refused, the date before stays
+    };
+    const Case cases[] = {
+        {-1, "2025-01-01", QDate(2025, 1, 1)},
+        {-1, "20251130", QDate(2025, 11, 30)},
+        {-1, "2024.02.29", QDate(2024, 2, 29)},
+        {5, "0315", QDate(2026, 3, 15)},
+        {8, "07", QDate(2026, 12, 7)},
+        {-1, "20250230", QDate()},
+        {-1, "2025-13-01", QDate()},
+        {-1, "2025", QDate()},
+    };
+    for (const Case& c : cases) {
+        w->query().dateS = QDate(2026, 12, 13);
+        w->queryBar()->sync();
+        refused.clear();
+        if (c.cursor < 0)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(c.cursor);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        const bool taken = field->commit();
+        const QDate want = c.expected.isValid() ? c.expected : QDate(2026, 12, 13);
+        EXPECT_EQ(taken, c.expected.isValid()) << c.typed;
+        EXPECT_EQ(w->query().dateS, want) << c.typed << " " << edit->displayText();
+        EXPECT_EQ(edit->displayText(), want.toString(u"yyyy-MM-dd"_qs)) << c.typed;
+        EXPECT_EQ(refused.size(), c.expected.isValid() ? 0 : 1) << c.typed;
+        if (!refused.isEmpty()) {
+            EXPECT_TRUE(refused[0].contains(u"날짜"_qs)) << refused[0];
+        }
+    }
+    // A run does not start over an impossible date typed but not yet taken.
+    edit->selectAll();
+    QTest::keyClicks(edit, u"20260231"_qs);
+    refused.clear();
+    w->CmdMain_Click(0);
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(w->activeDocument()->grid(0).MaxRows(), 0);
+    DateField::setRefusalShower({});
 }
 
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {

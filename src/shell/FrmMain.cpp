@@ -272,6 +272,8 @@ void FrmMain::closeAll() {
 void FrmMain::CmdMain_Click(int index) {
     QToolButton* b = cmd_[size_t(index)];
     if (!b->isEnabled()) return;
+    // A report runs over the dates as typed, or not at all.
+    if (index == 0 && activeReport() && !bar_->commitDates()) return;
     b->setEnabled(false);
     if (framework::ReportCommands* c = activeCommands()) {
         if (index == 0)

@@ -1,7 +1,8 @@
 #include "framework/ui/QueryBar.h"
 
+#include "framework/ui/DateField.h"
+
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -11,10 +12,8 @@ namespace framework {
 QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocument*()> active, QWidget* parent)
     : QWidget(parent), q_(q), bar_(bar), active_(std::move(active)) {
     auto date = [this](QDate* target) {
-        auto* d = new QDateEdit(this);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        connect(d, &QDateEdit::dateChanged, this, [this, target](const QDate& v) {
+        auto* d = new DateField(this);
+        connect(d, &DateField::dateChanged, this, [this, target](const QDate& v) {
             if (!syncing_) *target = v;
         });
         return d;
@@ -65,6 +64,15 @@ bool QueryBar::eventFilter(QObject* o, QEvent* e) {
         QTimer::singleShot(0, edit, [edit, this] { edit->setSelection(0, edit == mask_ ? 14 : 7); });
     }
     return QWidget::eventFilter(o, e);
+}
+
+bool QueryBar::commitDates() {
+    for (DateField* d : {dateS_, dateE_})
+        if (!d->isHidden() && !d->commit()) {
+            d->setFocus();
+            return false;
+        }
+    return true;
 }
 
 void QueryBar::sync() {
