@@ -447,6 +447,35 @@ TEST_F(Shell, DatesAreTypedIntoTheDateBoxes) {
     DateField::setRefusalShower({});
 }
 
+// The first start asks for the clinic folder until one opens, says what is wrong with a folder
+// that does not, and remembers only the folder that opens.
+TEST(FirstStart, AsksAgainAndRemembersOnlyAFolderThatOpens) {
+    QTemporaryDir notClinic;
+    QStringList asked, remembered;
+    QStringList answers{notClinic.path(), testClinic()};
+    auto ask = [&](const QString& why) {
+        asked << why;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+    auto remember = [&](const QString& f) { remembered << f; };
+    EXPECT_EQ(shell::chooseClinicFolder(QString(), ask, remember), testClinic());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].contains(u"setup.mdb 가 없습니다"_qs)) << asked[1];
+    EXPECT_EQ(remembered, QStringList{testClinic()});
+
+    // A remembered folder that opens is taken without asking; one that no longer opens is asked
+    // about, and giving up remembers nothing.
+    asked.clear();
+    remembered.clear();
+    EXPECT_EQ(shell::chooseClinicFolder(testClinic(), ask, remember), testClinic());
+    EXPECT_TRUE(asked.isEmpty());
+    answers = QStringList{notClinic.path()};
+    EXPECT_EQ(shell::chooseClinicFolder(notClinic.path(), ask, remember), QString());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(notClinic.path()))) << asked[0];
+    EXPECT_TRUE(remembered.isEmpty());
+}
+
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {
     w->openReport(u"개인별진료"_qs);
     QApplication::processEvents();
