@@ -5,6 +5,7 @@
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/reportdocument.h"
+#include "framework/runner.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/DateField.h"
@@ -39,6 +40,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -139,6 +141,66 @@ TEST_F(Shell, RunningWindowRefusesToClose) {
     QApplication::processEvents();
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 1);
     r->document()->setRunning(false);
+}
+
+// Closing a window (or all, or the program) while its report runs offers to stop the run and
+// close; the stop button stays meanwhile, and what the user agreed to close closes once the run
+// has stopped.
+TEST_F(Shell, ClosingDuringARunOffersToStopAndClose) {
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+        std::function<bool()> closed;
+    };
+    const std::vector<Case> cases = {
+        {"window", [&] { w->mdiArea()->activeSubWindow()->close(); },
+         [&] { return w->mdiArea()->subWindowList().isEmpty(); }},
+        {"all windows", [&] { w->closeAll(); }, [&] { return w->mdiArea()->subWindowList().isEmpty(); }},
+        {"program", [&] { w->close(); }, [&] { return !w->isVisible(); }},
+    };
+    for (const Case& c : cases) {
+        w->show();
+        FrmReport* r = w->CreateFrmR(u"챠트"_qs);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->beginRun());
+        r->document()->setRunning(true);
+        QString asked;
+        bool stopShown = false;
+        auto answer = [&](const QString& button) {
+            QTimer::singleShot(0, [&, button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                asked = box->text();
+                stopShown = w->stopButton()->isVisible();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == button) b->click();
+            });
+        };
+        answer(u"계속 만들기"_qs);
+        c.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(asked.contains(u"중지하고 닫을까요?"_qs)) << c.what << ": " << asked;
+        EXPECT_TRUE(stopShown) << c.what;
+        EXPECT_FALSE(w->stopRequested()) << c.what;
+        EXPECT_FALSE(c.closed()) << c.what;
+        answer(u"중지하고 닫기"_qs);
+        c.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(w->stopRequested()) << c.what;
+        EXPECT_TRUE(w->stopButton()->isVisible()) << c.what;
+        EXPECT_FALSE(c.closed()) << c.what << ": not before the run has stopped";
+        // The run sees the stop and ends.
+        r->document()->setRunning(false);
+        RunOutcome stopped;
+        stopped.stopped = true;
+        w->endRun(*r, stopped);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(c.closed()) << c.what;
+        EXPECT_FALSE(w->stopButton()->isVisible()) << c.what;
+        w->closeAll();
+    }
 }
 
 TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
@@ -474,6 +536,43 @@ TEST(FirstStart, AsksAgainAndRemembersOnlyAFolderThatOpens) {
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(notClinic.path()))) << asked[0];
     EXPECT_TRUE(remembered.isEmpty());
+}
+
+// The status line: no progress bar while nothing runs, one during a run; the rows a run made
+// counted as the user reads numbers; a window's message goes with the window.
+TEST_F(Shell, StatusLineShowsProgressRowsAndForgetsClosedWindows) {
+    EXPECT_FALSE(w->progressBar()->isVisible());
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2025, 1, 1);
+    w->query().dateE = QDate(2026, 12, 31);
+    w->queryBar()->sync();
+    bool progressShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] { progressShown = progressShown || w->progressBar()->isVisible(); });
+    poll.start(0);
+    w->CmdMain_Click(0);
+    poll.stop();
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(w->progressBar()->isVisible());
+    ReportDocument* doc = w->activeDocument();
+    const int rows = doc->grid(0).MaxRows();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              u"진료비수입: %1행을 만들었습니다."_qs.arg(QLocale(QLocale::Korean).toString(rows)));
+    doc->grid(0).SetMaxRows(379841);
+    EXPECT_TRUE(RunOutcome().statusLine(*doc).contains(u"379,841행"_qs)) << RunOutcome().statusLine(*doc);
+    doc->grid(0).SetMaxRows(rows);
+
+    // Another window's closing leaves the message; its own window's closing takes it away.
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->mdiArea()->activeSubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->statusBar()->currentMessage().isEmpty());
+    w->mdiArea()->activeSubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty()) << w->statusBar()->currentMessage();
 }
 
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {

@@ -72,10 +72,16 @@ public:
     bool beginRun() override;
     void showProgress(int percent) override;
     bool stopRequested() const override { return stopRequested_; }
+    bool stopAndCloseLater(framework::FrmReport& window) override;
     void endRun(framework::FrmReport& window, const framework::RunOutcome& outcome) override;
     void showStatus(const QString& text, int timeoutMs = 0) override;
     printing::PrintHost& printHost() override { return desk_; }
     QWidget* frameWindow() override { return this; }
+
+    // The question asked when a window (or the program) is closed during a run.
+    static QString stopAndCloseQuestion();
+    QProgressBar* progressBar() const { return progress_; }
+    QPushButton* stopButton() const { return stop_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -97,6 +103,14 @@ private:
     bool stopRequested_ = false;
     bool destroying_ = false;
     bool psetProblemShown_ = false;
+    // What is closed once the run stops (the user agreed to stop it for that).
+    QPointer<framework::FrmReport> closeAfterRun_;
+    bool closeAllAfterRun_ = false, closeMainAfterRun_ = false;
+    // The report window that ran the report (or saved) whose message the status line shows.
+    QPointer<QWidget> statusOwner_;
+    QPointer<framework::FrmReport> runWindow_;
+    // Offers to stop the run so as to close; true when the user agreed (the run stops).
+    bool askStopForClose();
     QPointer<QTextBrowser> guide_;
     // The commands of the report window in front; nullptr when there is none.
     framework::ReportCommands* activeCommands() const;
@@ -105,7 +119,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void activated(QMdiSubWindow* w);
-    void reportClosed();
+    void reportClosed(framework::FrmReport* window);
     void setQueryControl(const QString& caption);
 };
 
