@@ -7,9 +7,11 @@
 #include "framework/reportdocument.h"
 #include "framework/runner.h"
 #include "framework/ui/ChartRenderer.h"
-#include "framework/ui/FrmReport.h"
 #include "framework/ui/DateField.h"
+#include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "framework/ui/ReportCommands.h"
+#include "framework/ui/SaveDialog.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
 #include "reports/claims/ui/FrmQ51.h"
@@ -797,6 +799,39 @@ std::vector<reports::FrmDMPrint*> labelWindows() {
 }
 
 } // namespace
+
+// Save dialogs open in the user's documents folder (never the clinic's folder), then in the
+// folder saved to last; the notice after a save names the file.
+TEST_F(Shell, SaveDialogsOpenInDocumentsThenTheLastFolder) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    const QString first = framework::saveFolder();
+    EXPECT_FALSE(QDir(first).absolutePath().startsWith(QDir(s.AppPath()).absolutePath())) << first;
+    QTemporaryDir elsewhere;
+    QStringList openedIn;
+    QString saveAs = QDir(elsewhere.path()).filePath(u"3월 수입.xlsx"_qs);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            openedIn << files->directory().absolutePath();
+            if (auto* name = files->findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(saveAs);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+    });
+    timer.start(50);
+    w->activeReport()->commands()->saveExcel();
+    EXPECT_TRUE(QFile::exists(saveAs));
+    EXPECT_TRUE(w->statusBar()->currentMessage().contains(u"3월 수입.xlsx"_qs)) << w->statusBar()->currentMessage();
+    saveAs = QDir(elsewhere.path()).filePath(u"다시.xlsx"_qs);
+    w->activeReport()->commands()->saveExcel();
+    ASSERT_EQ(openedIn.size(), 2);
+    EXPECT_EQ(openedIn[0], QDir(first).absolutePath());
+    EXPECT_EQ(openedIn[1], QDir(elsewhere.path()).absolutePath());
+}
 
 // The label window: one for the print and the preview command alike, opened on an empty list
 // without a word, captioned in Korean, and "출력완료" only when the labels went somewhere.

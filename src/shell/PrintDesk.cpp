@@ -6,6 +6,7 @@
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
+#include "framework/ui/SaveDialog.h"
 #include "printing/gridprint.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
@@ -32,15 +33,14 @@ PrintDesk::~PrintDesk() = default;
 
 bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
     bool noPrinter = false;
-    const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, s_.AppPath(), title, write, &noPrinter);
-    if (out.done) window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, title, write, &noPrinter);
+    if (out.done) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
     return noPrinter;
 }
 
 bool PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs) {
-    const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs, s_.AppPath());
-    if (!out.savedFile.isEmpty())
-        window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs);
+    if (!out.savedFile.isEmpty()) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
     return out.done;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/ReportFrame.h"
+#include "framework/ui/SaveDialog.h"
 #include "framework/xlsxexport.h"
 #include "printing/printjobs.h"
 
@@ -137,7 +138,7 @@ void ReportCommands::saved(const QString& file, const QString& problem) {
     if (!problem.isEmpty())
         QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), problem);
     else
-        frame_.showStatus(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+        frame_.showStatus(savedNotice(file), 30000);
 }
 
 void ReportCommands::saveChart() {
@@ -146,9 +147,9 @@ void ReportCommands::saveChart() {
         return;
     }
     const ChartData chart = chartToPrint();
-    const QString file =
-        QFileDialog::getSaveFileName(frame_.frameWindow(), QStringLiteral("그래프 저장"),
-                                     QDir(frame_.session().AppPath()).filePath(doc().title() + QStringLiteral(".png")),
+    QString name = doc().title();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("그래프 저장"), name + QStringLiteral(".png"),
                                      QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return;
     saved(file, ChartRenderer::save(chart, file));
@@ -163,10 +164,8 @@ void ReportCommands::saveExcel() {
         }
         QString name = doc().title();
         name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-        const QString file =
-            QFileDialog::getSaveFileName(frame_.frameWindow(), QStringLiteral("엑셀로 저장"),
-                                         QDir(frame_.session().AppPath()).filePath(name + QStringLiteral(".xlsx")),
-                                         QStringLiteral("Excel 파일 (*.xlsx)"));
+        const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("엑셀로 저장"),
+                                         name + QStringLiteral(".xlsx"), QStringLiteral("Excel 파일 (*.xlsx)"));
         if (file.isEmpty()) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString m = exportXlsx(doc().grid(shown), file, doc().title());

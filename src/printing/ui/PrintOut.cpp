@@ -1,14 +1,15 @@
 #include "printing/ui/PrintOut.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include "framework/ui/SaveDialog.h"
+
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace printing {
 
-PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& folder, const QString& title,
+PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& title,
                               const std::function<QString(const QString&)>& write, bool* noPrinter) {
     PrintOutcome out;
     *noPrinter = QPrinterInfo::availablePrinters().isEmpty();
@@ -16,9 +17,10 @@ PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& folder, const QStr
     QMessageBox::information(
         parent, QStringLiteral("확인"),
         QStringLiteral("이 컴퓨터에 설치된 프린터가 없습니다. 인쇄할 내용을 PDF 파일로 저장합니다."));
-    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("PDF 파일로 저장"),
-                                                      QDir(folder).filePath(title + QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF 파일 (*.pdf)"));
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = framework::askSaveFile(parent, QStringLiteral("PDF 파일로 저장"),
+                                                name + QStringLiteral(".pdf"), QStringLiteral("PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return out;
     const QString m = write(file);
     if (!m.isEmpty()) {
@@ -30,11 +32,11 @@ PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& folder, const QStr
     return out;
 }
 
-PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs, const QString& folder) {
+PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs) {
     if (jobs.empty()) return {};
     bool noPrinter = false;
     const PrintOutcome saved = saveAsPdfInstead(
-        parent, folder, jobs.front().title,
+        parent, jobs.front().title,
         [&](const QString& file) {
             std::vector<std::pair<const grid::Grid*, PrintProps>> pages;
             for (const PrintJob& j : jobs)

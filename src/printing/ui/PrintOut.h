@@ -19,14 +19,14 @@ struct PrintOutcome {
     QString savedFile; // the PDF file written instead of printing
 };
 
-// Without a printer installed: says so, asks for a PDF file (offered in `folder`, named after
-// `title`) and writes it with `write` (a Korean message when it failed, which is shown).
+// Without a printer installed: says so, asks for a PDF file (named after `title`, offered where
+// the save dialogs open) and writes it with `write` (a Korean message when it failed, which is shown).
 // `noPrinter` tells whether this path was taken; with a printer nothing happens.
-PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& folder, const QString& title,
+PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& title,
                               const std::function<QString(const QString&)>& write, bool* noPrinter);
 
 // Prints the jobs on `printer`, each a job of its own; without a printer, offers a PDF file for
 // them instead.
-PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs, const QString& folder);
+PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs);
 
 } // namespace printing
