@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -575,6 +577,61 @@ TEST_F(Shell, StatusLineShowsProgressRowsAndForgetsClosedWindows) {
     w->mdiArea()->activeSubWindow()->close();
     QApplication::processEvents();
     EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty()) << w->statusBar()->currentMessage();
+}
+
+// The "창" menu lists the open windows and brings the one chosen forward; "계단식 배열" leaves
+// every window's title bar on screen however many are open.
+TEST_F(Shell, WindowMenuListsWindowsAndCascadeKeepsTitleBarsOnScreen) {
+    w->resize(900, 640);
+    QApplication::processEvents();
+    QStringList captions;
+    for (const ReportGroup& g : reportGroups())
+        for (const ReportUnit* u : unitsOfGroup(g.number))
+            captions << u->caption;
+    ASSERT_GE(captions.size(), 12);
+    captions = captions.mid(0, 12);
+    for (const QString& c : captions)
+        w->openReport(c);
+    QApplication::processEvents();
+
+    QMenu* menu = w->windowMenu();
+    Q_EMIT menu->aboutToShow();
+    QStringList listed;
+    QAction* first = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (!a->isCheckable()) continue;
+        listed << a->text();
+        if (a->text().endsWith(u' ' + captions[0])) first = a;
+        EXPECT_EQ(a->isChecked(), a->text().endsWith(u' ' + captions.last())) << a->text();
+    }
+    EXPECT_EQ(listed.size(), captions.size()) << listed.join(u", ");
+    EXPECT_EQ(listed.value(0), u"&1 "_qs + captions[0]);
+    ASSERT_NE(first, nullptr);
+    first->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w->activeDocument()->caption(), captions[0]);
+    // Opened again, the list is the same windows, not twice.
+    Q_EMIT menu->aboutToShow();
+    int items = 0;
+    for (QAction* a : menu->actions())
+        items += a->isCheckable();
+    EXPECT_EQ(items, captions.size());
+
+    QAction* cascade = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == u"계단식 배열(&C)"_qs) cascade = a;
+    ASSERT_NE(cascade, nullptr);
+    cascade->trigger();
+    QApplication::processEvents();
+    const QRect area = w->mdiArea()->viewport()->rect();
+    for (QMdiSubWindow* sub : w->mdiArea()->subWindowList()) {
+        const QRect g = sub->geometry();
+        EXPECT_GE(g.top(), 0) << sub->windowTitle();
+        EXPECT_LE(g.top() + 20, area.bottom()) << sub->windowTitle();
+        EXPECT_GE(g.left(), 0) << sub->windowTitle();
+        EXPECT_LE(g.left() + 100, area.right()) << sub->windowTitle();
+        EXPECT_GE(g.width(), area.width() / 2) << sub->windowTitle();
+    }
 }
 
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {

@@ -197,11 +197,39 @@ void FrmMain::buildMenus() {
     win->addSeparator();
     win->addAction(QStringLiteral("수평 바둑판식 배열(&H)"), mdi_, &ReportArea::tileHorizontally);
     win->addAction(QStringLiteral("수직 바둑판식 배열(&V)"), mdi_, &ReportArea::tileVertically);
-    win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &QMdiArea::cascadeSubWindows);
+    win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &ReportArea::cascade);
     win->addAction(QStringLiteral("아이콘 정렬(&A)"), mdi_, &ReportArea::arrangeIcons);
+    // The open windows, numbered, the one in front checked: a click brings one forward.
+    windowMenu_ = win;
+    connect(win, &QMenu::aboutToShow, this, &FrmMain::fillWindowMenu);
     // Room for the longest item: Korean text measured with fallback fonts comes out short.
     for (QMenu* m : {file, view, win})
         m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
+}
+
+void FrmMain::fillWindowMenu() {
+    for (QAction* a : windowList_)
+        delete a;
+    windowList_.clear();
+    const auto windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    windowList_ << windowMenu_->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                    : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+        QAction* a = windowMenu_->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> target = w;
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            mdi_->setActiveSubWindow(target);
+        });
+        windowList_ << a;
+    }
 }
 
 FrmReport* FrmMain::activeReport() const {

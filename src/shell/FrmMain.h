@@ -19,6 +19,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMdiSubWindow;
 class QProgressBar;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
     QToolButton* graphButton() const { return rib_; }
     QToolBox* listBar() const { return list_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // The "창" menu (its list of open windows is filled as it opens).
+    QMenu* windowMenu() const { return windowMenu_; }
 
     // A click on a list-bar item: focus its window or open one.
     void openReport(const QString& caption);
@@ -117,6 +120,9 @@ private:
     void showPsetProblem(const QString& message);
 
     void buildMenus();
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowList_; // the open windows' items of the "창" menu
+    void fillWindowMenu();
     void buildToolbar();
     void activated(QMdiSubWindow* w);
     void reportClosed(framework::FrmReport* window);
