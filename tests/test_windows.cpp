@@ -38,9 +38,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -632,6 +632,38 @@ TEST_F(Shell, WindowMenuListsWindowsAndCascadeKeepsTitleBarsOnScreen) {
         EXPECT_LE(g.left() + 100, area.right()) << sub->windowTitle();
         EXPECT_GE(g.width(), area.width() / 2) << sub->windowTitle();
     }
+}
+
+// Small texts: every menu item shows whole; "프린터설정" chooses a printer and prints nothing,
+// so its dialog has no "인쇄" button.
+TEST_F(Shell, MenuTextsShowWholeAndPrinterSetupDoesNotSayPrint) {
+    for (QMenu* menu : w->menuBar()->findChildren<QMenu*>()) {
+        menu->ensurePolished();
+        menu->adjustSize();
+        const QFontMetrics fm(menu->font());
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            QString text = a->text();
+            text.remove(u'&');
+            EXPECT_GE(menu->actionGeometry(a).width(), fm.horizontalAdvance(text) + 20) << text;
+        }
+    }
+    QAction* setup = nullptr;
+    for (QAction* a : w->menuBar()->actions().first()->menu()->actions())
+        if (a->text() == u"프린터설정"_qs) setup = a;
+    ASSERT_NE(setup, nullptr);
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisible()) buttons << b->text();
+            d->close();
+        }
+    });
+    setup->trigger();
+    EXPECT_FALSE(buttons.isEmpty());
+    for (const QString& b : buttons)
+        EXPECT_FALSE(b.contains(u"인쇄"_qs) || b.contains(u"Print"_qs)) << b;
 }
 
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {

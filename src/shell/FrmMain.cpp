@@ -203,7 +203,7 @@ void FrmMain::buildMenus() {
     windowMenu_ = win;
     connect(win, &QMenu::aboutToShow, this, &FrmMain::fillWindowMenu);
     // Room for the longest item: Korean text measured with fallback fonts comes out short.
-    for (QMenu* m : {file, view, win})
+    for (QMenu* m : {file, view, win, help})
         m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
 }
 

@@ -11,6 +11,7 @@
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace shell {
@@ -105,6 +107,9 @@ void PrintDesk::printerSetup() {
     QPrintDialog dialog(printer_.get(), &window_);
     dialog.setWindowTitle(QStringLiteral("프린터설정"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // It chooses the printer and its paper, it prints nothing: its button says so.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("확인"));
     dialog.exec();
 }
 
