@@ -666,6 +666,41 @@ TEST_F(Shell, MenuTextsShowWholeAndPrinterSetupDoesNotSayPrint) {
         EXPECT_FALSE(b.contains(u"인쇄"_qs) || b.contains(u"Print"_qs)) << b;
 }
 
+// Every condition of every report is named: an empty box shows its short name, every list has
+// a tooltip, and every option says what it does.
+TEST_F(Shell, EveryConditionIsNamed) {
+    for (const ReportGroup& g : reportGroups()) {
+        for (const ReportUnit* u : unitsOfGroup(g.number)) {
+            w->openReport(u->caption);
+            QApplication::processEvents();
+            for (int c = 0; c < QueryControlCount; ++c) {
+                QWidget* box = w->queryBar()->control(QueryControl(c));
+                if (!shown(QueryControl(c))) continue;
+                EXPECT_FALSE(box->toolTip().isEmpty()) << u->caption << " " << c;
+                auto* list = qobject_cast<QComboBox*>(box);
+                if (!list) continue;
+                for (int e = 0; e < list->count(); ++e) {
+                    if (list->itemText(e).isEmpty()) {
+                        EXPECT_FALSE(list->property("emptyText").toString().isEmpty()) << u->caption << " " << c;
+                    }
+                    if (c >= int(QueryControl::Sel0)) {
+                        EXPECT_FALSE(list->itemData(e, Qt::ToolTipRole).toString().isEmpty())
+                            << u->caption << " " << c << " " << list->itemText(e);
+                    }
+                }
+            }
+            w->closeAll();
+        }
+    }
+    // Report 22's marks say what they count.
+    w->openReport(u"수가사용"_qs);
+    QApplication::processEvents();
+    auto* marks = static_cast<QComboBox*>(w->queryBar()->control(QueryControl::Sel1));
+    EXPECT_TRUE(marks->toolTip().startsWith(u"표시구분"_qs)) << marks->toolTip();
+    EXPECT_TRUE(marks->itemData(1, Qt::ToolTipRole).toString().contains(u"'+'"_qs));
+    EXPECT_EQ(static_cast<QLineEdit*>(w->queryBar()->control(QueryControl::Mask))->placeholderText(), u"챠트번호"_qs);
+}
+
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {
     w->openReport(u"개인별진료"_qs);
     QApplication::processEvents();

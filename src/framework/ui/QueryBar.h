@@ -41,6 +41,9 @@ private:
     std::array<QWidget*, QueryControlCount> widgets_{};
     bool syncing_ = false;
     ComboState& stateOf(QComboBox* box);
+    // Names every condition in the report's words: short names in empty boxes, tooltips that say
+    // what each choice does.
+    void labelConditions();
 };
 
 } // namespace framework
