@@ -243,6 +243,47 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_TRUE(picker.picked.isEmpty());
 }
 
+// The fee-usage dialog lists a category's fee items on a single click, and opens with the items
+// confirmed last; cancelling it keeps them for the next time.
+TEST_F(Shell, FeeUsageDialogListsOnAClickAndRemembersThePick) {
+    {
+        reports::FeePicker picker(s);
+        reports::FrmQ22 d(s, picker);
+        d.show();
+        QApplication::processEvents();
+        QListWidget* categories = d.ListQuery[0];
+        categories->scrollToItem(categories->item(12)); // "12.내복약"
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                          categories->visualItemRect(categories->item(12)).center());
+        EXPECT_EQ(d.ListQuery[1]->count(), 3);
+    }
+    w->openReport(u"수가사용"_qs);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ22*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->TextFind[0]->setText(u"ab12"_qs);
+        d->FindFromMediSingle();
+        d->CmdFind[2]->click();
+        d->CmdQuery[0]->click();
+    });
+    w->CmdMain_Click(0);
+    QStringList shown;
+    for (int run = 0; run < 2; ++run) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<reports::FrmQ22*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            for (int i = 0; i < d->ListQuery[2]->count(); ++i)
+                shown << d->ListQuery[2]->item(i)->text();
+            d->CmdQuery[1]->click();
+        });
+        w->CmdMain_Click(0);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(reports::pickedKey(shown[0]), u"AB12"_qs);
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
 TEST_F(Shell, PreviewPagingButtons) {
     w->openReport(u"개인별진료"_qs);
     QApplication::processEvents();
@@ -840,7 +881,7 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->TabQuery->currentIndex(), 5); // opens on "병명"
+        EXPECT_EQ(d->TabQuery->currentIndex(), 0); // opens on its first tab, "지역"
         EXPECT_EQ(d->MaskArea->text(), u"000-000~999-999"_qs);
         // A code looked up, then the code box entered again: the name is gone and "추가" adds nothing.
         d->TabQuery->setCurrentIndex(5);
@@ -852,6 +893,7 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
         EXPECT_TRUE(d->TextDis[1]->text().isEmpty());
         d->add(reports::DmConditions::DiseaseList);
         EXPECT_EQ(d->ListDis->count(), 0);
+        d->MaskBirth[0]->setText(u"03-01~03-31"_qs);
         d->TabQuery->setCurrentIndex(0);
         d->CmdQuery[0]->click();
     });
@@ -860,6 +902,18 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     framework::ReportDocument* doc = w->activeDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_GT(doc->grid(0).MaxRows(), 5);
+    // Opened again, the dialog shows the choices confirmed last; cancelling keeps the list.
+    const int rows = doc->grid(0).MaxRows();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->TabQuery->currentIndex(), 0);
+        EXPECT_EQ(d->MaskBirth[0]->text(), u"03-01~03-31"_qs);
+        d->CmdQuery[1]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->grid(0).MaxRows(), rows);
 
     choose(w->queryBar()->control(QueryControl::Sel0), 1); // "DM형식"
     auto labelWindow = [] {
@@ -1078,6 +1132,31 @@ TEST_F(Shell, RegisteredFeeDialogTicks) {
     EXPECT_EQ(d.condition(0), QString());
     f.CheckQuery->setChecked(false);
     EXPECT_FALSE(d.ownFees);
+}
+
+// The registered-fee dialog of report 21 opens with the lines ticked when it was confirmed last.
+TEST_F(Shell, RegisteredFeeDialogRemembersItsTicks) {
+    w->openReport(u"등록수가"_qs);
+    QApplication::processEvents();
+    std::vector<Qt::CheckState> seen;
+    auto answer = [&](bool tick, bool confirm) {
+        QTimer::singleShot(0, [&, tick, confirm] {
+            auto* f = qobject_cast<reports::FrmQ21*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            seen.push_back(f->ListQuery[0]->item(13)->checkState());
+            if (tick) f->ListQuery[0]->item(13)->setCheckState(Qt::Checked); // "12.내복약"
+            f->CmdQuery[confirm ? 0 : 1]->click();
+        });
+        w->CmdMain_Click(0);
+        QApplication::processEvents();
+    };
+    answer(true, true);
+    answer(false, false);
+    answer(false, false);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Qt::Unchecked);
+    EXPECT_EQ(seen[1], Qt::Checked);
+    EXPECT_EQ(seen[2], Qt::Checked);
 }
 
 // "색인": nothing without a report window; with one, the chosen patient goes into the toolbar
