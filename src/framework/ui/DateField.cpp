@@ -37,6 +37,9 @@ DateField::DateField(QWidget* parent) : QWidget(parent) {
     row->addWidget(edit_, 1);
     drop_ = new QToolButton(this);
     drop_->setArrowType(Qt::DownArrow);
+    // Narrow, so that the whole date shows in the toolbar's width.
+    drop_->setFixedWidth(16);
+    edit_->setTextMargins(0, 0, 0, 0);
     drop_->setFocusPolicy(Qt::NoFocus);
     drop_->setToolTip(QStringLiteral("달력에서 고르기"));
     connect(drop_, &QToolButton::clicked, this, &DateField::openCalendar);
