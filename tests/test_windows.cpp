@@ -806,6 +806,17 @@ TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
     });
     EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
     EXPECT_EQ(request.chosen, QList<int>{0});
+    // Offered again, the file chosen last is chosen already.
+    bool preselected = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<reports::FrmQ51*>(QApplication::activeModalWidget())) {
+            preselected = d->ListQuery->item(0)->isSelected();
+            d->CmdQuery[0]->click();
+        }
+    });
+    EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
+    EXPECT_TRUE(preselected);
+    EXPECT_EQ(request.chosen, QList<int>{0});
 }
 
 TEST_F(Shell, ChartBelongsToItsWindowAndPreviews) {
