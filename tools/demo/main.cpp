@@ -167,10 +167,11 @@ QString d8(int y, int m, int d) {
 const std::vector<QString> kSurnames = {u"김"_qs, u"이"_qs, u"박"_qs, u"최"_qs, u"정"_qs, u"강"_qs, u"조"_qs,
                                         u"윤"_qs, u"장"_qs, u"임"_qs, u"한"_qs, u"오"_qs, u"서"_qs, u"신"_qs,
                                         u"권"_qs, u"황"_qs, u"안"_qs, u"송"_qs, u"류"_qs, u"홍"_qs};
-const std::vector<QString> kGiven = {u"민준"_qs, u"서연"_qs, u"도윤"_qs, u"지우"_qs, u"하준"_qs, u"서윤"_qs,
-                                     u"예준"_qs, u"하은"_qs, u"시우"_qs, u"지민"_qs, u"영수"_qs, u"순자"_qs,
-                                     u"영희"_qs, u"철수"_qs, u"미경"_qs, u"정호"_qs, u"수빈"_qs, u"은지"_qs,
-                                     u"현우"_qs, u"지훈"_qs, u"말순"_qs, u"복동"_qs};
+// Given names by sex (a name goes with the sex digit of its registration number).
+const std::vector<QString> kGivenMale = {u"민준"_qs, u"도윤"_qs, u"하준"_qs, u"예준"_qs, u"시우"_qs, u"영수"_qs,
+                                         u"철수"_qs, u"정호"_qs, u"현우"_qs, u"지훈"_qs, u"복동"_qs};
+const std::vector<QString> kGivenFemale = {u"서연"_qs, u"지우"_qs, u"서윤"_qs, u"하은"_qs, u"지민"_qs, u"순자"_qs,
+                                           u"영희"_qs, u"미경"_qs, u"수빈"_qs, u"은지"_qs, u"말순"_qs};
 const std::vector<QString> kStreets = {u"서울특별시 강남구 테헤란로"_qs,     u"서울특별시 송파구 올림픽로"_qs,
                                        u"경기도 성남시 분당구 판교로"_qs,    u"인천광역시 남동구 인주대로"_qs,
                                        u"부산광역시 해운대구 센텀중앙로"_qs, u"대구광역시 수성구 달구벌대로"_qs};
@@ -227,7 +228,9 @@ const std::vector<Insurer> kInsurers = {
 
 struct Patient {
     QString code, name, id, tel, post, addr1, addr2, guardian, insurer;
-    int dept, room;
+    int dept = 0, room = 0;
+    int birthYear = 0;
+    bool female = false;
 };
 
 struct Params {
@@ -245,25 +248,39 @@ struct DataSet {
     int deptCount;
 };
 
-QString residentNumber(Rng& r, int* birthYear) {
-    // century digit: mostly 1-4, some of the 1800s (9, 0) and foreigners (5-8)
-    static const std::vector<int> digits = {1, 2, 1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 9, 0, 5, 6};
-    const int c = r.pick(digits);
-    int year;
-    if (c == 9 || c == 0)
-        year = 1890 + r.range(0, 9);
-    else if (c == 3 || c == 4 || c == 7 || c == 8)
-        year = 2000 + r.range(0, 24);
-    else
-        year = 1930 + r.range(0, 69);
-    if (birthYear) *birthYear = year;
+// A registration number of a patient of the department: six birth-date digits, the sex-and-
+// century digit (1/2 born 1900-1999, 3/4 from 2000, 5-8 the same for foreign residents) and six
+// more. Ages fit the department: children at the paediatrician, women of child-bearing age and
+// some older women at the obstetrician, adults of every age at the internist. About three in a
+// hundred are foreign residents; nobody is born before 1900 (digits 9 and 0).
+struct Birth {
+    QString id;
+    int year = 0;
+    bool female = false;
+};
+Birth residentNumber(Rng& r, int dept) {
+    Birth b;
+    if (dept == 2) {
+        b.year = r.range(2010, 2024);
+        b.female = r.chance(50);
+    } else if (dept == 3) {
+        b.year = r.chance(80) ? r.range(1981, 2004) : r.range(1950, 1980);
+        b.female = true;
+    } else {
+        // adults, half of them past sixty
+        b.year = r.chance(50) ? r.range(1935, 1965) : r.range(1966, 2005);
+        b.female = r.chance(55);
+    }
+    const bool foreign = r.chance(3);
+    const int c = (b.year >= 2000 ? 3 : 1) + (b.female ? 1 : 0) + (foreign ? 4 : 0);
     const int m = r.range(1, 12), d = r.range(1, 28);
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(year % 100, 2, 10, QChar(u'0'))
-        .arg(m, 2, 10, QChar(u'0'))
-        .arg(d, 2, 10, QChar(u'0'))
-        .arg(c)
-        .arg(r.range(0, 999999), 6, 10, QChar(u'0'));
+    b.id = QStringLiteral("%1%2%3%4%5")
+               .arg(b.year % 100, 2, 10, QChar(u'0'))
+               .arg(m, 2, 10, QChar(u'0'))
+               .arg(d, 2, 10, QChar(u'0'))
+               .arg(c)
+               .arg(r.range(0, 999999), 6, 10, QChar(u'0'));
+    return b;
 }
 
 void writeSetup(const Params& p, int k, const QString& name, const QMap<int, QString>& values) {
@@ -477,18 +494,22 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         for (int k = 0; k < patientCount; ++k) {
             Patient pt;
             pt.code = QStringLiteral("%1").arg((ds.depts[0] == 3 ? 500000 : 100000) + k + 1, 6, 10, QChar(u'0'));
-            pt.name = rng.pick(kSurnames) + rng.pick(kGiven);
-            pt.id = residentNumber(rng, nullptr);
+            pt.dept = ds.depts[k % ds.deptCount];
+            const Birth birth = residentNumber(rng, pt.dept);
+            pt.id = birth.id;
+            pt.birthYear = birth.year;
+            pt.female = birth.female;
+            pt.name = rng.pick(kSurnames) + rng.pick(birth.female ? kGivenFemale : kGivenMale);
             pt.tel = QStringLiteral("010-%1-%2").arg(rng.range(1000, 9999)).arg(rng.range(1000, 9999));
             pt.post = rng.pick(kPosts);
             pt.addr1 = rng.pick(kStreets) + QStringLiteral(" %1").arg(rng.range(1, 400));
             pt.addr2 = QStringLiteral("%1동 %2호").arg(rng.range(101, 120)).arg(rng.range(101, 1504));
-            pt.guardian = rng.pick(kSurnames) + rng.pick(kGiven);
+            pt.guardian = rng.pick(kSurnames) + rng.pick(rng.chance(50) ? kGivenFemale : kGivenMale);
             pt.insurer = rng.pick(kInsurers).code;
-            pt.dept = ds.depts[k % ds.deptCount];
             pt.room = rng.range(0, 6);
             ds.patients.push_back(pt);
-            const int ry = rng.range(2015, 2026), rm = rng.range(1, 12), rd = rng.range(1, 28);
+            // registered in the clinic's years, not before the patient was born
+            const int ry = rng.range(std::max(2015, pt.birthYear), 2026), rm = rng.range(1, 12), rd = rng.range(1, 28);
             t.insert({pt.code, pt.name, d8(ry, rm, rd), pt.id, pt.guardian, pt.id.left(6), pt.insurer, pt.guardian,
                       QStringLiteral("%1").arg(rng.range(10000000, 99999999)), pt.tel, pt.post, pt.addr1, pt.addr2,
                       qint64(pt.dept), qint64(pt.room)});
