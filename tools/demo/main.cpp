@@ -190,28 +190,42 @@ const std::vector<Disease> kDiseases = {
     {u"O80.0"_qs, u"두정위 자연분만"_qs},     {u"Z23.5"_qs, u"파상풍 예방접종"_qs},
 };
 
+// A fee item of the master: Korean name (nmk5), English name (nme5, the name the order lists
+// show), price, its classes br1 (항목분류), br3 (일반분류), br4 (추가분류), br5 (마약분류), the
+// claim item its amounts are claimed under (2 진찰료, 6 투약료(약품), 7 주사료(행위), 8 주사료(약품),
+// 10 처치및수술료, 11 검사료, 12 영상진단료, 15 재활및물리치료료, 16 정신요법료, 21 초음파진단료) and
+// whether insurance covers it (급여) or the patient pays it all (비급여).
 struct Fee {
-    QString code, name, nameK;
-    int price;
-    int br1, br5;
+    QString code, nameK, nameE;
+    int price = 0;
+    int br1 = 0, br3 = 0, br4 = 1, br5 = 0;
+    int claimItem = 2;
+    bool covered = true;
 };
 const std::vector<Fee> kFees = {
-    {u"AA154"_qs, u"초진진찰료"_qs, u"초진진찰료"_qs, 17610, 1, 0},
-    {u"AA254"_qs, u"재진진찰료"_qs, u"재진진찰료"_qs, 12590, 1, 0},
-    {u"B1010"_qs, u"일반혈액검사"_qs, u"CBC"_qs, 3600, 31, 0},
-    {u"C3711"_qs, u"혈당검사"_qs, u"Glucose"_qs, 1200, 31, 0},
-    {u"HA010"_qs, u"흉부촬영"_qs, u"Chest PA"_qs, 9800, 33, 0},
-    {u"KK010"_qs, u"근육주사"_qs, u"IM"_qs, 1400, 16, 0},
-    {u"KK020"_qs, u"정맥주사"_qs, u"IV"_qs, 2100, 17, 0},
-    {u"MM010"_qs, u"물리치료(표층열)"_qs, u"Hot pack"_qs, 1100, 24, 0},
-    {u"NP100"_qs, u"정신요법"_qs, u"Psychotherapy"_qs, 15400, 25, 0},
-    {u"641900"_qs, u"타이레놀정500mg"_qs, u"Tylenol 500"_qs, 50, 12, 0},
-    {u"642100"_qs, u"아목시실린캡슐"_qs, u"Amoxicillin"_qs, 120, 12, 0},
-    {u"655500"_qs, u"졸피뎀정"_qs, u"Zolpidem"_qs, 300, 12, 2},
-    {u"658800"_qs, u"염산페치딘주"_qs, u"Pethidine"_qs, 900, 16, 1},
-    {u"ab12"_qs, u"연고(소)"_qs, u"Ointment"_qs, 800, 13, 0},
-    {u"X0010"_qs, u"예방접종(인플루엔자)"_qs, u"Flu vaccine"_qs, 25000, 0, 0},
+    {u"AA154"_qs, u"초진진찰료"_qs, u"Initial consultation"_qs, 17610, 1, 1, 1, 0, 2, true},
+    {u"AA254"_qs, u"재진진찰료"_qs, u"Follow-up consultation"_qs, 12590, 1, 1, 1, 0, 2, true},
+    {u"B1010"_qs, u"일반혈액검사"_qs, u"CBC"_qs, 3600, 31, 14, 1, 0, 11, true},
+    {u"C3711"_qs, u"혈당검사"_qs, u"Glucose"_qs, 1200, 31, 14, 1, 0, 11, true},
+    {u"HA010"_qs, u"흉부촬영"_qs, u"Chest PA"_qs, 9800, 33, 15, 1, 0, 12, true},
+    {u"KK010"_qs, u"근육주사"_qs, u"IM injection"_qs, 1400, 16, 5, 1, 0, 7, true},
+    {u"KK020"_qs, u"정맥주사"_qs, u"IV injection"_qs, 2100, 17, 5, 1, 0, 7, true},
+    {u"MM010"_qs, u"물리치료(표층열)"_qs, u"Hot pack"_qs, 1100, 24, 7, 1, 0, 15, true},
+    {u"NP100"_qs, u"정신요법"_qs, u"Psychotherapy"_qs, 15400, 25, 29, 1, 0, 16, true},
+    {u"M0111"_qs, u"단순처치"_qs, u"Simple dressing"_qs, 1620, 26, 9, 1, 0, 10, true},
+    {u"641900"_qs, u"타이레놀정500mg"_qs, u"Tylenol 500mg"_qs, 50, 12, 3, 3, 0, 6, true},
+    {u"642100"_qs, u"아목시실린캡슐"_qs, u"Amoxicillin cap"_qs, 120, 12, 3, 4, 0, 6, true},
+    {u"655500"_qs, u"졸피뎀정"_qs, u"Zolpidem 10mg"_qs, 300, 12, 3, 4, 2, 6, true},
+    {u"658800"_qs, u"염산페치딘주"_qs, u"Pethidine inj"_qs, 900, 16, 5, 3, 1, 8, true},
+    {u"ab12"_qs, u"연고(소)"_qs, u"Ointment"_qs, 800, 13, 4, 3, 0, 6, true},
+    {u"EB441"_qs, u"상복부초음파"_qs, u"Upper abdominal US"_qs, 60000, 31, 27, 1, 0, 21, false},
+    {u"X0010"_qs, u"예방접종(인플루엔자)"_qs, u"Influenza vaccine"_qs, 25000, 21, 5, 1, 0, 8, false},
 };
+const Fee& fee(const QString& code) {
+    for (const Fee& f : kFees)
+        if (f.code == code) return f;
+    die(QStringLiteral("수가 없음: ") + code);
+}
 
 struct Insurer {
     QString code, name;
@@ -324,8 +338,8 @@ void writeMasters(const QString& dir) {
         for (const Fee& f : kFees) {
             auto r = t.row();
             r.set(QStringLiteral("code"), f.code)
-                .set(QStringLiteral("nme5"), f.name)
-                .set(QStringLiteral("nmk5"), f.nameK)
+                .set(QStringLiteral("nme5"), f.nameK)
+                .set(QStringLiteral("nmk5"), f.nameE)
                 .set(QStringLiteral("ycode5"), f.code.left(4))
                 .set(QStringLiteral("unit"), QStringLiteral("회"))
                 .set(QStringLiteral("jk5"), QStringLiteral("20240101"))
@@ -336,8 +350,8 @@ void writeMasters(const QString& dir) {
                 .set(QStringLiteral("price55"), 0.0)
                 .set(QStringLiteral("br1"), qint64(f.br1))
                 .set(QStringLiteral("br2"), qint64(0))
-                .set(QStringLiteral("br3"), qint64(0))
-                .set(QStringLiteral("br4"), qint64(1))
+                .set(QStringLiteral("br3"), qint64(f.br3))
+                .set(QStringLiteral("br4"), qint64(f.br4))
                 .set(QStringLiteral("br5"), qint64(f.br5));
             r.insert();
         }
@@ -401,7 +415,7 @@ void writeMasters(const QString& dir) {
                           i % 5 == 0 ? QStringLiteral("*") : QStringLiteral("%1").arg(i % 3)});
             if (name == QLatin1String("medi"))
                 for (const Fee& f : kFees)
-                    t.insert({f.code, f.name, QStringLiteral("1")});
+                    t.insert({f.code, f.nameK, QStringLiteral("1")});
         }
     }
 }
@@ -432,7 +446,7 @@ void writeRoutine(const QString& path) {
         for (int k = 1; k <= 3; ++k) {
             const Fee& f = kFees[size_t((s * 3 + k) % int(kFees.size()))];
             r.set(QStringLiteral("%1code").arg(k), f.code)
-                .set(QStringLiteral("%1nm").arg(k), f.name)
+                .set(QStringLiteral("%1nm").arg(k), f.nameK)
                 .set(QStringLiteral("%1dos").arg(k), 1.0)
                 .set(QStringLiteral("%1day").arg(k), qint64(3))
                 .set(QStringLiteral("%1yb").arg(k), QStringLiteral("1"))
@@ -464,13 +478,57 @@ QString formatDay(const QString& ymd) {
     return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2);
 }
 
-struct Visit {
-    const Patient* p;
-    QString ymd;
-    int gb1, tn1, gb3, gb5, dept;
-    qint64 tot, b, c, m, h, i, s, dc;
-    int tn4;
+// One fee line of a visit: the item, the quantity a day and the days.
+struct Line {
+    const Fee* fee = nullptr;
+    int dos = 1, day = 1;
+    qint64 amount() const { return qint64(fee->price) * dos * day; }
 };
+
+struct Visit {
+    const Patient* p = nullptr;
+    QString ymd;
+    int gb1 = 0, tn1 = 0, gb3 = 0, gb5 = 0, dept = 0;
+    qint64 tot = 0, b = 0, c = 0, m = 0, h = 0, i = 0, s = 0, dc = 0;
+    int tn4 = 0;
+    std::vector<Line> lines; // the consultation first, once per visit
+};
+
+// Visit kinds that are first visits (as the registered-patients report counts them).
+bool isFirstVisit(int tn1) {
+    for (int k : {1, 2, 3, 7, 8, 11, 13, 15})
+        if (tn1 == k) return true;
+    return false;
+}
+
+// What a visit is treated with: one consultation (초진 on a first visit, else 재진) and what
+// the department usually adds: prescriptions for some days, an injection, tests, an X-ray,
+// physiotherapy, psychotherapy, an ultrasound or a vaccination the patient pays alone.
+std::vector<Line> treatment(Rng& r, int dept, int tn1) {
+    std::vector<Line> out;
+    out.push_back({&fee(isFirstVisit(tn1) ? u"AA154"_qs : u"AA254"_qs), 1, 1});
+    auto add = [&](const QString& code, int dos, int day) { out.push_back({&fee(code), dos, day}); };
+    const int days = r.pick(std::vector<int>{3, 3, 3, 5, 5, 7, 7, 14, 30});
+    if (r.chance(dept == 3 ? 30 : 75)) {
+        add(u"641900"_qs, r.range(2, 3), days);
+        if (r.chance(40)) add(u"642100"_qs, 3, std::min(days, 7));
+        if (r.chance(4)) add(u"655500"_qs, 1, days);
+    }
+    if (r.chance(10)) add(u"ab12"_qs, 1, 1);
+    if (r.chance(20)) add(r.chance(60) ? u"KK010"_qs : u"KK020"_qs, 1, 1);
+    if (r.chance(1)) add(u"658800"_qs, 1, 1);
+    if (r.chance(dept == 2 ? 8 : 18)) {
+        add(u"B1010"_qs, 1, 1);
+        if (r.chance(60)) add(u"C3711"_qs, 1, 1);
+    }
+    if (r.chance(dept == 3 ? 3 : 8)) add(u"HA010"_qs, 1, 1);
+    if (dept == 1 && r.chance(12)) add(u"MM010"_qs, 1, 1);
+    if (dept == 1 && r.chance(4)) add(u"NP100"_qs, 1, 1);
+    if (r.chance(4)) add(u"M0111"_qs, 1, 1);
+    if (r.chance(dept == 3 ? 45 : 4)) add(u"EB441"_qs, 1, 1);
+    if (r.chance(dept == 2 ? 10 : 4)) add(u"X0010"_qs, 1, 1);
+    return out;
+}
 
 // Insurance class 0..17, the common ones most often.
 int insuranceClass(Rng& r) {
@@ -550,10 +608,13 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
             x.gb3 = rng.chance(85) ? 0 : rng.range(1, 19);
             x.gb5 = x.p->room;
             x.dept = x.p->dept;
-            x.tot = qint64(rng.range(80, 1500)) * 100;
+            // The visit's amounts are its fee lines: the insured ones (급여) make the total, of
+            // which the patient pays a share; the patient pays the others (비급여) alone.
+            x.lines = treatment(rng, x.dept, x.tn1);
+            for (const Line& l : x.lines)
+                (l.fee->covered ? x.tot : x.s) += l.amount();
             x.b = x.gb1 == 0 ? x.tot : (x.tot * 3 / 10) / 100 * 100;
             x.c = x.tot - x.b;
-            x.s = rng.chance(20) ? qint64(rng.range(1, 50)) * 1000 : 0;
             x.m = x.b + x.s;
             x.i = rng.chance(90) ? x.m : x.m - qint64(rng.range(1, 5)) * 1000;
             if (x.i < 0) x.i = 0;
@@ -642,7 +703,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     const Fee& f = rng.pick(kFees);
                     const bool marked = rng.chance(10);
                     r.set(QStringLiteral("code%1").arg(k), marked ? f.code + QStringLiteral("+") : f.code)
-                        .set(QStringLiteral("nm%1").arg(k), f.name)
+                        .set(QStringLiteral("nm%1").arg(k), f.nameK)
                         .set(QStringLiteral("dos%1").arg(k), double(rng.range(1, 3)))
                         .set(QStringLiteral("day%1").arg(k), qint64(rng.range(1, 7)))
                         .set(QStringLiteral("yb%1").arg(k), QStringLiteral("1"))
@@ -713,13 +774,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("johap_bun"), qint64(11))
                     .set(QStringLiteral("jong"), qint64(0))
                     .set(QStringLiteral("yulyek"), qint64(1))
-                    .set(QStringLiteral("he2"), qint64(x.tn1 <= 3 ? 1 : 0))
-                    .set(QStringLiteral("he3"), qint64(x.tn1 > 3 ? 1 : 0))
-                    .set(QStringLiteral("i2"), x.tot / 2)
-                    .set(QStringLiteral("ii2"), x.tot / 2)
                     .set(QStringLiteral("he60"), qint64(0))
-                    .set(QStringLiteral("so1"), qint64(0))
-                    .set(QStringLiteral("so2"), qint64(0))
                     .set(QStringLiteral("pga"), qint64(0))
                     .set(QStringLiteral("tot"), x.tot)
                     .set(QStringLiteral("bu"), x.b)
@@ -729,6 +784,23 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("tn5"), qint64(1))
                     .set(QStringLiteral("tn4"), qint64(3))
                     .set(QStringLiteral("tt1"), rng.pick(kDiseases).code);
+                // Per claim item: how many lines, the insured amount (급여) and the amount the
+                // patient pays alone (비급여); their sums are the subtotals.
+                qint64 count[36] = {}, insured[36] = {}, own[36] = {};
+                for (const Line& l : x.lines) {
+                    const int item = l.fee->claimItem;
+                    ++count[item];
+                    (l.fee->covered ? insured[item] : own[item]) += l.amount();
+                }
+                qint64 so1 = 0, so2 = 0;
+                for (int item = 2; item <= 35; ++item) {
+                    r.set(QStringLiteral("he%1").arg(item), count[item])
+                        .set(QStringLiteral("i%1").arg(item), insured[item])
+                        .set(QStringLiteral("ii%1").arg(item), own[item]);
+                    so1 += insured[item];
+                    so2 += own[item];
+                }
+                r.set(QStringLiteral("so1"), so1).set(QStringLiteral("so2"), so2);
                 r.insert();
                 const int lines = rng.range(2, 5);
                 for (int l = 0; l < lines; ++l) {
