@@ -148,7 +148,7 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_EQ(d.ListQuery[0]->count(), 53);
     d.TextFind[0]->setText(u"ab12*"_qs);
     d.FindFromMediSingle();
-    EXPECT_EQ(d.TextFind[1]->text(), u"연고(소)"_qs); // found without the "*"
+    EXPECT_EQ(d.TextFind[1]->text(), u"Ointment"_qs); // found without the "*"
     d.CmdFind[2]->click();
     ASSERT_EQ(picker.picked.size(), 1);
     EXPECT_EQ(reports::pickedKey(picker.picked[0]), u"AB12*"_qs); // the line keeps the code as typed

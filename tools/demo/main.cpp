@@ -172,11 +172,19 @@ const std::vector<QString> kGivenMale = {u"민준"_qs, u"도윤"_qs, u"하준"_q
                                          u"철수"_qs, u"정호"_qs, u"현우"_qs, u"지훈"_qs, u"복동"_qs};
 const std::vector<QString> kGivenFemale = {u"서연"_qs, u"지우"_qs, u"서윤"_qs, u"하은"_qs, u"지민"_qs, u"순자"_qs,
                                            u"영희"_qs, u"미경"_qs, u"수빈"_qs, u"은지"_qs, u"말순"_qs};
-const std::vector<QString> kStreets = {u"서울특별시 강남구 테헤란로"_qs,     u"서울특별시 송파구 올림픽로"_qs,
-                                       u"경기도 성남시 분당구 판교로"_qs,    u"인천광역시 남동구 인주대로"_qs,
-                                       u"부산광역시 해운대구 센텀중앙로"_qs, u"대구광역시 수성구 달구벌대로"_qs};
-const std::vector<QString> kPosts = {u"135080"_qs, u"138240"_qs, u"463400"_qs, u"405820"_qs,
-                                     u"612020"_qs, u"706010"_qs, u"135081"_qs, u"463401"_qs};
+// Streets with the post codes of their neighbourhoods (the suite keeps six-digit post codes).
+struct Street {
+    QString name;
+    std::vector<QString> posts;
+};
+const std::vector<Street> kStreets = {
+    {u"서울특별시 강남구 테헤란로"_qs, {u"135080"_qs, u"135081"_qs, u"135280"_qs}},
+    {u"서울특별시 송파구 올림픽로"_qs, {u"138240"_qs, u"138220"_qs}},
+    {u"경기도 성남시 분당구 판교로"_qs, {u"463400"_qs, u"463401"_qs, u"463070"_qs}},
+    {u"인천광역시 남동구 인주대로"_qs, {u"405820"_qs, u"405220"_qs}},
+    {u"부산광역시 해운대구 센텀중앙로"_qs, {u"612020"_qs, u"612021"_qs}},
+    {u"대구광역시 수성구 달구벌대로"_qs, {u"706010"_qs, u"706020"_qs}},
+};
 
 struct Disease {
     QString code, name;
@@ -201,6 +209,7 @@ struct Fee {
     int br1 = 0, br3 = 0, br4 = 1, br5 = 0;
     int claimItem = 2;
     bool covered = true;
+    QString unit = u"회"_qs;
 };
 const std::vector<Fee> kFees = {
     {u"AA154"_qs, u"초진진찰료"_qs, u"Initial consultation"_qs, 17610, 1, 1, 1, 0, 2, true},
@@ -213,11 +222,11 @@ const std::vector<Fee> kFees = {
     {u"MM010"_qs, u"물리치료(표층열)"_qs, u"Hot pack"_qs, 1100, 24, 7, 1, 0, 15, true},
     {u"NP100"_qs, u"정신요법"_qs, u"Psychotherapy"_qs, 15400, 25, 29, 1, 0, 16, true},
     {u"M0111"_qs, u"단순처치"_qs, u"Simple dressing"_qs, 1620, 26, 9, 1, 0, 10, true},
-    {u"641900"_qs, u"타이레놀정500mg"_qs, u"Tylenol 500mg"_qs, 50, 12, 3, 3, 0, 6, true},
-    {u"642100"_qs, u"아목시실린캡슐"_qs, u"Amoxicillin cap"_qs, 120, 12, 3, 4, 0, 6, true},
-    {u"655500"_qs, u"졸피뎀정"_qs, u"Zolpidem 10mg"_qs, 300, 12, 3, 4, 2, 6, true},
-    {u"658800"_qs, u"염산페치딘주"_qs, u"Pethidine inj"_qs, 900, 16, 5, 3, 1, 8, true},
-    {u"ab12"_qs, u"연고(소)"_qs, u"Ointment"_qs, 800, 13, 4, 3, 0, 6, true},
+    {u"641900"_qs, u"타이레놀정500mg"_qs, u"Tylenol 500mg"_qs, 50, 12, 3, 3, 0, 6, true, u"정"_qs},
+    {u"642100"_qs, u"아목시실린캡슐"_qs, u"Amoxicillin cap"_qs, 120, 12, 3, 4, 0, 6, true, u"캡슐"_qs},
+    {u"655500"_qs, u"졸피뎀정"_qs, u"Zolpidem 10mg"_qs, 300, 12, 3, 4, 2, 6, true, u"정"_qs},
+    {u"658800"_qs, u"염산페치딘주"_qs, u"Pethidine inj"_qs, 900, 16, 5, 3, 1, 8, true, u"앰플"_qs},
+    {u"ab12"_qs, u"연고(소)"_qs, u"Ointment"_qs, 800, 13, 4, 3, 0, 6, true, u"개"_qs},
     {u"EB441"_qs, u"상복부초음파"_qs, u"Upper abdominal US"_qs, 60000, 31, 27, 1, 0, 21, false},
     {u"X0010"_qs, u"예방접종(인플루엔자)"_qs, u"Influenza vaccine"_qs, 25000, 21, 5, 1, 0, 8, false},
 };
@@ -338,10 +347,10 @@ void writeMasters(const QString& dir) {
         for (const Fee& f : kFees) {
             auto r = t.row();
             r.set(QStringLiteral("code"), f.code)
-                .set(QStringLiteral("nme5"), f.nameK)
-                .set(QStringLiteral("nmk5"), f.nameE)
+                .set(QStringLiteral("nmk5"), f.nameK)
+                .set(QStringLiteral("nme5"), f.nameE)
                 .set(QStringLiteral("ycode5"), f.code.left(4))
-                .set(QStringLiteral("unit"), QStringLiteral("회"))
+                .set(QStringLiteral("unit"), f.unit)
                 .set(QStringLiteral("jk5"), QStringLiteral("20240101"))
                 .set(QStringLiteral("price15"), double(f.price))
                 .set(QStringLiteral("price25"), double(f.price))
@@ -366,10 +375,23 @@ void writeMasters(const QString& dir) {
         }
         // Dated prices of the price table: item 25 (psychiatric day rate), 41 (fixed-amount
         // threshold), 44..49 (shares), 65/66 (outpatient rates). Unused steps start in 9999.
+        // They are rows of the department's own fee master (the common one has none), named
+        // for what they are, so that the registered-fees list tells them from fee items.
+        if (second) {
+            t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
+            continue;
+        }
         struct Step {
             int item;
             QString from[5];
             double p1[5];
+        };
+        const QMap<int, QString> stepNames = {
+            {25, u"정신과 입원 정액(1일)"_qs},           {41, u"외래 정액 기준 진료비"_qs},
+            {44, u"의료급여 1종 본인부담"_qs},           {45, u"의료급여 2종 외래 본인부담(1일)"_qs},
+            {46, u"의료급여 2종 입원 본인부담률(%)"_qs}, {47, u"장애인기금 외래 부담(1일)"_qs},
+            {49, u"의료급여 2종 외래 본인부담률(%)"_qs}, {65, u"정신과 외래 정액(1일)"_qs},
+            {66, u"정신과 외래 투약일 정액(1일)"_qs},
         };
         const std::vector<Step> steps = {
             {25,
@@ -394,7 +416,8 @@ void writeMasters(const QString& dir) {
         for (const Step& s : steps) {
             auto r = t.row();
             r.set(QStringLiteral("code"), QStringLiteral("zx%1").arg(s.item))
-                .set(QStringLiteral("nme5"), QStringLiteral("단가 %1").arg(s.item));
+                .set(QStringLiteral("nmk5"), QStringLiteral("[단가표 %1] ").arg(s.item) + stepNames.value(s.item))
+                .set(QStringLiteral("nme5"), QStringLiteral("Price table %1").arg(s.item));
             for (int k = 0; k < 5; ++k) {
                 r.set(QStringLiteral("jk%1").arg(k + 1), s.from[k]);
                 r.set(QStringLiteral("price1%1").arg(k + 1), s.p1[k]);
@@ -559,8 +582,9 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
             pt.female = birth.female;
             pt.name = rng.pick(kSurnames) + rng.pick(birth.female ? kGivenFemale : kGivenMale);
             pt.tel = QStringLiteral("010-%1-%2").arg(rng.range(1000, 9999)).arg(rng.range(1000, 9999));
-            pt.post = rng.pick(kPosts);
-            pt.addr1 = rng.pick(kStreets) + QStringLiteral(" %1").arg(rng.range(1, 400));
+            const Street& street = rng.pick(kStreets);
+            pt.post = rng.pick(street.posts);
+            pt.addr1 = street.name + QStringLiteral(" %1").arg(rng.range(1, 400));
             pt.addr2 = QStringLiteral("%1동 %2호").arg(rng.range(101, 120)).arg(rng.range(101, 1504));
             pt.guardian = rng.pick(kSurnames) + rng.pick(rng.chance(50) ? kGivenFemale : kGivenMale);
             pt.insurer = rng.pick(kInsurers).code;
@@ -575,7 +599,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         // A chart number written with a lower-case letter and blanks, as older records have.
         t.insert({QStringLiteral("a00001"), QStringLiteral("홍길동"), QStringLiteral("20200105"),
                   QStringLiteral("8001011234567"), QStringLiteral("홍판서"), QString(), QString(), QString(), QString(),
-                  QStringLiteral("02-123-4567"), QStringLiteral("135080"),
+                  QStringLiteral("02-123-4567"), QStringLiteral("110240"),
                   QStringLiteral("  서울특별시 종로구 율곡로 1  "), QStringLiteral("101호"), qint64(ds.depts[0]),
                   qint64(0)});
         t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
@@ -585,6 +609,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
     const int n = int(ds.patients.size());
     // visits by year, with their orders, claims and claim details by month
     std::vector<std::vector<Visit>> byMonth(24);
+    QHash<QString, QDate> lastVisit; // each patient's latest visit so far
     for (int year : {2025, 2026}) {
         Db db(root + QStringLiteral("/YEAR/list%1.mdb").arg(year));
         Table t(db, QStringLiteral("list"),
@@ -604,10 +629,24 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
             const int m = rng.range(1, lastMonth), d = rng.range(1, QDate(year, m, 1).daysInMonth());
             x.ymd = d8(year, m, d);
             x.gb1 = insuranceClass(rng);
-            x.tn1 = rng.chance(25) ? rng.pick(std::vector<int>{1, 2, 3, 7, 8, 11, 13, 15}) : rng.range(4, 18);
             x.gb3 = rng.chance(85) ? 0 : rng.range(1, 19);
             x.gb5 = x.p->room;
             x.dept = x.p->dept;
+            visits.push_back(x);
+        }
+        std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.ymd < b.ymd; });
+        // In date order: a patient's first visit, the first after a month or more away and one
+        // for a new complaint are first visits (초진: mostly by day, some at night or on a
+        // holiday), the others revisits.
+        static const std::vector<int> firstKinds = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 3, 7, 8, 11, 13, 15};
+        static const std::vector<int> laterKinds = {4, 4, 4, 4, 4, 4,  4,  4,  4,  4,  4,
+                                                    4, 5, 6, 6, 9, 10, 12, 14, 16, 17, 18};
+        for (Visit& x : visits) {
+            const QDate day = QDate::fromString(x.ymd, QStringLiteral("yyyyMMdd"));
+            const auto seen = lastVisit.constFind(x.p->code);
+            const bool first = seen == lastVisit.constEnd() || seen->daysTo(day) > 30 || rng.chance(15);
+            lastVisit.insert(x.p->code, day);
+            x.tn1 = rng.pick(first ? firstKinds : laterKinds);
             // The visit's amounts are its fee lines: the insured ones (급여) make the total, of
             // which the patient pays a share; the patient pays the others (비급여) alone.
             x.lines = treatment(rng, x.dept, x.tn1);
@@ -621,9 +660,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
             x.h = rng.chance(3) ? -qint64(rng.range(1, 3)) * 1000 : 0;
             x.dc = rng.chance(5) ? 1000 : 0;
             x.tn4 = rng.chance(5) ? 1 : 0;
-            visits.push_back(x);
         }
-        std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.ymd < b.ymd; });
         qint64 key = 1;
         for (const Visit& x : visits) {
             const int sw1 = rng.chance(97) ? 9 : 1;
@@ -698,16 +735,17 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("gb1"), qint64(x.gb1))
                     .set(QStringLiteral("gb2"), qint64(x.tn1 > 6 ? 4 : x.tn1))
                     .set(QStringLiteral("gb3"), qint64(x.gb3));
-                const int items = rng.range(1, 4);
+                // the visit's own lines, the consultation first
+                const int items = int(x.lines.size());
                 for (int k = 1; k <= items; ++k) {
-                    const Fee& f = rng.pick(kFees);
-                    const bool marked = rng.chance(10);
-                    r.set(QStringLiteral("code%1").arg(k), marked ? f.code + QStringLiteral("+") : f.code)
-                        .set(QStringLiteral("nm%1").arg(k), f.nameK)
-                        .set(QStringLiteral("dos%1").arg(k), double(rng.range(1, 3)))
-                        .set(QStringLiteral("day%1").arg(k), qint64(rng.range(1, 7)))
+                    const Line& l = x.lines[size_t(k - 1)];
+                    const bool marked = k > 1 && rng.chance(10);
+                    r.set(QStringLiteral("code%1").arg(k), marked ? l.fee->code + QStringLiteral("+") : l.fee->code)
+                        .set(QStringLiteral("nm%1").arg(k), l.fee->nameK)
+                        .set(QStringLiteral("dos%1").arg(k), double(l.dos))
+                        .set(QStringLiteral("day%1").arg(k), qint64(l.day))
                         .set(QStringLiteral("yb%1").arg(k), QStringLiteral("1"))
-                        .set(QStringLiteral("sw%1").arg(k), qint64(rng.chance(10) ? 1 : 0));
+                        .set(QStringLiteral("sw%1").arg(k), qint64(k > 1 && rng.chance(10) ? 1 : 0));
                 }
                 r.set(QStringLiteral("nm%1").arg(items + 1), QStringLiteral("식후 30분 복용"));
                 r.insert();
@@ -802,17 +840,16 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                 }
                 r.set(QStringLiteral("so1"), so1).set(QStringLiteral("so2"), so2);
                 r.insert();
-                const int lines = rng.range(2, 5);
-                for (int l = 0; l < lines; ++l) {
-                    const Fee& f = rng.pick(kFees);
-                    const int tn2 = rng.chance(80) ? 0 : rng.range(1, 3);
+                // the visit's fee lines, each under its claim item; the consultation once
+                for (const Line& l : x.lines) {
+                    const Fee& f = *l.fee;
+                    const int tn2 = f.claimItem == 2 || rng.chance(80) ? 0 : rng.range(1, 3);
                     QString mcode = f.code;
                     if (tn2 == 1 || tn2 == 3) mcode += rng.chance(50) ? QStringLiteral("+") : QStringLiteral("-");
-                    const int dos = rng.range(1, 3), day = rng.range(1, 5);
-                    nae.insert({nk++, x.p->code, x.ymd, mcode, f.code.left(4), QString(), double(dos), qint64(day),
-                                qint64(f.price * dos), qint64(f.price * dos * day),
-                                QStringLiteral("%1").arg(rng.range(1, 12), 2, 10, QChar(u'0')),
-                                QStringLiteral("%1").arg(rng.chance(20) ? 2 : 1), qint64(tn2)});
+                    nae.insert({nk++, x.p->code, x.ymd, mcode, f.code.left(4), QString(), double(l.dos), qint64(l.day),
+                                qint64(f.price) * l.dos, l.amount(),
+                                QStringLiteral("%1").arg(f.claimItem, 2, 10, QChar(u'0')),
+                                QStringLiteral("%1").arg(f.covered ? 1 : 2), qint64(tn2)});
                 }
                 if (rng.chance(50)) dis.insert({x.p->code, x.ymd, rng.pick(kDiseases).code});
             }
@@ -892,10 +929,14 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
     for (const QString& code : order) {
         const auto& vs = byPatient[code];
         const Visit& first = *vs.front();
-        qint64 tot = 0, bu = 0;
+        qint64 tot = 0, bu = 0, firstDays = 0;
+        QStringList codes; // the fee items claimed, each once
         for (const Visit* v : vs) {
             tot += v->tot;
             bu += v->b;
+            if (isFirstVisit(v->tn1)) ++firstDays;
+            for (const Line& l : v->lines)
+                if (l.fee->covered && !codes.contains(l.fee->code)) codes << l.fee->code;
         }
         const int cat = claimCategory(first.gb1, rng);
         const int jong = cat / 10 == 3 ? rng.pick(std::vector<int>{1, 2, 3, 6, 8}) : 0;
@@ -904,7 +945,8 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
         const QString tt1 = QString(rng.pick(kDiseases).code).remove(u'.') +
                             (rng.chance(15) ? rng.pick(std::vector<QString>{u"+"_qs, u"-"_qs, u"*"_qs}) : QString());
         const QString johap = rng.chance(3) ? QString() : first.p->insurer;
-        head.insert({key++,
+        const qint64 statement = key++;
+        head.insert({statement,
                      code,
                      johap,
                      qint64(cat),
@@ -916,8 +958,8 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
                      jang,
                      qint64(vs.size()),
                      qint64(vs.size() * 3),
-                     qint64(first.tn1 <= 3 ? 1 : 0),
-                     qint64(vs.size() - (first.tn1 <= 3 ? 1 : 0)),
+                     firstDays,
+                     qint64(vs.size()) - firstDays,
                      tt1,
                      d8(year, month, 1),
                      first.ymd.mid(6, 2) + QStringLiteral("/"),
@@ -925,7 +967,8 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
                      first.p->guardian,
                      cat / 10 == 3 ? QStringLiteral("%1").arg(rng.range(100000, 999999)) : QString(),
                      first.p->id});
-        nae.insert({key, code, QStringLiteral("AA154")});
+        for (const QString& c : codes)
+            nae.insert({statement, code, c});
     }
 }
 
@@ -1039,15 +1082,32 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
         Table n(db, QStringLiteral("dvnote"),
                 {QStringLiteral("chartno:t"), QStringLiteral("wrdate:t"), QStringLiteral("rowid:i"),
                  QStringLiteral("dresult:t")});
-        for (int k = 0; k < std::min<int>(int(pts.size()), 40); ++k) {
-            const Patient& pt = pts[size_t(k)];
-            g.insert({pt.code, d8(2026, rng.range(1, 12), rng.range(1, 28)), d8(2025, rng.range(3, 12), 1),
-                      d8(2025, 2, 1), QStringLiteral("12"), QStringLiteral("40"), qint64(2), qint64(0), qint64(1),
-                      qint64(0), qint64(2), qint64(1), QStringLiteral("LD"), QStringLiteral("-"),
-                      QStringLiteral("기혼"), QStringLiteral("정상")});
-            const QString date = d8(2026, rng.range(1, 11), rng.range(1, 28));
-            for (int item : {1, 2, 5, 22})
-                n.insert({pt.code, date, qint64(item), QStringLiteral("기록 %1").arg(item)});
+        // Pregnancies of the obstetrician's women of child-bearing age, due in 2026: the due date
+        // is 280 days after the last period; a delivery note follows each birth already due.
+        const QString f = QStringLiteral("yyyyMMdd");
+        int pregnancies = 0;
+        for (const Patient& pt : pts) {
+            if (pregnancies == 40) break;
+            if (pt.dept != 3 || !pt.female || pt.birthYear < 1981 || pt.birthYear > 2006) continue;
+            ++pregnancies;
+            const QDate edc(2026, rng.range(1, 12), rng.range(1, 28));
+            const QDate lmp = edc.addDays(-280), pmp = lmp.addDays(-rng.range(26, 33));
+            const int born = rng.pick(std::vector<int>{0, 0, 1, 1, 2}), lost = rng.chance(20) ? 1 : 0;
+            g.insert({pt.code, edc.toString(f), lmp.toString(f), pmp.toString(f), QString::number(rng.range(11, 15)),
+                      QString(), qint64(born), qint64(0), qint64(lost), qint64(born), qint64(0), qint64(0),
+                      born == 0        ? QStringLiteral("-")
+                      : rng.chance(75) ? QStringLiteral("NSVD")
+                                       : QStringLiteral("C/S"),
+                      QStringLiteral("-"), rng.chance(95) ? QStringLiteral("기혼") : QStringLiteral("미혼"),
+                      QStringLiteral("정상")});
+            const QDate delivered = edc.addDays(rng.range(-14, 5));
+            if (delivered.year() != 2026 || delivered > QDate(2026, 12, 10)) continue;
+            const QString date = delivered.toString(f);
+            n.insert(
+                {pt.code, date, qint64(1), rng.chance(75) ? QStringLiteral("자연분만") : QStringLiteral("제왕절개")});
+            n.insert({pt.code, date, qint64(2), rng.chance(50) ? QStringLiteral("남아") : QStringLiteral("여아")});
+            n.insert({pt.code, date, qint64(5), QStringLiteral("%1kg").arg(rng.range(26, 40) / 10.0, 0, 'f', 1)});
+            n.insert({pt.code, date, qint64(22), QStringLiteral("산모 상태 양호")});
         }
     }
 }
