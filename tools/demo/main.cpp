@@ -553,11 +553,20 @@ std::vector<Line> treatment(Rng& r, int dept, int tn1) {
     return out;
 }
 
-// Insurance class 0..17, the common ones most often.
+// Insurance class 0..17 in an outpatient clinic's proportions: two visits in three insured
+// outpatients (01), then uninsured (00) and medical-aid outpatients (02, 03), a few of every
+// other class (car and work accidents, the inpatient classes of the few admissions).
 int insuranceClass(Rng& r) {
-    static const std::vector<int> w = {1, 1, 1, 1, 1, 1,  1,  1,  0,  0,  2,  3,  4,
-                                       5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    return r.pick(w);
+    static const std::vector<std::pair<int, int>> weights = {{0, 6},  {1, 60}, {2, 4},  {3, 4},  {4, 1},  {5, 1},
+                                                             {6, 1},  {7, 2},  {8, 1},  {9, 1},  {10, 1}, {11, 1},
+                                                             {12, 2}, {13, 1}, {14, 2}, {15, 1}, {16, 1}, {17, 1}};
+    static const std::vector<int> classes = [] {
+        std::vector<int> out;
+        for (const auto& [c, w] : weights)
+            out.insert(out.end(), size_t(w), c);
+        return out;
+    }();
+    return r.pick(classes);
 }
 
 void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int visitsPerYear, bool ownVaccine) {
@@ -629,7 +638,11 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
             const int m = rng.range(1, lastMonth), d = rng.range(1, QDate(year, m, 1).daysInMonth());
             x.ymd = d8(year, m, d);
             x.gb1 = insuranceClass(rng);
-            x.gb3 = rng.chance(85) ? 0 : rng.range(1, 19);
+            // most visits have no special treatment category; some are health checks, emergencies,
+            // psychiatric, veterans' or disabled patients' visits, rarely anything else
+            x.gb3 = rng.chance(90)   ? 0
+                    : rng.chance(80) ? rng.pick(std::vector<int>{7, 7, 9, 10, 12, 13})
+                                     : rng.range(1, 19);
             x.gb5 = x.p->room;
             x.dept = x.p->dept;
             visits.push_back(x);
@@ -639,8 +652,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         // for a new complaint are first visits (초진: mostly by day, some at night or on a
         // holiday), the others revisits.
         static const std::vector<int> firstKinds = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 3, 7, 8, 11, 13, 15};
-        static const std::vector<int> laterKinds = {4, 4, 4, 4, 4, 4,  4,  4,  4,  4,  4,
-                                                    4, 5, 6, 6, 9, 10, 12, 14, 16, 17, 18};
+        static const std::vector<int> laterKinds = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 6, 9, 10, 12, 14, 16, 18};
         for (Visit& x : visits) {
             const QDate day = QDate::fromString(x.ymd, QStringLiteral("yyyyMMdd"));
             const auto seen = lastVisit.constFind(x.p->code);
