@@ -30,6 +30,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +44,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -785,6 +787,28 @@ TEST_F(Shell, HelpShowsTheGuide) {
     EXPECT_TRUE(guide->toPlainText().contains(u"환자 색인"_qs));
     const QVariant picture = guide->document()->resource(QTextDocument::ImageResource, QUrl(u"images/main.png"_qs));
     EXPECT_TRUE(picture.isValid());
+    // The pictures fit the window's width, and a wide window shows them at their own size.
+    auto pictures = [&] {
+        std::vector<QTextImageFormat> found;
+        for (QTextBlock b = guide->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    found.push_back(it.fragment().charFormat().toImageFormat());
+        return found;
+    };
+    guide->resize(520, 600);
+    QApplication::processEvents();
+    ASSERT_FALSE(pictures().empty());
+    for (const QTextImageFormat& f : pictures()) {
+        EXPECT_GT(f.width(), 0) << f.name().toStdString();
+        EXPECT_LE(f.width(), guide->viewport()->width()) << f.name().toStdString();
+    }
+    guide->resize(3000, 600);
+    QApplication::processEvents();
+    for (const QTextImageFormat& f : pictures()) {
+        const QSize own = QImageReader(guide->source().resolved(QUrl(f.name())).toLocalFile()).size();
+        EXPECT_EQ(int(f.width()), own.width()) << f.name().toStdString();
+    }
     guide->close();
 }
 
