@@ -205,8 +205,8 @@ TEST(Lookups, FindNamesInTheSelectedDepartment) {
     Table t(s);
     CommandScope scope(s);
     EXPECT_TRUE(t.LookupFeeItem(u"  ab12* "_qs));
-    EXPECT_EQ(s.lookup.LookupName, u"연고(소)"_qs);
-    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs)); // keys match regardless of case
+    EXPECT_EQ(s.lookup.LookupName, u"Ointment"_qs); // nme5, the name order lists show
+    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs));       // keys match regardless of case
     EXPECT_FALSE(t.LookupFeeItem(u"NOPE"_qs));
     EXPECT_EQ(s.lookup.LookupName, QString());
     EXPECT_TRUE(t.LookupDisease(u"F20.0"_qs));

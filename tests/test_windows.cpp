@@ -34,6 +34,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +51,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -215,7 +217,7 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_EQ(d.ListQuery[0]->count(), 53);
     d.TextFind[0]->setText(u"ab12*"_qs);
     d.FindFromMediSingle();
-    EXPECT_EQ(d.TextFind[1]->text(), u"연고(소)"_qs); // found without the "*"
+    EXPECT_EQ(d.TextFind[1]->text(), u"Ointment"_qs); // found without the "*"
     d.CmdFind[2]->click();
     ASSERT_EQ(picker.picked.size(), 1);
     EXPECT_EQ(reports::pickedKey(picker.picked[0]), u"AB12*"_qs); // the line keeps the code as typed
@@ -1218,6 +1220,28 @@ TEST_F(Shell, HelpShowsTheGuide) {
     EXPECT_TRUE(guide->toPlainText().contains(u"환자 색인"_qs));
     const QVariant picture = guide->document()->resource(QTextDocument::ImageResource, QUrl(u"images/main.png"_qs));
     EXPECT_TRUE(picture.isValid());
+    // The pictures fit the window's width, and a wide window shows them at their own size.
+    auto pictures = [&] {
+        std::vector<QTextImageFormat> found;
+        for (QTextBlock b = guide->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    found.push_back(it.fragment().charFormat().toImageFormat());
+        return found;
+    };
+    guide->resize(520, 600);
+    QApplication::processEvents();
+    ASSERT_FALSE(pictures().empty());
+    for (const QTextImageFormat& f : pictures()) {
+        EXPECT_GT(f.width(), 0) << f.name().toStdString();
+        EXPECT_LE(f.width(), guide->viewport()->width()) << f.name().toStdString();
+    }
+    guide->resize(3000, 600);
+    QApplication::processEvents();
+    for (const QTextImageFormat& f : pictures()) {
+        const QSize own = QImageReader(guide->source().resolved(QUrl(f.name())).toLocalFile()).size();
+        EXPECT_EQ(int(f.width()), own.width()) << f.name().toStdString();
+    }
     guide->close();
 }
 

@@ -8,12 +8,19 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 namespace shell {
 
@@ -54,6 +61,70 @@ QString backgroundPicture(const core::Session& s, const QString& name) {
     return found.isEmpty() ? QString() : dir.filePath(found.first());
 }
 
+namespace {
+
+// The guide's window: every picture as wide as the window leaves room for, and never wider than
+// the picture itself, again whenever the window changes its width.
+class GuideBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    void fitPictures() {
+        const int room = std::max(80, viewport()->width() - 2 * int(document()->documentMargin()) - 4);
+        struct Change {
+            int position, length;
+            QTextImageFormat format;
+        };
+        std::vector<Change> changes;
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().isImageFormat()) continue;
+                QTextImageFormat f = fragment.charFormat().toImageFormat();
+                const QSize natural = pictureSize(f.name());
+                if (natural.isEmpty()) continue;
+                const int width = std::min(natural.width(), room);
+                if (int(f.width()) == width) continue;
+                f.setWidth(width);
+                f.setHeight(double(natural.height()) * width / natural.width());
+                changes.push_back({fragment.position(), fragment.length(), f});
+            }
+        if (changes.empty()) return;
+        QTextCursor c(document());
+        c.beginEditBlock();
+        for (const Change& ch : changes) {
+            c.setPosition(ch.position);
+            c.setPosition(ch.position + ch.length, QTextCursor::KeepAnchor);
+            c.setCharFormat(ch.format);
+        }
+        c.endEditBlock();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QTextBrowser::resizeEvent(e);
+        if (e->size().width() != e->oldSize().width()) fitPictures();
+    }
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+        QTextBrowser::doSetSource(name, type);
+        fitPictures();
+    }
+
+private:
+    // The picture's own size, read from its file beside the guide.
+    QSize pictureSize(const QString& name) {
+        auto found = sizes_.constFind(name);
+        if (found != sizes_.constEnd()) return *found;
+        const QUrl url = source().resolved(QUrl(name));
+        const QSize size = url.isLocalFile() ? QImageReader(url.toLocalFile()).size() : QSize();
+        sizes_.insert(name, size);
+        return size;
+    }
+    QHash<QString, QSize> sizes_;
+};
+
+} // namespace
+
 void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* parent) {
     const QString guide = s.programFile(QStringLiteral("docs/guide.md"));
     if (guide.isEmpty() || !QFileInfo::exists(guide)) {
@@ -62,7 +133,7 @@ void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* 
         return;
     }
     if (!window) {
-        window = new QTextBrowser(nullptr);
+        window = new GuideBrowser(nullptr);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("Marvane 통계 사용 설명서"));
         window->setOpenExternalLinks(true);

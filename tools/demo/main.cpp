@@ -167,15 +167,24 @@ QString d8(int y, int m, int d) {
 const std::vector<QString> kSurnames = {u"김"_qs, u"이"_qs, u"박"_qs, u"최"_qs, u"정"_qs, u"강"_qs, u"조"_qs,
                                         u"윤"_qs, u"장"_qs, u"임"_qs, u"한"_qs, u"오"_qs, u"서"_qs, u"신"_qs,
                                         u"권"_qs, u"황"_qs, u"안"_qs, u"송"_qs, u"류"_qs, u"홍"_qs};
-const std::vector<QString> kGiven = {u"민준"_qs, u"서연"_qs, u"도윤"_qs, u"지우"_qs, u"하준"_qs, u"서윤"_qs,
-                                     u"예준"_qs, u"하은"_qs, u"시우"_qs, u"지민"_qs, u"영수"_qs, u"순자"_qs,
-                                     u"영희"_qs, u"철수"_qs, u"미경"_qs, u"정호"_qs, u"수빈"_qs, u"은지"_qs,
-                                     u"현우"_qs, u"지훈"_qs, u"말순"_qs, u"복동"_qs};
-const std::vector<QString> kStreets = {u"서울특별시 강남구 테헤란로"_qs,     u"서울특별시 송파구 올림픽로"_qs,
-                                       u"경기도 성남시 분당구 판교로"_qs,    u"인천광역시 남동구 인주대로"_qs,
-                                       u"부산광역시 해운대구 센텀중앙로"_qs, u"대구광역시 수성구 달구벌대로"_qs};
-const std::vector<QString> kPosts = {u"135080"_qs, u"138240"_qs, u"463400"_qs, u"405820"_qs,
-                                     u"612020"_qs, u"706010"_qs, u"135081"_qs, u"463401"_qs};
+// Given names by sex (a name goes with the sex digit of its registration number).
+const std::vector<QString> kGivenMale = {u"민준"_qs, u"도윤"_qs, u"하준"_qs, u"예준"_qs, u"시우"_qs, u"영수"_qs,
+                                         u"철수"_qs, u"정호"_qs, u"현우"_qs, u"지훈"_qs, u"복동"_qs};
+const std::vector<QString> kGivenFemale = {u"서연"_qs, u"지우"_qs, u"서윤"_qs, u"하은"_qs, u"지민"_qs, u"순자"_qs,
+                                           u"영희"_qs, u"미경"_qs, u"수빈"_qs, u"은지"_qs, u"말순"_qs};
+// Streets with the post codes of their neighbourhoods (the suite keeps six-digit post codes).
+struct Street {
+    QString name;
+    std::vector<QString> posts;
+};
+const std::vector<Street> kStreets = {
+    {u"서울특별시 강남구 테헤란로"_qs, {u"135080"_qs, u"135081"_qs, u"135280"_qs}},
+    {u"서울특별시 송파구 올림픽로"_qs, {u"138240"_qs, u"138220"_qs}},
+    {u"경기도 성남시 분당구 판교로"_qs, {u"463400"_qs, u"463401"_qs, u"463070"_qs}},
+    {u"인천광역시 남동구 인주대로"_qs, {u"405820"_qs, u"405220"_qs}},
+    {u"부산광역시 해운대구 센텀중앙로"_qs, {u"612020"_qs, u"612021"_qs}},
+    {u"대구광역시 수성구 달구벌대로"_qs, {u"706010"_qs, u"706020"_qs}},
+};
 
 struct Disease {
     QString code, name;
@@ -189,28 +198,43 @@ const std::vector<Disease> kDiseases = {
     {u"O80.0"_qs, u"두정위 자연분만"_qs},     {u"Z23.5"_qs, u"파상풍 예방접종"_qs},
 };
 
+// A fee item of the master: Korean name (nmk5), English name (nme5, the name the order lists
+// show), price, its classes br1 (항목분류), br3 (일반분류), br4 (추가분류), br5 (마약분류), the
+// claim item its amounts are claimed under (2 진찰료, 6 투약료(약품), 7 주사료(행위), 8 주사료(약품),
+// 10 처치및수술료, 11 검사료, 12 영상진단료, 15 재활및물리치료료, 16 정신요법료, 21 초음파진단료) and
+// whether insurance covers it (급여) or the patient pays it all (비급여).
 struct Fee {
-    QString code, name, nameK;
-    int price;
-    int br1, br5;
+    QString code, nameK, nameE;
+    int price = 0;
+    int br1 = 0, br3 = 0, br4 = 1, br5 = 0;
+    int claimItem = 2;
+    bool covered = true;
+    QString unit = u"회"_qs;
 };
 const std::vector<Fee> kFees = {
-    {u"AA154"_qs, u"초진진찰료"_qs, u"초진진찰료"_qs, 17610, 1, 0},
-    {u"AA254"_qs, u"재진진찰료"_qs, u"재진진찰료"_qs, 12590, 1, 0},
-    {u"B1010"_qs, u"일반혈액검사"_qs, u"CBC"_qs, 3600, 31, 0},
-    {u"C3711"_qs, u"혈당검사"_qs, u"Glucose"_qs, 1200, 31, 0},
-    {u"HA010"_qs, u"흉부촬영"_qs, u"Chest PA"_qs, 9800, 33, 0},
-    {u"KK010"_qs, u"근육주사"_qs, u"IM"_qs, 1400, 16, 0},
-    {u"KK020"_qs, u"정맥주사"_qs, u"IV"_qs, 2100, 17, 0},
-    {u"MM010"_qs, u"물리치료(표층열)"_qs, u"Hot pack"_qs, 1100, 24, 0},
-    {u"NP100"_qs, u"정신요법"_qs, u"Psychotherapy"_qs, 15400, 25, 0},
-    {u"641900"_qs, u"타이레놀정500mg"_qs, u"Tylenol 500"_qs, 50, 12, 0},
-    {u"642100"_qs, u"아목시실린캡슐"_qs, u"Amoxicillin"_qs, 120, 12, 0},
-    {u"655500"_qs, u"졸피뎀정"_qs, u"Zolpidem"_qs, 300, 12, 2},
-    {u"658800"_qs, u"염산페치딘주"_qs, u"Pethidine"_qs, 900, 16, 1},
-    {u"ab12"_qs, u"연고(소)"_qs, u"Ointment"_qs, 800, 13, 0},
-    {u"X0010"_qs, u"예방접종(인플루엔자)"_qs, u"Flu vaccine"_qs, 25000, 0, 0},
+    {u"AA154"_qs, u"초진진찰료"_qs, u"Initial consultation"_qs, 17610, 1, 1, 1, 0, 2, true},
+    {u"AA254"_qs, u"재진진찰료"_qs, u"Follow-up consultation"_qs, 12590, 1, 1, 1, 0, 2, true},
+    {u"B1010"_qs, u"일반혈액검사"_qs, u"CBC"_qs, 3600, 31, 14, 1, 0, 11, true},
+    {u"C3711"_qs, u"혈당검사"_qs, u"Glucose"_qs, 1200, 31, 14, 1, 0, 11, true},
+    {u"HA010"_qs, u"흉부촬영"_qs, u"Chest PA"_qs, 9800, 33, 15, 1, 0, 12, true},
+    {u"KK010"_qs, u"근육주사"_qs, u"IM injection"_qs, 1400, 16, 5, 1, 0, 7, true},
+    {u"KK020"_qs, u"정맥주사"_qs, u"IV injection"_qs, 2100, 17, 5, 1, 0, 7, true},
+    {u"MM010"_qs, u"물리치료(표층열)"_qs, u"Hot pack"_qs, 1100, 24, 7, 1, 0, 15, true},
+    {u"NP100"_qs, u"정신요법"_qs, u"Psychotherapy"_qs, 15400, 25, 29, 1, 0, 16, true},
+    {u"M0111"_qs, u"단순처치"_qs, u"Simple dressing"_qs, 1620, 26, 9, 1, 0, 10, true},
+    {u"641900"_qs, u"타이레놀정500mg"_qs, u"Tylenol 500mg"_qs, 50, 12, 3, 3, 0, 6, true, u"정"_qs},
+    {u"642100"_qs, u"아목시실린캡슐"_qs, u"Amoxicillin cap"_qs, 120, 12, 3, 4, 0, 6, true, u"캡슐"_qs},
+    {u"655500"_qs, u"졸피뎀정"_qs, u"Zolpidem 10mg"_qs, 300, 12, 3, 4, 2, 6, true, u"정"_qs},
+    {u"658800"_qs, u"염산페치딘주"_qs, u"Pethidine inj"_qs, 900, 16, 5, 3, 1, 8, true, u"앰플"_qs},
+    {u"ab12"_qs, u"연고(소)"_qs, u"Ointment"_qs, 800, 13, 4, 3, 0, 6, true, u"개"_qs},
+    {u"EB441"_qs, u"상복부초음파"_qs, u"Upper abdominal US"_qs, 60000, 31, 27, 1, 0, 21, false},
+    {u"X0010"_qs, u"예방접종(인플루엔자)"_qs, u"Influenza vaccine"_qs, 25000, 21, 5, 1, 0, 8, false},
 };
+const Fee& fee(const QString& code) {
+    for (const Fee& f : kFees)
+        if (f.code == code) return f;
+    die(QStringLiteral("수가 없음: ") + code);
+}
 
 struct Insurer {
     QString code, name;
@@ -227,7 +251,9 @@ const std::vector<Insurer> kInsurers = {
 
 struct Patient {
     QString code, name, id, tel, post, addr1, addr2, guardian, insurer;
-    int dept, room;
+    int dept = 0, room = 0;
+    int birthYear = 0;
+    bool female = false;
 };
 
 struct Params {
@@ -245,25 +271,39 @@ struct DataSet {
     int deptCount;
 };
 
-QString residentNumber(Rng& r, int* birthYear) {
-    // century digit: mostly 1-4, some of the 1800s (9, 0) and foreigners (5-8)
-    static const std::vector<int> digits = {1, 2, 1, 2, 1, 2, 3, 4, 3, 4, 1, 2, 9, 0, 5, 6};
-    const int c = r.pick(digits);
-    int year;
-    if (c == 9 || c == 0)
-        year = 1890 + r.range(0, 9);
-    else if (c == 3 || c == 4 || c == 7 || c == 8)
-        year = 2000 + r.range(0, 24);
-    else
-        year = 1930 + r.range(0, 69);
-    if (birthYear) *birthYear = year;
+// A registration number of a patient of the department: six birth-date digits, the sex-and-
+// century digit (1/2 born 1900-1999, 3/4 from 2000, 5-8 the same for foreign residents) and six
+// more. Ages fit the department: children at the paediatrician, women of child-bearing age and
+// some older women at the obstetrician, adults of every age at the internist. About three in a
+// hundred are foreign residents; nobody is born before 1900 (digits 9 and 0).
+struct Birth {
+    QString id;
+    int year = 0;
+    bool female = false;
+};
+Birth residentNumber(Rng& r, int dept) {
+    Birth b;
+    if (dept == 2) {
+        b.year = r.range(2010, 2024);
+        b.female = r.chance(50);
+    } else if (dept == 3) {
+        b.year = r.chance(80) ? r.range(1981, 2004) : r.range(1950, 1980);
+        b.female = true;
+    } else {
+        // adults, half of them past sixty
+        b.year = r.chance(50) ? r.range(1935, 1965) : r.range(1966, 2005);
+        b.female = r.chance(55);
+    }
+    const bool foreign = r.chance(3);
+    const int c = (b.year >= 2000 ? 3 : 1) + (b.female ? 1 : 0) + (foreign ? 4 : 0);
     const int m = r.range(1, 12), d = r.range(1, 28);
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(year % 100, 2, 10, QChar(u'0'))
-        .arg(m, 2, 10, QChar(u'0'))
-        .arg(d, 2, 10, QChar(u'0'))
-        .arg(c)
-        .arg(r.range(0, 999999), 6, 10, QChar(u'0'));
+    b.id = QStringLiteral("%1%2%3%4%5")
+               .arg(b.year % 100, 2, 10, QChar(u'0'))
+               .arg(m, 2, 10, QChar(u'0'))
+               .arg(d, 2, 10, QChar(u'0'))
+               .arg(c)
+               .arg(r.range(0, 999999), 6, 10, QChar(u'0'));
+    return b;
 }
 
 void writeSetup(const Params& p, int k, const QString& name, const QMap<int, QString>& values) {
@@ -307,10 +347,10 @@ void writeMasters(const QString& dir) {
         for (const Fee& f : kFees) {
             auto r = t.row();
             r.set(QStringLiteral("code"), f.code)
-                .set(QStringLiteral("nme5"), f.name)
                 .set(QStringLiteral("nmk5"), f.nameK)
+                .set(QStringLiteral("nme5"), f.nameE)
                 .set(QStringLiteral("ycode5"), f.code.left(4))
-                .set(QStringLiteral("unit"), QStringLiteral("회"))
+                .set(QStringLiteral("unit"), f.unit)
                 .set(QStringLiteral("jk5"), QStringLiteral("20240101"))
                 .set(QStringLiteral("price15"), double(f.price))
                 .set(QStringLiteral("price25"), double(f.price))
@@ -319,8 +359,8 @@ void writeMasters(const QString& dir) {
                 .set(QStringLiteral("price55"), 0.0)
                 .set(QStringLiteral("br1"), qint64(f.br1))
                 .set(QStringLiteral("br2"), qint64(0))
-                .set(QStringLiteral("br3"), qint64(0))
-                .set(QStringLiteral("br4"), qint64(1))
+                .set(QStringLiteral("br3"), qint64(f.br3))
+                .set(QStringLiteral("br4"), qint64(f.br4))
                 .set(QStringLiteral("br5"), qint64(f.br5));
             r.insert();
         }
@@ -335,10 +375,23 @@ void writeMasters(const QString& dir) {
         }
         // Dated prices of the price table: item 25 (psychiatric day rate), 41 (fixed-amount
         // threshold), 44..49 (shares), 65/66 (outpatient rates). Unused steps start in 9999.
+        // They are rows of the department's own fee master (the common one has none), named
+        // for what they are, so that the registered-fees list tells them from fee items.
+        if (second) {
+            t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
+            continue;
+        }
         struct Step {
             int item;
             QString from[5];
             double p1[5];
+        };
+        const QMap<int, QString> stepNames = {
+            {25, u"정신과 입원 정액(1일)"_qs},           {41, u"외래 정액 기준 진료비"_qs},
+            {44, u"의료급여 1종 본인부담"_qs},           {45, u"의료급여 2종 외래 본인부담(1일)"_qs},
+            {46, u"의료급여 2종 입원 본인부담률(%)"_qs}, {47, u"장애인기금 외래 부담(1일)"_qs},
+            {49, u"의료급여 2종 외래 본인부담률(%)"_qs}, {65, u"정신과 외래 정액(1일)"_qs},
+            {66, u"정신과 외래 투약일 정액(1일)"_qs},
         };
         const std::vector<Step> steps = {
             {25,
@@ -363,7 +416,8 @@ void writeMasters(const QString& dir) {
         for (const Step& s : steps) {
             auto r = t.row();
             r.set(QStringLiteral("code"), QStringLiteral("zx%1").arg(s.item))
-                .set(QStringLiteral("nme5"), QStringLiteral("단가 %1").arg(s.item));
+                .set(QStringLiteral("nmk5"), QStringLiteral("[단가표 %1] ").arg(s.item) + stepNames.value(s.item))
+                .set(QStringLiteral("nme5"), QStringLiteral("Price table %1").arg(s.item));
             for (int k = 0; k < 5; ++k) {
                 r.set(QStringLiteral("jk%1").arg(k + 1), s.from[k]);
                 r.set(QStringLiteral("price1%1").arg(k + 1), s.p1[k]);
@@ -384,7 +438,7 @@ void writeMasters(const QString& dir) {
                           i % 5 == 0 ? QStringLiteral("*") : QStringLiteral("%1").arg(i % 3)});
             if (name == QLatin1String("medi"))
                 for (const Fee& f : kFees)
-                    t.insert({f.code, f.name, QStringLiteral("1")});
+                    t.insert({f.code, f.nameK, QStringLiteral("1")});
         }
     }
 }
@@ -415,7 +469,7 @@ void writeRoutine(const QString& path) {
         for (int k = 1; k <= 3; ++k) {
             const Fee& f = kFees[size_t((s * 3 + k) % int(kFees.size()))];
             r.set(QStringLiteral("%1code").arg(k), f.code)
-                .set(QStringLiteral("%1nm").arg(k), f.name)
+                .set(QStringLiteral("%1nm").arg(k), f.nameK)
                 .set(QStringLiteral("%1dos").arg(k), 1.0)
                 .set(QStringLiteral("%1day").arg(k), qint64(3))
                 .set(QStringLiteral("%1yb").arg(k), QStringLiteral("1"))
@@ -447,19 +501,72 @@ QString formatDay(const QString& ymd) {
     return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2);
 }
 
-struct Visit {
-    const Patient* p;
-    QString ymd;
-    int gb1, tn1, gb3, gb5, dept;
-    qint64 tot, b, c, m, h, i, s, dc;
-    int tn4;
+// One fee line of a visit: the item, the quantity a day and the days.
+struct Line {
+    const Fee* fee = nullptr;
+    int dos = 1, day = 1;
+    qint64 amount() const { return qint64(fee->price) * dos * day; }
 };
 
-// Insurance class 0..17, the common ones most often.
+struct Visit {
+    const Patient* p = nullptr;
+    QString ymd;
+    int gb1 = 0, tn1 = 0, gb3 = 0, gb5 = 0, dept = 0;
+    qint64 tot = 0, b = 0, c = 0, m = 0, h = 0, i = 0, s = 0, dc = 0;
+    int tn4 = 0;
+    std::vector<Line> lines; // the consultation first, once per visit
+};
+
+// Visit kinds that are first visits (as the registered-patients report counts them).
+bool isFirstVisit(int tn1) {
+    for (int k : {1, 2, 3, 7, 8, 11, 13, 15})
+        if (tn1 == k) return true;
+    return false;
+}
+
+// What a visit is treated with: one consultation (초진 on a first visit, else 재진) and what
+// the department usually adds: prescriptions for some days, an injection, tests, an X-ray,
+// physiotherapy, psychotherapy, an ultrasound or a vaccination the patient pays alone.
+std::vector<Line> treatment(Rng& r, int dept, int tn1) {
+    std::vector<Line> out;
+    out.push_back({&fee(isFirstVisit(tn1) ? u"AA154"_qs : u"AA254"_qs), 1, 1});
+    auto add = [&](const QString& code, int dos, int day) { out.push_back({&fee(code), dos, day}); };
+    const int days = r.pick(std::vector<int>{3, 3, 3, 5, 5, 7, 7, 14, 30});
+    if (r.chance(dept == 3 ? 30 : 75)) {
+        add(u"641900"_qs, r.range(2, 3), days);
+        if (r.chance(40)) add(u"642100"_qs, 3, std::min(days, 7));
+        if (r.chance(4)) add(u"655500"_qs, 1, days);
+    }
+    if (r.chance(10)) add(u"ab12"_qs, 1, 1);
+    if (r.chance(20)) add(r.chance(60) ? u"KK010"_qs : u"KK020"_qs, 1, 1);
+    if (r.chance(1)) add(u"658800"_qs, 1, 1);
+    if (r.chance(dept == 2 ? 8 : 18)) {
+        add(u"B1010"_qs, 1, 1);
+        if (r.chance(60)) add(u"C3711"_qs, 1, 1);
+    }
+    if (r.chance(dept == 3 ? 3 : 8)) add(u"HA010"_qs, 1, 1);
+    if (dept == 1 && r.chance(12)) add(u"MM010"_qs, 1, 1);
+    if (dept == 1 && r.chance(4)) add(u"NP100"_qs, 1, 1);
+    if (r.chance(4)) add(u"M0111"_qs, 1, 1);
+    if (r.chance(dept == 3 ? 45 : 4)) add(u"EB441"_qs, 1, 1);
+    if (r.chance(dept == 2 ? 10 : 4)) add(u"X0010"_qs, 1, 1);
+    return out;
+}
+
+// Insurance class 0..17 in an outpatient clinic's proportions: two visits in three insured
+// outpatients (01), then uninsured (00) and medical-aid outpatients (02, 03), a few of every
+// other class (car and work accidents, the inpatient classes of the few admissions).
 int insuranceClass(Rng& r) {
-    static const std::vector<int> w = {1, 1, 1, 1, 1, 1,  1,  1,  0,  0,  2,  3,  4,
-                                       5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    return r.pick(w);
+    static const std::vector<std::pair<int, int>> weights = {{0, 6},  {1, 60}, {2, 4},  {3, 4},  {4, 1},  {5, 1},
+                                                             {6, 1},  {7, 2},  {8, 1},  {9, 1},  {10, 1}, {11, 1},
+                                                             {12, 2}, {13, 1}, {14, 2}, {15, 1}, {16, 1}, {17, 1}};
+    static const std::vector<int> classes = [] {
+        std::vector<int> out;
+        for (const auto& [c, w] : weights)
+            out.insert(out.end(), size_t(w), c);
+        return out;
+    }();
+    return r.pick(classes);
 }
 
 void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int visitsPerYear, bool ownVaccine) {
@@ -477,18 +584,23 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         for (int k = 0; k < patientCount; ++k) {
             Patient pt;
             pt.code = QStringLiteral("%1").arg((ds.depts[0] == 3 ? 500000 : 100000) + k + 1, 6, 10, QChar(u'0'));
-            pt.name = rng.pick(kSurnames) + rng.pick(kGiven);
-            pt.id = residentNumber(rng, nullptr);
-            pt.tel = QStringLiteral("010-%1-%2").arg(rng.range(1000, 9999)).arg(rng.range(1000, 9999));
-            pt.post = rng.pick(kPosts);
-            pt.addr1 = rng.pick(kStreets) + QStringLiteral(" %1").arg(rng.range(1, 400));
-            pt.addr2 = QStringLiteral("%1동 %2호").arg(rng.range(101, 120)).arg(rng.range(101, 1504));
-            pt.guardian = rng.pick(kSurnames) + rng.pick(kGiven);
-            pt.insurer = rng.pick(kInsurers).code;
             pt.dept = ds.depts[k % ds.deptCount];
+            const Birth birth = residentNumber(rng, pt.dept);
+            pt.id = birth.id;
+            pt.birthYear = birth.year;
+            pt.female = birth.female;
+            pt.name = rng.pick(kSurnames) + rng.pick(birth.female ? kGivenFemale : kGivenMale);
+            pt.tel = QStringLiteral("010-%1-%2").arg(rng.range(1000, 9999)).arg(rng.range(1000, 9999));
+            const Street& street = rng.pick(kStreets);
+            pt.post = rng.pick(street.posts);
+            pt.addr1 = street.name + QStringLiteral(" %1").arg(rng.range(1, 400));
+            pt.addr2 = QStringLiteral("%1동 %2호").arg(rng.range(101, 120)).arg(rng.range(101, 1504));
+            pt.guardian = rng.pick(kSurnames) + rng.pick(rng.chance(50) ? kGivenFemale : kGivenMale);
+            pt.insurer = rng.pick(kInsurers).code;
             pt.room = rng.range(0, 6);
             ds.patients.push_back(pt);
-            const int ry = rng.range(2015, 2026), rm = rng.range(1, 12), rd = rng.range(1, 28);
+            // registered in the clinic's years, not before the patient was born
+            const int ry = rng.range(std::max(2015, pt.birthYear), 2026), rm = rng.range(1, 12), rd = rng.range(1, 28);
             t.insert({pt.code, pt.name, d8(ry, rm, rd), pt.id, pt.guardian, pt.id.left(6), pt.insurer, pt.guardian,
                       QStringLiteral("%1").arg(rng.range(10000000, 99999999)), pt.tel, pt.post, pt.addr1, pt.addr2,
                       qint64(pt.dept), qint64(pt.room)});
@@ -496,7 +608,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
         // A chart number written with a lower-case letter and blanks, as older records have.
         t.insert({QStringLiteral("a00001"), QStringLiteral("홍길동"), QStringLiteral("20200105"),
                   QStringLiteral("8001011234567"), QStringLiteral("홍판서"), QString(), QString(), QString(), QString(),
-                  QStringLiteral("02-123-4567"), QStringLiteral("135080"),
+                  QStringLiteral("02-123-4567"), QStringLiteral("110240"),
                   QStringLiteral("  서울특별시 종로구 율곡로 1  "), QStringLiteral("101호"), qint64(ds.depts[0]),
                   qint64(0)});
         t.namedIndex(QStringLiteral("code"), QStringLiteral("code"));
@@ -506,6 +618,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
     const int n = int(ds.patients.size());
     // visits by year, with their orders, claims and claim details by month
     std::vector<std::vector<Visit>> byMonth(24);
+    QHash<QString, QDate> lastVisit; // each patient's latest visit so far
     for (int year : {2025, 2026}) {
         Db db(root + QStringLiteral("/YEAR/list%1.mdb").arg(year));
         Table t(db, QStringLiteral("list"),
@@ -525,23 +638,41 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
             const int m = rng.range(1, lastMonth), d = rng.range(1, QDate(year, m, 1).daysInMonth());
             x.ymd = d8(year, m, d);
             x.gb1 = insuranceClass(rng);
-            x.tn1 = rng.chance(25) ? rng.pick(std::vector<int>{1, 2, 3, 7, 8, 11, 13, 15}) : rng.range(4, 18);
-            x.gb3 = rng.chance(85) ? 0 : rng.range(1, 19);
+            // most visits have no special treatment category; some are health checks, emergencies,
+            // psychiatric, veterans' or disabled patients' visits, rarely anything else
+            x.gb3 = rng.chance(90)   ? 0
+                    : rng.chance(80) ? rng.pick(std::vector<int>{7, 7, 9, 10, 12, 13})
+                                     : rng.range(1, 19);
             x.gb5 = x.p->room;
             x.dept = x.p->dept;
-            x.tot = qint64(rng.range(80, 1500)) * 100;
+            visits.push_back(x);
+        }
+        std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.ymd < b.ymd; });
+        // In date order: a patient's first visit, the first after a month or more away and one
+        // for a new complaint are first visits (초진: mostly by day, some at night or on a
+        // holiday), the others revisits.
+        static const std::vector<int> firstKinds = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 3, 7, 8, 11, 13, 15};
+        static const std::vector<int> laterKinds = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 6, 9, 10, 12, 14, 16, 18};
+        for (Visit& x : visits) {
+            const QDate day = QDate::fromString(x.ymd, QStringLiteral("yyyyMMdd"));
+            const auto seen = lastVisit.constFind(x.p->code);
+            const bool first = seen == lastVisit.constEnd() || seen->daysTo(day) > 30 || rng.chance(15);
+            lastVisit.insert(x.p->code, day);
+            x.tn1 = rng.pick(first ? firstKinds : laterKinds);
+            // The visit's amounts are its fee lines: the insured ones (급여) make the total, of
+            // which the patient pays a share; the patient pays the others (비급여) alone.
+            x.lines = treatment(rng, x.dept, x.tn1);
+            for (const Line& l : x.lines)
+                (l.fee->covered ? x.tot : x.s) += l.amount();
             x.b = x.gb1 == 0 ? x.tot : (x.tot * 3 / 10) / 100 * 100;
             x.c = x.tot - x.b;
-            x.s = rng.chance(20) ? qint64(rng.range(1, 50)) * 1000 : 0;
             x.m = x.b + x.s;
             x.i = rng.chance(90) ? x.m : x.m - qint64(rng.range(1, 5)) * 1000;
             if (x.i < 0) x.i = 0;
             x.h = rng.chance(3) ? -qint64(rng.range(1, 3)) * 1000 : 0;
             x.dc = rng.chance(5) ? 1000 : 0;
             x.tn4 = rng.chance(5) ? 1 : 0;
-            visits.push_back(x);
         }
-        std::sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.ymd < b.ymd; });
         qint64 key = 1;
         for (const Visit& x : visits) {
             const int sw1 = rng.chance(97) ? 9 : 1;
@@ -616,16 +747,17 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("gb1"), qint64(x.gb1))
                     .set(QStringLiteral("gb2"), qint64(x.tn1 > 6 ? 4 : x.tn1))
                     .set(QStringLiteral("gb3"), qint64(x.gb3));
-                const int items = rng.range(1, 4);
+                // the visit's own lines, the consultation first
+                const int items = int(x.lines.size());
                 for (int k = 1; k <= items; ++k) {
-                    const Fee& f = rng.pick(kFees);
-                    const bool marked = rng.chance(10);
-                    r.set(QStringLiteral("code%1").arg(k), marked ? f.code + QStringLiteral("+") : f.code)
-                        .set(QStringLiteral("nm%1").arg(k), f.name)
-                        .set(QStringLiteral("dos%1").arg(k), double(rng.range(1, 3)))
-                        .set(QStringLiteral("day%1").arg(k), qint64(rng.range(1, 7)))
+                    const Line& l = x.lines[size_t(k - 1)];
+                    const bool marked = k > 1 && rng.chance(10);
+                    r.set(QStringLiteral("code%1").arg(k), marked ? l.fee->code + QStringLiteral("+") : l.fee->code)
+                        .set(QStringLiteral("nm%1").arg(k), l.fee->nameK)
+                        .set(QStringLiteral("dos%1").arg(k), double(l.dos))
+                        .set(QStringLiteral("day%1").arg(k), qint64(l.day))
                         .set(QStringLiteral("yb%1").arg(k), QStringLiteral("1"))
-                        .set(QStringLiteral("sw%1").arg(k), qint64(rng.chance(10) ? 1 : 0));
+                        .set(QStringLiteral("sw%1").arg(k), qint64(k > 1 && rng.chance(10) ? 1 : 0));
                 }
                 r.set(QStringLiteral("nm%1").arg(items + 1), QStringLiteral("식후 30분 복용"));
                 r.insert();
@@ -692,13 +824,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("johap_bun"), qint64(11))
                     .set(QStringLiteral("jong"), qint64(0))
                     .set(QStringLiteral("yulyek"), qint64(1))
-                    .set(QStringLiteral("he2"), qint64(x.tn1 <= 3 ? 1 : 0))
-                    .set(QStringLiteral("he3"), qint64(x.tn1 > 3 ? 1 : 0))
-                    .set(QStringLiteral("i2"), x.tot / 2)
-                    .set(QStringLiteral("ii2"), x.tot / 2)
                     .set(QStringLiteral("he60"), qint64(0))
-                    .set(QStringLiteral("so1"), qint64(0))
-                    .set(QStringLiteral("so2"), qint64(0))
                     .set(QStringLiteral("pga"), qint64(0))
                     .set(QStringLiteral("tot"), x.tot)
                     .set(QStringLiteral("bu"), x.b)
@@ -708,18 +834,34 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("tn5"), qint64(1))
                     .set(QStringLiteral("tn4"), qint64(3))
                     .set(QStringLiteral("tt1"), rng.pick(kDiseases).code);
+                // Per claim item: how many lines, the insured amount (급여) and the amount the
+                // patient pays alone (비급여); their sums are the subtotals.
+                qint64 count[36] = {}, insured[36] = {}, own[36] = {};
+                for (const Line& l : x.lines) {
+                    const int item = l.fee->claimItem;
+                    ++count[item];
+                    (l.fee->covered ? insured[item] : own[item]) += l.amount();
+                }
+                qint64 so1 = 0, so2 = 0;
+                for (int item = 2; item <= 35; ++item) {
+                    r.set(QStringLiteral("he%1").arg(item), count[item])
+                        .set(QStringLiteral("i%1").arg(item), insured[item])
+                        .set(QStringLiteral("ii%1").arg(item), own[item]);
+                    so1 += insured[item];
+                    so2 += own[item];
+                }
+                r.set(QStringLiteral("so1"), so1).set(QStringLiteral("so2"), so2);
                 r.insert();
-                const int lines = rng.range(2, 5);
-                for (int l = 0; l < lines; ++l) {
-                    const Fee& f = rng.pick(kFees);
-                    const int tn2 = rng.chance(80) ? 0 : rng.range(1, 3);
+                // the visit's fee lines, each under its claim item; the consultation once
+                for (const Line& l : x.lines) {
+                    const Fee& f = *l.fee;
+                    const int tn2 = f.claimItem == 2 || rng.chance(80) ? 0 : rng.range(1, 3);
                     QString mcode = f.code;
                     if (tn2 == 1 || tn2 == 3) mcode += rng.chance(50) ? QStringLiteral("+") : QStringLiteral("-");
-                    const int dos = rng.range(1, 3), day = rng.range(1, 5);
-                    nae.insert({nk++, x.p->code, x.ymd, mcode, f.code.left(4), QString(), double(dos), qint64(day),
-                                qint64(f.price * dos), qint64(f.price * dos * day),
-                                QStringLiteral("%1").arg(rng.range(1, 12), 2, 10, QChar(u'0')),
-                                QStringLiteral("%1").arg(rng.chance(20) ? 2 : 1), qint64(tn2)});
+                    nae.insert({nk++, x.p->code, x.ymd, mcode, f.code.left(4), QString(), double(l.dos), qint64(l.day),
+                                qint64(f.price) * l.dos, l.amount(),
+                                QStringLiteral("%1").arg(f.claimItem, 2, 10, QChar(u'0')),
+                                QStringLiteral("%1").arg(f.covered ? 1 : 2), qint64(tn2)});
                 }
                 if (rng.chance(50)) dis.insert({x.p->code, x.ymd, rng.pick(kDiseases).code});
             }
@@ -799,10 +941,14 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
     for (const QString& code : order) {
         const auto& vs = byPatient[code];
         const Visit& first = *vs.front();
-        qint64 tot = 0, bu = 0;
+        qint64 tot = 0, bu = 0, firstDays = 0;
+        QStringList codes; // the fee items claimed, each once
         for (const Visit* v : vs) {
             tot += v->tot;
             bu += v->b;
+            if (isFirstVisit(v->tn1)) ++firstDays;
+            for (const Line& l : v->lines)
+                if (l.fee->covered && !codes.contains(l.fee->code)) codes << l.fee->code;
         }
         const int cat = claimCategory(first.gb1, rng);
         const int jong = cat / 10 == 3 ? rng.pick(std::vector<int>{1, 2, 3, 6, 8}) : 0;
@@ -811,7 +957,8 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
         const QString tt1 = QString(rng.pick(kDiseases).code).remove(u'.') +
                             (rng.chance(15) ? rng.pick(std::vector<QString>{u"+"_qs, u"-"_qs, u"*"_qs}) : QString());
         const QString johap = rng.chance(3) ? QString() : first.p->insurer;
-        head.insert({key++,
+        const qint64 statement = key++;
+        head.insert({statement,
                      code,
                      johap,
                      qint64(cat),
@@ -823,8 +970,8 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
                      jang,
                      qint64(vs.size()),
                      qint64(vs.size() * 3),
-                     qint64(first.tn1 <= 3 ? 1 : 0),
-                     qint64(vs.size() - (first.tn1 <= 3 ? 1 : 0)),
+                     firstDays,
+                     qint64(vs.size()) - firstDays,
                      tt1,
                      d8(year, month, 1),
                      first.ymd.mid(6, 2) + QStringLiteral("/"),
@@ -832,7 +979,8 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
                      first.p->guardian,
                      cat / 10 == 3 ? QStringLiteral("%1").arg(rng.range(100000, 999999)) : QString(),
                      first.p->id});
-        nae.insert({key, code, QStringLiteral("AA154")});
+        for (const QString& c : codes)
+            nae.insert({statement, code, c});
     }
 }
 
@@ -946,15 +1094,32 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
         Table n(db, QStringLiteral("dvnote"),
                 {QStringLiteral("chartno:t"), QStringLiteral("wrdate:t"), QStringLiteral("rowid:i"),
                  QStringLiteral("dresult:t")});
-        for (int k = 0; k < std::min<int>(int(pts.size()), 40); ++k) {
-            const Patient& pt = pts[size_t(k)];
-            g.insert({pt.code, d8(2026, rng.range(1, 12), rng.range(1, 28)), d8(2025, rng.range(3, 12), 1),
-                      d8(2025, 2, 1), QStringLiteral("12"), QStringLiteral("40"), qint64(2), qint64(0), qint64(1),
-                      qint64(0), qint64(2), qint64(1), QStringLiteral("LD"), QStringLiteral("-"),
-                      QStringLiteral("기혼"), QStringLiteral("정상")});
-            const QString date = d8(2026, rng.range(1, 11), rng.range(1, 28));
-            for (int item : {1, 2, 5, 22})
-                n.insert({pt.code, date, qint64(item), QStringLiteral("기록 %1").arg(item)});
+        // Pregnancies of the obstetrician's women of child-bearing age, due in 2026: the due date
+        // is 280 days after the last period; a delivery note follows each birth already due.
+        const QString f = QStringLiteral("yyyyMMdd");
+        int pregnancies = 0;
+        for (const Patient& pt : pts) {
+            if (pregnancies == 40) break;
+            if (pt.dept != 3 || !pt.female || pt.birthYear < 1981 || pt.birthYear > 2006) continue;
+            ++pregnancies;
+            const QDate edc(2026, rng.range(1, 12), rng.range(1, 28));
+            const QDate lmp = edc.addDays(-280), pmp = lmp.addDays(-rng.range(26, 33));
+            const int born = rng.pick(std::vector<int>{0, 0, 1, 1, 2}), lost = rng.chance(20) ? 1 : 0;
+            g.insert({pt.code, edc.toString(f), lmp.toString(f), pmp.toString(f), QString::number(rng.range(11, 15)),
+                      QString(), qint64(born), qint64(0), qint64(lost), qint64(born), qint64(0), qint64(0),
+                      born == 0        ? QStringLiteral("-")
+                      : rng.chance(75) ? QStringLiteral("NSVD")
+                                       : QStringLiteral("C/S"),
+                      QStringLiteral("-"), rng.chance(95) ? QStringLiteral("기혼") : QStringLiteral("미혼"),
+                      QStringLiteral("정상")});
+            const QDate delivered = edc.addDays(rng.range(-14, 5));
+            if (delivered.year() != 2026 || delivered > QDate(2026, 12, 10)) continue;
+            const QString date = delivered.toString(f);
+            n.insert(
+                {pt.code, date, qint64(1), rng.chance(75) ? QStringLiteral("자연분만") : QStringLiteral("제왕절개")});
+            n.insert({pt.code, date, qint64(2), rng.chance(50) ? QStringLiteral("남아") : QStringLiteral("여아")});
+            n.insert({pt.code, date, qint64(5), QStringLiteral("%1kg").arg(rng.range(26, 40) / 10.0, 0, 'f', 1)});
+            n.insert({pt.code, date, qint64(22), QStringLiteral("산모 상태 양호")});
         }
     }
 }

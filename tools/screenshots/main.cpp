@@ -4,6 +4,7 @@
 //   marvane-screenshots --app-dir demo-clinic --out docs/images
 
 #include "core/session.h"
+#include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/QueryBar.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +111,22 @@ int main(int argc, char** argv) {
     w.RibMain_Click(true);
     save(&w, QStringLiteral("report-claims-chart"));
     w.RibMain_Click(false);
+
+    // Visits per patient in a month, sorted by the visit count (a right click on its header).
+    w.openReport(QStringLiteral("개인별진료"));
+    w.query().dateS = QDate(2026, 3, 1);
+    w.query().dateE = QDate(2026, 3, 31);
+    w.queryBar()->sync();
+    choose(w.queryBar()->control(QueryControl::Combo3), 0); // every department
+    w.CmdMain_Click(0);
+    if (framework::ReportDocument* d = w.activeDocument()) {
+        QFile::remove(s.ownFile(QStringLiteral("ini/rsorder.ini"))); // the first sort: most visits first
+        framework::sortByHeader(s, d->grid(0), 5);
+        d->notifyChanged();
+    }
+    if (auto* sub = w.mdiArea()->activeSubWindow()) sub->showMaximized();
+    save(&w, QStringLiteral("report-sorted"));
+    w.openReport(QStringLiteral("종별진료비"));
 
     // The preview and the print settings.
     w.mPreview_Click();
