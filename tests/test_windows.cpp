@@ -660,6 +660,83 @@ TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
     f->close();
 }
 
+// Print settings applied from the preview of the patient charts: each chart keeps its clinic
+// title and page numbers, and "선택" rows 2 to 3 choose the patients of list rows 2 and 3, each
+// chart whole; the preview's "인쇄" prints those two.
+TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: charts would print";
+    Answers answers;
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 2);
+    w->query().dateE = QDate(2026, 3, 13);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    const grid::Grid& list = w->activeDocument()->grid(0);
+    ASSERT_GE(list.MaxRows(), 4);
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_TRUE(p->PanelPreview->text().contains(QString::number(list.MaxRows()) + u"명 중 첫 번째 차트"_qs))
+        << p->PanelPreview->text();
+
+    auto shows = [&](int listRow) {
+        return p->SourceSpread()->RawText(2, 4).remove(u'-').trimmed() == list.RawText(listRow, 1).trimmed();
+    };
+    auto titled = [&] {
+        EXPECT_TRUE(p->job().props.header.contains(u"/c마르반의원/n"_qs)) << p->job().props.header;
+        EXPECT_EQ(p->job().props.footer, u"/n/c/p"_qs);
+        EXPECT_EQ(p->job().props.printType, 0); // the chart prints whole
+    };
+    titled();
+    EXPECT_TRUE(shows(1));
+    bool appliedShowsRow2 = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->OptRange[1]->click();
+        d->TextRange[0]->setText(u"2"_qs);
+        d->TextRange[1]->setText(u"3"_qs);
+        d->CmdSet[2]->click(); // "적용"
+        appliedShowsRow2 = shows(2);
+        d->CmdSet[0]->click(); // "확인"
+    });
+    p->CmdPreView_Click(4);
+    EXPECT_TRUE(appliedShowsRow2);
+    EXPECT_TRUE(shows(2));
+    titled();
+    EXPECT_GT(p->SourceSpread()->MaxRows(), 5); // the whole chart, not rows 2 and 3 of it
+    EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 차트"_qs)) << p->PanelPreview->text();
+
+    // "인쇄": the charts of rows 2 and 3, each under its title with page numbers.
+    QTemporaryDir out;
+    answers.saveAs = out.filePath(u"charts.pdf"_qs);
+    p->CmdPreView_Click(3);
+    ASSERT_TRUE(QFileInfo::exists(answers.saveAs)) << answers.told.join(u" | "_qs);
+    const std::vector<PdfPage> pages = pdfPaper(answers.saveAs);
+    ASSERT_GE(pages.size(), 2u);
+    QStringList charts;
+    for (const PdfPage& page : pages) {
+        EXPECT_TRUE(page.has(u"마르반의원"_qs));
+        EXPECT_TRUE(std::any_of(page.words.begin(), page.words.end(), [&](const PdfWord& word) {
+            return word.y1 > page.height * 0.9 && QRegularExpression(u"^\\d+$"_qs).match(word.text).hasMatch();
+        })) << "a page number at the foot of the page";
+        // The chart number stands right of its caption on the same line.
+        for (const PdfWord& label : page.words) {
+            if (label.text != u"챠트번호"_qs) continue;
+            const PdfWord* value = nullptr;
+            for (const PdfWord& word : page.words)
+                if (std::abs(word.y1 - label.y1) < 2 && word.x1 > label.x2 && (!value || word.x1 < value->x1))
+                    value = &word;
+            if (value) charts << QString(value->text).remove(u'-');
+        }
+    }
+    const QString row2 = list.RawText(2, 1).trimmed(), row3 = list.RawText(3, 1).trimmed();
+    EXPECT_EQ(charts, (QStringList{row2, row3})) << charts.join(u' ');
+    p->close();
+}
+
 // The conversion rules are typed into the grid of report 26; numbers only where numbers go.
 TEST_F(Shell, ConversionRulesAreTypedIntoTheGrid) {
     w->openReport(u"사용수가변환"_qs);
