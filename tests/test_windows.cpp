@@ -10,6 +10,7 @@
 #include "framework/ui/QueryBar.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "printing/ui/PrintOut.h"
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
 #include "reports/fees/report26.h"
@@ -37,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1001,4 +1003,28 @@ int main(int argc, char** argv) {
     units::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A print of more than 20 pages asks first, naming the documents and pages; the pages are
+// counted on the printer's paper as they will print.
+TEST(LargePrints, AskWithDocumentsAndPages) {
+    EXPECT_EQ(printing::largePrintQuestion(43, 20), QString());
+    const QString q = printing::largePrintQuestion(43, 324);
+    EXPECT_TRUE(q.contains(u"문서 43개"_qs) && q.contains(u"324쪽"_qs) && q.endsWith(u"인쇄하시겠습니까?"_qs)) << q;
+
+    auto g = std::make_shared<grid::Grid>();
+    g->SetMaxCols(3);
+    g->SetMaxRows(400);
+    for (int r = 1; r <= 400; ++r)
+        g->SetText(r, 1, QString::number(r));
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath(u"count.pdf"_qs));
+    printing::PrintJob job{g, printing::PrintProps(), u"목록"_qs, 0};
+    const int pages = printing::pagesOn(printer, {job, job});
+    printing::GridPrinter gp(*g, job.props);
+    const int printed = gp.print(printer);
+    EXPECT_GT(printed, 1);
+    EXPECT_EQ(pages, 2 * printed);
 }
