@@ -896,6 +896,11 @@ TEST_F(Shell, PsychiatricStatementsPreview) {
     ASSERT_NE(p->SourceSpread(), nullptr);
     EXPECT_EQ(p->SourceSpread()->Text(5, 8), u"의료보호(부조) 정신과 정액진료비 명세서"_qs);
     EXPECT_EQ(p->job().props.orientation, 2);
+    // The preview keeps the last statement, and says so.
+    const size_t statements = printing::planPrint(s, w->query(), *w->activeDocument(), false).jobs.size();
+    ASSERT_GT(statements, 1u);
+    EXPECT_TRUE(p->PanelPreview->text().endsWith(QStringLiteral("%1장 중 마지막 명세서").arg(statements)))
+        << p->PanelPreview->text();
     choose(w->queryBar()->control(QueryControl::Sel1), 2); // "청구서"
     w->mPreview_Click();
     ASSERT_NE(p->SourceSpread(), nullptr);
