@@ -302,6 +302,19 @@ TEST_F(FormClinic, ARowWithoutChartNumberOrDatesStopsThePrint) {
     }
 }
 
+// A headless PDF export of the charts whose list holds a row without chart number does not
+// report success: it names the row.
+TEST_F(FormClinic, PdfExportFailsNamingTheRowThatStoppedIt) {
+    c.data(u"year/list2026.mdb"_qs, u"INSERT INTO list VALUES ('', '이름없음', '20260105', 9, 1, 4, 0, 1);"_qs);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"r11.pdf"_qs);
+    const ProcessResult p =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"11"_qs, u"--from"_qs,
+                                                  u"2025-11-01"_qs, u"--to"_qs, u"2026-01-31"_qs, u"--export"_qs, pdf});
+    EXPECT_NE(p.code, 0);
+    EXPECT_TRUE(p.err.contains(u"행에 챠트번호나 날짜가 없어"_qs)) << p.err.toStdString();
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
