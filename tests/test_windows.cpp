@@ -901,6 +901,33 @@ TEST_F(Shell, PsychiatricStatementsPreview) {
     ASSERT_GT(statements, 1u);
     EXPECT_TRUE(p->PanelPreview->text().endsWith(QStringLiteral("%1장 중 마지막 명세서").arg(statements)))
         << p->PanelPreview->text();
+    // "선택" two rows of one insurer from the preview's settings: one statement of those two
+    // claims, numbered 1 and 2, still landscape and without a title line (the form has its own).
+    const grid::Grid& list = w->activeDocument()->grid(0);
+    int first = 1;
+    while (first < list.MaxRows() && list.Text(first, 1) != list.Text(first + 1, 1))
+        ++first;
+    ASSERT_LT(first, list.MaxRows());
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->OptRange[1]->click();
+        d->TextRange[0]->setText(QString::number(first));
+        d->TextRange[1]->setText(QString::number(first + 1));
+        d->CmdSet[0]->click();
+    });
+    watchdog.stop(); // the settings dialog is asked for
+    p->CmdPreView_Click(4);
+    watchdog.start(200);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_EQ(p->SourceSpread()->Value(9, 2), 1);
+    EXPECT_EQ(p->SourceSpread()->Value(11, 2), 2);
+    EXPECT_TRUE(p->SourceSpread()->IsEmpty(13, 2));
+    EXPECT_EQ(p->job().props.orientation, 2);
+    EXPECT_EQ(p->job().props.printType, 0);
+    EXPECT_TRUE(p->job().props.header.isEmpty());
+    EXPECT_EQ(p->SourceSpread()->Text(4, 4).trimmed(), list.Text(first, 1).trimmed());
+    EXPECT_FALSE(p->PanelPreview->text().contains(u"장 중"_qs)) << p->PanelPreview->text();
     choose(w->queryBar()->control(QueryControl::Sel1), 2); // "청구서"
     w->mPreview_Click();
     ASSERT_NE(p->SourceSpread(), nullptr);
