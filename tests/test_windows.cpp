@@ -710,6 +710,7 @@ TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
     titled();
     EXPECT_GT(p->SourceSpread()->MaxRows(), 5); // the whole chart, not rows 2 and 3 of it
     EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 차트"_qs)) << p->PanelPreview->text();
+    p->grab().save(QDir::temp().filePath(u"marvane-chart-preview-range.png"_qs));
 
     // "인쇄": the charts of rows 2 and 3, each under its title with page numbers.
     QTemporaryDir out;
