@@ -14,6 +14,7 @@
 #include "framework/ui/SaveDialog.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "printing/ui/PrintOut.h"
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
 #include "reports/fees/report26.h"
@@ -44,6 +45,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1070,6 +1072,84 @@ TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
     f->close();
 }
 
+// Print settings applied from the preview of the patient charts: each chart keeps its clinic
+// title and page numbers, and "선택" rows 2 to 3 choose the patients of list rows 2 and 3, each
+// chart whole; the preview's "인쇄" prints those two.
+TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: charts would print";
+    Answers answers;
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 2);
+    w->query().dateE = QDate(2026, 3, 13);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    const grid::Grid& list = w->activeDocument()->grid(0);
+    ASSERT_GE(list.MaxRows(), 4);
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_TRUE(p->PanelPreview->text().contains(QString::number(list.MaxRows()) + u"명 중 첫 번째 차트"_qs))
+        << p->PanelPreview->text();
+
+    auto shows = [&](int listRow) {
+        return p->SourceSpread()->RawText(2, 4).remove(u'-').trimmed() == list.RawText(listRow, 1).trimmed();
+    };
+    auto titled = [&] {
+        EXPECT_TRUE(p->job().props.header.contains(u"/c마르반의원/n"_qs)) << p->job().props.header;
+        EXPECT_EQ(p->job().props.footer, u"/n/c/p"_qs);
+        EXPECT_EQ(p->job().props.printType, 0); // the chart prints whole
+    };
+    titled();
+    EXPECT_TRUE(shows(1));
+    bool appliedShowsRow2 = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->OptRange[1]->click();
+        d->TextRange[0]->setText(u"2"_qs);
+        d->TextRange[1]->setText(u"3"_qs);
+        d->CmdSet[2]->click(); // "적용"
+        appliedShowsRow2 = shows(2);
+        d->CmdSet[0]->click(); // "확인"
+    });
+    p->CmdPreView_Click(4);
+    EXPECT_TRUE(appliedShowsRow2);
+    EXPECT_TRUE(shows(2));
+    titled();
+    EXPECT_GT(p->SourceSpread()->MaxRows(), 5); // the whole chart, not rows 2 and 3 of it
+    EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 차트"_qs)) << p->PanelPreview->text();
+    p->grab().save(QDir::temp().filePath(u"marvane-chart-preview-range.png"_qs));
+
+    // "인쇄": the charts of rows 2 and 3, each under its title with page numbers.
+    QTemporaryDir out;
+    answers.saveAs = out.filePath(u"charts.pdf"_qs);
+    p->CmdPreView_Click(3);
+    ASSERT_TRUE(QFileInfo::exists(answers.saveAs)) << answers.told.join(u" | "_qs);
+    const std::vector<PdfPage> pages = pdfPaper(answers.saveAs);
+    ASSERT_GE(pages.size(), 2u);
+    QStringList charts;
+    for (const PdfPage& page : pages) {
+        EXPECT_TRUE(page.has(u"마르반의원"_qs));
+        EXPECT_TRUE(std::any_of(page.words.begin(), page.words.end(), [&](const PdfWord& word) {
+            return word.y1 > page.height * 0.9 && QRegularExpression(u"^\\d+$"_qs).match(word.text).hasMatch();
+        })) << "a page number at the foot of the page";
+        // The chart number stands right of its caption on the same line.
+        for (const PdfWord& label : page.words) {
+            if (label.text != u"챠트번호"_qs) continue;
+            const PdfWord* value = nullptr;
+            for (const PdfWord& word : page.words)
+                if (std::abs(word.y1 - label.y1) < 2 && word.x1 > label.x2 && (!value || word.x1 < value->x1))
+                    value = &word;
+            if (value) charts << QString(value->text).remove(u'-');
+        }
+    }
+    const QString row2 = list.RawText(2, 1).trimmed(), row3 = list.RawText(3, 1).trimmed();
+    EXPECT_EQ(charts, (QStringList{row2, row3})) << charts.join(u' ');
+    p->close();
+}
+
 // The conversion rules are typed into the grid of report 26; numbers only where numbers go.
 TEST_F(Shell, ConversionRulesAreTypedIntoTheGrid) {
     w->openReport(u"사용수가변환"_qs);
@@ -1274,6 +1354,38 @@ TEST_F(Shell, PsychiatricStatementsPreview) {
     ASSERT_NE(p->SourceSpread(), nullptr);
     EXPECT_EQ(p->SourceSpread()->Text(5, 8), u"의료보호(부조) 정신과 정액진료비 명세서"_qs);
     EXPECT_EQ(p->job().props.orientation, 2);
+    // The preview keeps the last statement, and says so.
+    const size_t statements = printing::planPrint(s, w->query(), *w->activeDocument(), false).jobs.size();
+    ASSERT_GT(statements, 1u);
+    EXPECT_TRUE(p->PanelPreview->text().endsWith(QStringLiteral("%1장 중 마지막 명세서").arg(statements)))
+        << p->PanelPreview->text();
+    // "선택" two rows of one insurer from the preview's settings: one statement of those two
+    // claims, numbered 1 and 2, still landscape and without a title line (the form has its own).
+    const grid::Grid& list = w->activeDocument()->grid(0);
+    int first = 1;
+    while (first < list.MaxRows() && list.Text(first, 1) != list.Text(first + 1, 1))
+        ++first;
+    ASSERT_LT(first, list.MaxRows());
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->OptRange[1]->click();
+        d->TextRange[0]->setText(QString::number(first));
+        d->TextRange[1]->setText(QString::number(first + 1));
+        d->CmdSet[0]->click();
+    });
+    watchdog.stop(); // the settings dialog is asked for
+    p->CmdPreView_Click(4);
+    watchdog.start(200);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_EQ(p->SourceSpread()->Value(9, 2), 1);
+    EXPECT_EQ(p->SourceSpread()->Value(11, 2), 2);
+    EXPECT_TRUE(p->SourceSpread()->IsEmpty(13, 2));
+    EXPECT_EQ(p->job().props.orientation, 2);
+    EXPECT_EQ(p->job().props.printType, 0);
+    EXPECT_TRUE(p->job().props.header.isEmpty());
+    EXPECT_EQ(p->SourceSpread()->Text(4, 4).trimmed(), list.Text(first, 1).trimmed());
+    EXPECT_FALSE(p->PanelPreview->text().contains(u"장 중"_qs)) << p->PanelPreview->text();
     choose(w->queryBar()->control(QueryControl::Sel1), 2); // "청구서"
     w->mPreview_Click();
     ASSERT_NE(p->SourceSpread(), nullptr);
@@ -1381,4 +1493,28 @@ int main(int argc, char** argv) {
     units::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A print of more than 20 pages asks first, naming the documents and pages; the pages are
+// counted on the printer's paper as they will print.
+TEST(LargePrints, AskWithDocumentsAndPages) {
+    EXPECT_EQ(printing::largePrintQuestion(43, 20), QString());
+    const QString q = printing::largePrintQuestion(43, 324);
+    EXPECT_TRUE(q.contains(u"문서 43개"_qs) && q.contains(u"324쪽"_qs) && q.endsWith(u"인쇄하시겠습니까?"_qs)) << q;
+
+    auto g = std::make_shared<grid::Grid>();
+    g->SetMaxCols(3);
+    g->SetMaxRows(400);
+    for (int r = 1; r <= 400; ++r)
+        g->SetText(r, 1, QString::number(r));
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath(u"count.pdf"_qs));
+    printing::PrintJob job{g, printing::PrintProps(), u"목록"_qs, 0};
+    const int pages = printing::pagesOn(printer, {job, job});
+    printing::GridPrinter gp(*g, job.props);
+    const int printed = gp.print(printer);
+    EXPECT_GT(printed, 1);
+    EXPECT_EQ(pages, 2 * printed);
 }

@@ -63,6 +63,8 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
     preview_->print = [this](printing::FrmPrint& f) {
         if (f.chart())
             printChart(*f.chart());
+        else if (f.SourceSpread() && f.composed().printAll)
+            f.composed().printAll(); // every document of the print range, as the print command prints
         else if (f.SourceSpread())
             printJobs({f.job()});
     };
@@ -71,10 +73,30 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
         dialog.applied = [this, &f] {
             if (!f.SourceSpread()) return;
             const printing::PrintJob& job = f.job();
+            if (job.view < 0 && f.composed().again) {
+                // A composed printout is composed again: the range chooses its documents (the
+                // list's rows), and each keeps its title and page-number lines.
+                printing::ComposedPreview composed = f.composed();
+                const printing::PrintPlan plan = composed.again();
+                if (plan.jobs.empty()) {
+                    QMessageBox::information(&f, QStringLiteral("확인"),
+                                             plan.problem.isEmpty() ? QStringLiteral("인쇄할 내용이 없습니다.")
+                                                                    : plan.problem);
+                    return;
+                }
+                composed.which = plan.which;
+                f.setSource(plan.jobs.front(), f.owner(), composed);
+                return;
+            }
             if (job.view < 0) {
                 const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
-                f.setProps(printing::formProps(s_.printSettings,
-                                               unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule()));
+                printing::PrintProps p = printing::formProps(s_.printSettings, unit ? unit->printRuleFor(s_.CurrentView)
+                                                                                    : framework::PrintRule());
+                // The document's own lines stay: its title and page numbers, how it falls on paper.
+                p.header = job.props.header;
+                p.footer = job.props.footer;
+                p.flow = job.props.flow;
+                f.setProps(p);
                 return;
             }
             const printing::PrintProps p =
@@ -93,8 +115,8 @@ void PrintDesk::showPreview() {
     preview_->raise();
 }
 
-void PrintDesk::preview(const printing::PrintJob& job, QObject* owner) {
-    ensurePreview()->setSource(job, owner);
+void PrintDesk::preview(const printing::PrintJob& job, QObject* owner, const printing::ComposedPreview& composed) {
+    ensurePreview()->setSource(job, owner, composed);
     showPreview();
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace framework {
@@ -94,23 +95,29 @@ void ReportCommands::openPrintWindow(bool preview) {
         unit->printWindow({s, frame_.query(), doc(), preview, s.today()}, frame_.frameWindow());
 }
 
+void ReportCommands::printPlanned() {
+    const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
+    if (plan.kind == Printout::Window) {
+        openPrintWindow(false);
+        return;
+    }
+    if (plan.jobs.empty()) {
+        const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
+        if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
+        return;
+    }
+    frame_.printHost().printJobs(plan.jobs);
+    // The documents before a row that cannot print went out; the user learns where it stopped.
+    if (!plan.stopped.isEmpty()) QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), plan.stopped);
+}
+
 void ReportCommands::print() {
     guarded([this] {
         if (doc().chartVisible()) {
             frame_.printHost().printChart(chartToPrint());
             return;
         }
-        const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
-        if (plan.kind == Printout::Window) {
-            openPrintWindow(false);
-            return;
-        }
-        if (plan.jobs.empty()) {
-            if (!plan.problem.isEmpty())
-                QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
-            return;
-        }
-        frame_.printHost().printJobs(plan.jobs);
+        printPlanned();
     });
 }
 
@@ -126,11 +133,29 @@ void ReportCommands::preview() {
             return;
         }
         if (plan.jobs.empty()) {
-            if (!plan.problem.isEmpty())
-                QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
+            const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
+            if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
             return;
         }
-        frame_.printHost().preview(plan.jobs.front(), &doc());
+        printing::ComposedPreview composed;
+        if (plan.kind == Printout::Forms) {
+            // New print settings compose the printout again; "인쇄" prints all of it.
+            QPointer<ReportCommands> self(this);
+            composed.which = plan.which;
+            composed.again = [self] {
+                printing::PrintPlan again;
+                if (!self) return again;
+                const QString failed = failureOf([&] {
+                    again = printing::planPrint(self->frame_.session(), self->frame_.query(), self->doc(), true);
+                });
+                if (!failed.isEmpty()) again = {Printout::Forms, {}, failed, {}, {}};
+                return again;
+            };
+            composed.printAll = [self] {
+                if (self) self->guarded([&] { self->printPlanned(); });
+            };
+        }
+        frame_.printHost().preview(plan.jobs.front(), &doc(), composed);
     });
 }
 

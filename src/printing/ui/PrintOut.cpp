@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QPushButton>
 
 namespace printing {
 
@@ -32,6 +33,19 @@ PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& title,
     return out;
 }
 
+QString largePrintQuestion(int documents, int pages) {
+    if (pages <= kPagesToAskAbout) return QString();
+    return QStringLiteral("문서 %1개, 모두 %2쪽을 프린터로 인쇄합니다.\n\n인쇄하시겠습니까?")
+        .arg(QString::number(documents), QString::number(pages));
+}
+
+int pagesOn(QPrinter& printer, const std::vector<PrintJob>& jobs) {
+    int pages = 0;
+    for (const PrintJob& j : jobs)
+        pages += GridPrinter(*j.grid, j.props).paginate(printer);
+    return pages;
+}
+
 PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs) {
     if (jobs.empty()) return {};
     bool noPrinter = false;
@@ -45,6 +59,16 @@ PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<P
         },
         &noPrinter);
     if (noPrinter) return saved;
+    // A long print by mistake costs a ream: say how much it is and ask.
+    const QString question = largePrintQuestion(int(jobs.size()), pagesOn(printer, jobs));
+    if (!question.isEmpty()) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("인쇄"), question, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("예"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("아니요"));
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return {};
+    }
     for (const PrintJob& j : jobs) {
         printer.setDocName(j.title);
         GridPrinter gp(*j.grid, j.props);

@@ -25,8 +25,18 @@ struct PrintOutcome {
 PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& title,
                               const std::function<QString(const QString&)>& write, bool* noPrinter);
 
-// Prints the jobs on `printer`, each a job of its own; without a printer, offers a PDF file for
-// them instead.
+// A print of more than this many pages asks first.
+constexpr int kPagesToAskAbout = 20;
+
+// What the printer is asked before a print of `documents` documents and `pages` pages: "" when
+// it is small enough to print without asking.
+QString largePrintQuestion(int documents, int pages);
+
+// The pages the jobs take on the printer's paper.
+int pagesOn(QPrinter& printer, const std::vector<PrintJob>& jobs);
+
+// Prints the jobs on `printer`, each a job of its own, after asking when they take more than
+// kPagesToAskAbout pages; without a printer, offers a PDF file for them instead.
 PrintOutcome printJobsOn(QWidget* parent, QPrinter& printer, const std::vector<PrintJob>& jobs);
 
 } // namespace printing
