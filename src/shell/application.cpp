@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QUrl>
@@ -72,6 +73,14 @@ void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* 
     window->setSource(QUrl::fromLocalFile(guide), QTextDocument::MarkdownResource);
     window->show();
     window->raise();
+}
+
+bool rememberedShowWholeIds() {
+    return QSettings().value(QStringLiteral("showWholeIds"), false).toBool();
+}
+
+void rememberShowWholeIds(bool on) {
+    QSettings().setValue(QStringLiteral("showWholeIds"), on);
 }
 
 } // namespace shell

@@ -40,6 +40,11 @@ private:
 
 } // namespace
 
+void logAccessOver(QWidget* parent, const core::Session& s, const AccessRecord& what) {
+    const QString m = logAccess(s, what);
+    if (!m.isEmpty()) QMessageBox::warning(parent, QStringLiteral("확인"), m);
+}
+
 static PatientIndex& patientIndex() {
     static PatientIndex index;
     return index;
@@ -96,7 +101,7 @@ void ReportCommands::openPrintWindow(bool preview) {
 void ReportCommands::print() {
     guarded([this] {
         if (doc().chartVisible()) {
-            frame_.printHost().printChart(chartToPrint());
+            frame_.printHost().printChart(chartToPrint(), accessRecord(doc(), Access::Print));
             return;
         }
         const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
@@ -109,7 +114,7 @@ void ReportCommands::print() {
                 QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
             return;
         }
-        frame_.printHost().printJobs(plan.jobs);
+        frame_.printHost().printJobs(plan.jobs, accessRecord(doc(), Access::Print));
     });
 }
 
@@ -151,7 +156,10 @@ void ReportCommands::saveChart() {
                                      QDir(frame_.session().AppPath()).filePath(doc().title() + QStringLiteral(".png")),
                                      QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return;
-    saved(file, ChartRenderer::save(chart, file));
+    const QString problem = ChartRenderer::save(chart, file);
+    saved(file, problem);
+    if (problem.isEmpty())
+        logAccessOver(frame_.frameWindow(), frame_.session(), accessRecord(doc(), Access::Export, file));
 }
 
 void ReportCommands::saveExcel() {
@@ -172,6 +180,8 @@ void ReportCommands::saveExcel() {
         const QString m = exportXlsx(doc().grid(shown), file, doc().title());
         QApplication::restoreOverrideCursor();
         saved(file, m);
+        if (m.isEmpty())
+            logAccessOver(frame_.frameWindow(), frame_.session(), accessRecord(doc(), Access::Export, file, shown));
     });
 }
 
