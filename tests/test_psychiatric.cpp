@@ -176,7 +176,9 @@ TEST_F(Psychiatric, RowsOfOutpatientAndInpatientClaims) {
     EXPECT_EQ(g.Text(1, 2), u"강남구청"_qs);
     EXPECT_EQ(g.Text(1, 3), u"77001"_qs);
     EXPECT_EQ(g.Text(1, 4), u"2종"_qs);
-    EXPECT_EQ(g.Text(1, 7), u"800101-1234567"_qs);
+    // The list shows the registration number masked; the number kept is whole.
+    EXPECT_EQ(g.Text(1, 7), u"800101-1******"_qs);
+    EXPECT_EQ(g.WholeText(1, 7), u"800101-1234567"_qs);
     EXPECT_EQ(g.Text(1, 8), u"F20.0"_qs);
     EXPECT_EQ(g.Text(1, 9), u"편집형 조현병"_qs);
     EXPECT_EQ(g.Text(1, 10), u"20260305"_qs); // claim year and month, then the visit day
