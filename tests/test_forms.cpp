@@ -129,7 +129,9 @@ TEST_F(FormClinic, ChartWalksTheMonthsAcrossTheYearAndSkipsAMissingMonth) {
     EXPECT_EQ(chart.RawText(2, 4), u"P1    -"_qs);
     EXPECT_EQ(chart.RawText(2, 9), u"홍길동"_qs);
     EXPECT_EQ(chart.RawText(2, 14), u"2020-01-02"_qs);
+    // The chart printout is an official record: the whole registration number, as displayed too.
     EXPECT_EQ(chart.RawText(3, 4), u"800101-1234567"_qs);
+    EXPECT_EQ(chart.Text(3, 4), u"800101-1234567"_qs);
     EXPECT_EQ(chart.RawText(4, 4), u"서울 강남구101호"_qs);
     EXPECT_EQ(rowsWith(chart, 2, u"PAST HISTORY"_qs).size(), 1u);
     const auto november = rowsWith(chart, 2, u"DISEASE  (2025-11)"_qs);
@@ -251,6 +253,8 @@ TEST_F(FormClinic, PdfExportPrintsTheComposedDocuments) {
         EXPECT_TRUE(text.contains(u"챠트번호"_qs)) << run;
         if (QLatin1String(run) == QLatin1String("11")) {
             EXPECT_TRUE(text.contains(u"PRESENT ILLNESS"_qs));
+            // Whole without --show-ids: the printout is no list.
+            EXPECT_TRUE(text.contains(u"800101-1234567"_qs));
             EXPECT_TRUE(text.contains(u"Dr.김의사"_qs));
         } else {
             EXPECT_TRUE(text.contains(u"WBC"_qs));

@@ -3,6 +3,7 @@
 
 #include "app/headless.h"
 #include "core/session.h"
+#include "framework/accesslog.h"
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
@@ -422,4 +423,170 @@ TEST(Headless, TheClinicFolderIsGivenOrRemembered) {
     f.close();
     const auto [again, message] = run(args);
     EXPECT_EQ(again, 0) << message;
+}
+
+// ---------------------------------------------------------------- access log
+
+namespace {
+
+// A clinic folder of its own over the test clinic's data, for a log of its own.
+struct ClinicCopy {
+    QTemporaryDir dir;
+    ClinicCopy() {
+        QDir src(testClinic());
+        for (const QString& f : src.entryList({u"setup*.mdb"_qs}, QDir::Files))
+            QFile::copy(src.filePath(f), dir.filePath(f));
+        QDir(dir.path()).mkpath(u"ini"_qs);
+        QFile::copy(src.filePath(u"ini/drives.ini"_qs), dir.filePath(u"ini/drives.ini"_qs));
+        QFile::link(src.filePath(u"drive_c"_qs), dir.filePath(u"drive_c"_qs));
+        QFile::link(src.filePath(u"data"_qs), dir.filePath(u"data"_qs));
+    }
+    QString path() const { return dir.path(); }
+};
+
+QString logOf(const QString& folder) {
+    return accessLogFile(folder, QDate::currentDate().year());
+}
+
+// The log's lines after its header, as fields.
+QList<QStringList> logLines(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = f.readAll();
+    EXPECT_TRUE(all.startsWith(accessLogHeader())) << file;
+    QList<QStringList> rows = parseCsv(QString::fromUtf8(all));
+    if (!rows.isEmpty()) rows.removeFirst();
+    return rows;
+}
+
+// Runs the program with the user's data folder in `data`.
+ProcessResult statsWithData(const QString& data, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_DATA_HOME"_qs, data);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(STATS_BINARY), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(AccessLog, FieldsAreQuotedAndFormulasKeptAsText) {
+    AccessRecord r;
+    r.when = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1));
+    r.reportId = 41;
+    r.report = u"진료비수입"_qs;
+    r.conditions = {u"2026-03-01~2026-03-05"_qs, u"전체"_qs, u"=HYPERLINK(\"x\")"_qs};
+    r.rows = 12;
+    r.action = Access::Export;
+    r.target = u"/home/김 간호사/3월, \"수입\".csv"_qs;
+    const QByteArray line = accessLogLine(r, u"nurse"_qs, u"desk-1"_qs);
+    EXPECT_TRUE(line.endsWith("\r\n"));
+    EXPECT_EQ(line.count('\n'), 1);
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(line));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], (QStringList{u"2026-03-05 09:07:01"_qs, u"nurse"_qs, u"desk-1"_qs, u"41"_qs, u"진료비수입"_qs,
+                                    u"2026-03-01~2026-03-05"_qs, u"전체"_qs, u"'=HYPERLINK(\"x\")"_qs, u"12"_qs,
+                                    u"내보내기"_qs, r.target}));
+    // A line break in a field stays inside its quotes: still one record.
+    r.target = u"a\nb"_qs;
+    EXPECT_EQ(parseCsv(QString::fromUtf8(accessLogLine(r, u"u"_qs, u"h"_qs))).size(), 1);
+    for (Access a : {Access::Run, Access::Print, Access::Export, Access::Convert})
+        EXPECT_FALSE(accessActionText(a).isEmpty());
+}
+
+// A headless run leaves the run's line and the export's; a batch leaves both for every line.
+TEST(AccessLog, HeadlessRunsAndBatchesLeaveTheirLines) {
+    ClinicCopy clinic;
+    QTemporaryDir out, data;
+    const QString csv = out.filePath(u"수입.csv"_qs);
+    const ProcessResult r =
+        statsWithData(data.path(), {u"--app-dir"_qs, clinic.path(), u"--run"_qs, u"41"_qs, u"--from"_qs,
+                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-05"_qs, u"--chart-no"_qs, u"500001"_qs,
+                                    u"--department"_qs, u"03.산부인과"_qs, u"--export"_qs, csv});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.err.isEmpty()) << r.err;
+    const QString log = logOf(clinic.path());
+    QList<QStringList> lines = logLines(log);
+    ASSERT_EQ(lines.size(), 2);
+    for (const QStringList& l : lines) {
+        ASSERT_EQ(l.size(), 11) << l.join(u'|');
+        EXPECT_TRUE(QDateTime::fromString(l[0], u"yyyy-MM-dd HH:mm:ss"_qs).isValid()) << l[0];
+        EXPECT_FALSE(l[1].isEmpty());
+        EXPECT_FALSE(l[2].isEmpty());
+        EXPECT_EQ(l.mid(3, 5), (QStringList{u"41"_qs, u"진료비수입"_qs, u"2026-03-01~2026-03-05"_qs, u"03.산부인과"_qs,
+                                            u"500001"_qs}));
+        EXPECT_EQ(l[8], lines[0][8]);
+    }
+    EXPECT_EQ(lines[0][9], u"조회"_qs);
+    EXPECT_TRUE(lines[0][10].isEmpty());
+    EXPECT_EQ(lines[1][9], u"내보내기"_qs);
+    EXPECT_EQ(lines[1][10], QFileInfo(csv).absoluteFilePath());
+    // The log and its folder are the user's alone when the program made them.
+    EXPECT_EQ(QFile::permissions(log) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(QFileInfo(QFileInfo(log).absolutePath()).permissions() & (QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              0);
+
+    QFile batch(out.filePath(u"month.batch"_qs));
+    ASSERT_TRUE(batch.open(QIODevice::WriteOnly));
+    batch.write("--run 41 --from 2026-03-01 --to 2026-03-02 --export a.csv\n"
+                "--run 99 --export b.csv\n" // refused before it runs: no line
+                "--run 42 --year 2026 --export c.csv\n");
+    batch.close();
+    const ProcessResult b = statsWithData(data.path(), {u"--app-dir"_qs, clinic.path(), u"--batch"_qs, batch.fileName(),
+                                                        u"--out"_qs, out.filePath(u"month"_qs)});
+    EXPECT_EQ(b.code, 1) << b.out << b.err;
+    lines = logLines(log);
+    ASSERT_EQ(lines.size(), 6);
+    QStringList done;
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        done << lines[i][3] + u' ' + lines[i][9];
+    EXPECT_EQ(done, (QStringList{u"41 조회"_qs, u"41 내보내기"_qs, u"42 조회"_qs, u"42 내보내기"_qs}));
+    EXPECT_EQ(lines[5][10], QDir(out.filePath(u"month"_qs)).absoluteFilePath(u"c.csv"_qs));
+}
+
+// A clinic folder whose log cannot be written: the log goes to the user's data folder and the
+// user is told once; when that fails too, told once, and the work goes on.
+TEST(AccessLog, AFolderThatCannotBeWrittenFallsBackAndSaysSoOnce) {
+    ClinicCopy clinic;
+    QTemporaryDir own;
+    // A file where the log folder should be: no account, the administrator's neither, can make it.
+    QFile blocker(clinic.dir.filePath(u"log"_qs));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    core::Session s;
+    s.setAppPath(clinic.path());
+    setAccessLogFallbackFolder(own.path());
+    resetAccessLogNotices();
+    AccessRecord r;
+    r.report = u"진료비수입"_qs;
+    const QString first = logAccess(s, r);
+    EXPECT_TRUE(first.contains(logOf(own.path()))) << first;
+    EXPECT_TRUE(first.contains(logOf(clinic.path()))) << first;
+    EXPECT_EQ(logAccess(s, r), QString());
+    EXPECT_EQ(logLines(logOf(own.path())).size(), 2);
+    EXPECT_EQ(QFileInfo(own.filePath(u"log"_qs)).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    QFile ownBlocker(own.filePath(u"blocked"_qs));
+    ASSERT_TRUE(ownBlocker.open(QIODevice::WriteOnly));
+    ownBlocker.close();
+    setAccessLogFallbackFolder(own.filePath(u"blocked"_qs));
+    resetAccessLogNotices();
+    const QString failed = logAccess(s, r);
+    EXPECT_TRUE(failed.contains(u"쓰지 못했습니다"_qs) && failed.contains(u"계속"_qs)) << failed;
+    EXPECT_EQ(logAccess(s, r), QString());
+    setAccessLogFallbackFolder(QString());
+    resetAccessLogNotices();
+
+    // The program says it once for the run and its export, and the export is written.
+    QTemporaryDir data, out;
+    const QString csv = out.filePath(u"r.csv"_qs);
+    const ProcessResult p =
+        statsWithData(data.path(), {u"--app-dir"_qs, clinic.path(), u"--run"_qs, u"41"_qs, u"--from"_qs,
+                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-02"_qs, u"--export"_qs, csv});
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_TRUE(QFileInfo::exists(csv));
+    EXPECT_EQ(p.err.count(u"접근 기록"_qs), 1) << p.err;
+    EXPECT_EQ(logLines(logOf(data.filePath(u"Marvane/marvane-stats"_qs))).size(), 2) << p.err;
 }

@@ -416,3 +416,68 @@ TEST(GridTexts, SharedTextsSurviveOverwritesCopiesAndCompaction) {
         ASSERT_EQ(copy.RawText(r, 1), original[size_t(r)]) << r;
     }
 }
+
+// Registration numbers in lists: masked as displayed and exported unless the grid shows them
+// whole; the stored number stays for sorting and for composed documents.
+TEST(RegistrationNumbers, MaskKeepsSevenDigits) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"690806-1234567", "690806-1******"},
+        {"6908061234567", "6908061******"},
+        {"690806-1", "690806-1"}, // nothing past the seventh digit
+        {"690806", "690806"},     // cut short: nothing to hide
+        {"", ""},                 //
+        {" 690806-2345678 ", " 690806-2****** "},
+        {"69O806-1234567", "69O806-12*****"}, // a letter is no digit: seven digits still shown
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskRegistrationNumber(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(RegistrationNumbers, ListsShowThemMaskedUnlessAskedAndSortByTheStoredNumber) {
+    Grid g;
+    g.LoadFromText(u"grid cols=3\ncol 2 header=\"주민번호\" format=mask:&&&&&&-&&&&&&& regno=1\n"
+                   u"col 3 header=\"ID\"\nend\n"_qs,
+                   u"t"_qs);
+    EXPECT_TRUE(g.ColumnStyle(2).registrationNumber);
+    EXPECT_FALSE(g.ShowsWholeIds());
+    const QStringList ids = {u"6908062345678"_qs, u"6908061234567"_qs, u"0308154123456"_qs};
+    for (int r = 1; r <= 3; ++r) {
+        g.AppendRow();
+        g.SetText(r, 1, QString::number(r));
+        g.SetText(r, 2, ids[r - 1]);
+        g.SetText(r, 3, ids[r - 1]); // an unmarked column shows what it holds
+    }
+    EXPECT_EQ(g.Text(1, 2), u"690806-2******"_qs);
+    EXPECT_EQ(g.WholeText(1, 2), u"690806-2345678"_qs);
+    EXPECT_EQ(g.RawText(1, 2), u"6908062345678"_qs);
+    EXPECT_EQ(g.Text(1, 3), u"6908062345678"_qs);
+    EXPECT_EQ(g.Text(0, 2), u"주민번호"_qs);
+    std::string csv;
+    g.AppendUtf8(1, 2, csv);
+    EXPECT_EQ(csv, "690806-2******");
+
+    // The two numbers of 1969-08-06 look alike masked; the sort still orders them by the whole
+    // number, and a masked value never becomes the stored one.
+    g.Sort({1, 1, 3, 3}, {{2}});
+    EXPECT_EQ(g.RawText(1, 2), u"0308154123456"_qs);
+    EXPECT_EQ(g.RawText(2, 2), u"6908061234567"_qs);
+    EXPECT_EQ(g.RawText(3, 2), u"6908062345678"_qs);
+
+    g.SetShowWholeIds(true);
+    EXPECT_EQ(g.Text(3, 2), u"690806-2345678"_qs);
+    csv.clear();
+    g.AppendUtf8(3, 2, csv);
+    EXPECT_EQ(csv, "690806-2345678");
+    // A viewing choice, kept when a template is loaded again; written back into a template.
+    g.LoadFromText(g.ToTemplateText(), u"t"_qs);
+    EXPECT_TRUE(g.ShowsWholeIds());
+    EXPECT_TRUE(g.ColumnStyle(2).registrationNumber);
+    EXPECT_FALSE(g.ColumnStyle(3).registrationNumber);
+    // A copy (a print job's) shows what its grid showed.
+    g.SetShowWholeIds(false);
+    const Grid copy = g;
+    EXPECT_EQ(copy.Text(3, 2), u"690806-2******"_qs);
+}

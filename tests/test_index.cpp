@@ -38,6 +38,7 @@ TEST_F(Index, FindsByTheBeginningOverEveryDepartment) {
     } cases[] = {
         {reports::FindMode::ChartNumber, "1000", {u"100001"_qs, u"100002"_qs, u"100010"_qs}},
         {reports::FindMode::RegistrationNumber, "800101", {u"100001"_qs, u"100010"_qs}},
+        {reports::FindMode::RegistrationNumber, "8001011234567", {u"100001"_qs}}, // the whole number typed
         {reports::FindMode::Name, "김", {u"100001"_qs, u"100002"_qs, u"300001"_qs}},
         {reports::FindMode::Name, "김%", {u"100002"_qs}}, // typed wildcards match themselves
         {reports::FindMode::Name, "김%_", {u"100002"_qs}},
@@ -60,6 +61,21 @@ TEST_F(Index, FindsByTheBeginningOverEveryDepartment) {
     EXPECT_EQ(g.Text(1, 5), r.query.combo[3].items.value(1)); // the toolbar's department entry 1
     EXPECT_EQ(g.Text(1, 6), r.query.combo[4].items.value(1));
     EXPECT_EQ(g.RawText(1, 4), u"김부"_qs);
+    // The list shows the registration number masked; the chosen patient's stays whole.
+    EXPECT_EQ(g.Text(1, 3), u"800101-1******"_qs);
+    EXPECT_EQ(g.RawText(1, 3), u"8001011234567"_qs);
+    g.SetShowWholeIds(true);
+    EXPECT_EQ(g.Text(1, 3), u"800101-1234567"_qs);
+}
+
+// A clinic's own index template without the mark masks the numbers all the same.
+TEST_F(Index, MasksWithAnOldTemplate) {
+    ReportRun r(c.dir.path(), 11);
+    grid::Grid g;
+    g.LoadFromText(u"grid cols=6\ncol 3 header=\"주민번호\" format=mask:&&&&&&-&&&&&&&\nend\n"_qs, u"old"_qs);
+    reports::FindIt(r.session, r.query, reports::FindMode::ChartNumber, u"300001"_qs, g);
+    ASSERT_EQ(g.MaxRows(), 1);
+    EXPECT_EQ(g.Text(1, 3), u"700101-1******"_qs);
 }
 
 TEST(IndexJump, FirstColumnHeadedChartNumber) {

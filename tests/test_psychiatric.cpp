@@ -176,7 +176,9 @@ TEST_F(Psychiatric, RowsOfOutpatientAndInpatientClaims) {
     EXPECT_EQ(g.Text(1, 2), u"강남구청"_qs);
     EXPECT_EQ(g.Text(1, 3), u"77001"_qs);
     EXPECT_EQ(g.Text(1, 4), u"2종"_qs);
-    EXPECT_EQ(g.Text(1, 7), u"800101-1234567"_qs);
+    // The list shows the registration number masked; the number kept is whole.
+    EXPECT_EQ(g.Text(1, 7), u"800101-1******"_qs);
+    EXPECT_EQ(g.WholeText(1, 7), u"800101-1234567"_qs);
     EXPECT_EQ(g.Text(1, 8), u"F20.0"_qs);
     EXPECT_EQ(g.Text(1, 9), u"편집형 조현병"_qs);
     EXPECT_EQ(g.Text(1, 10), u"20260305"_qs); // claim year and month, then the visit day
@@ -256,8 +258,10 @@ TEST_F(Psychiatric, StatementPages) {
         }
         const grid::Grid& first = pages.front();
         EXPECT_EQ(first.Text(2, 4).trimmed(), u"G 1 1 1"_qs);
-        EXPECT_EQ(first.Text(9, 3), u"1"_qs);              // "1종"
+        EXPECT_EQ(first.Text(9, 3), u"1"_qs); // "1종"
+        // The statement carries the whole number the list shows masked.
         EXPECT_EQ(first.Text(9, 7), u"800101-1234567"_qs); // on one line
+        EXPECT_EQ(r->grid().Text(1, 7), u"800101-1******"_qs);
         EXPECT_TRUE(first.Text(10, 7).isEmpty());
         EXPECT_EQ(first.Text(9, 9), u"F20.0"_qs);
         EXPECT_EQ(first.Text(9, 10), u"01"_qs);

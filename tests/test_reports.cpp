@@ -2,6 +2,7 @@
 // against checked-in expected exports.
 
 #include "fixture.h"
+#include "framework/gridactions.h"
 #include "units/registry.h"
 
 #include <QProcess>
@@ -471,7 +472,11 @@ INSTANTIATE_TEST_SUITE_P(
                     u"4"_qs}},
         GoldenCase{"report34", {u"--run"_qs, u"34"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-03-31"_qs}},
         GoldenCase{"report35", {u"--run"_qs, u"35"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs}},
+        // Reports that list registration numbers: whole with --show-ids, else masked.
         GoldenCase{"report36",
+                   {u"--run"_qs, u"36"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
+                    u"--department"_qs, u"03.산부인과"_qs, u"--show-ids"_qs}},
+        GoldenCase{"report36-masked",
                    {u"--run"_qs, u"36"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
                     u"--department"_qs, u"03.산부인과"_qs}},
         GoldenCase{"report43", {u"--run"_qs, u"43"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs}},
@@ -502,12 +507,15 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{
             "report51",
             {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--department"_qs, u""_qs}},
+        GoldenCase{"report55",
+                   {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs,
+                    u"2026-03-01"_qs, u"--show-ids"_qs}},
         GoldenCase{
-            "report55",
+            "report55-masked",
             {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs, u"2026-03-01"_qs}},
         GoldenCase{"report55-1",
                    {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs,
-                    u"2026-03-01"_qs, u"--option0"_qs, u"1"_qs}},
+                    u"2026-03-01"_qs, u"--option0"_qs, u"1"_qs, u"--show-ids"_qs}},
         GoldenCase{
             "report51-re",
             {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u"09"_qs, u"--option0"_qs, u"1"_qs}}),
@@ -517,6 +525,51 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == '-') ch = '_';
         return n;
     });
+
+// Report 33 lists registration numbers: masked in its CSV and Excel files, whole with --show-ids;
+// its sex and age columns come from the whole number either way.
+TEST(Headless, RegisteredPatientsShowMaskedNumbersUnlessAsked) {
+    QTemporaryDir out;
+    const QStringList run{u"--app-dir"_qs, testClinic(),     u"--run"_qs, u"33"_qs,
+                          u"--from"_qs,    u"2000-01-01"_qs, u"--to"_qs,  u"2026-12-31"_qs};
+    static const QRegularExpression whole(u"\\b\\d{6}-\\d{7}\\b"_qs), masked(u"\\b\\d{6}-\\d\\*{6}(?!\\*)"_qs);
+    auto rows = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? framework::parseCsv(QString::fromUtf8(f.readAll())) : QList<QStringList>();
+    };
+    const QString plain = out.filePath(u"masked.csv"_qs), shown = out.filePath(u"whole.csv"_qs);
+    ProcessResult r = runProgram(QStringLiteral(STATS_BINARY), run + QStringList{u"--export"_qs, plain});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = runProgram(QStringLiteral(STATS_BINARY), run + QStringList{u"--export"_qs, shown, u"--show-ids"_qs});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<QStringList> a = rows(plain), b = rows(shown);
+    ASSERT_GT(a.size(), 2);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(a[0][3], u"주민번호"_qs);
+    for (qsizetype i = 1; i < a.size(); ++i) {
+        if (b[i][3].isEmpty()) continue;
+        EXPECT_TRUE(masked.match(a[i][3]).hasMatch()) << a[i][3];
+        EXPECT_TRUE(whole.match(b[i][3]).hasMatch()) << b[i][3];
+        EXPECT_EQ(a[i][3].left(8), b[i][3].left(8));
+        // Everything else is the same: sex and age from the stored number.
+        QStringList x = a[i], y = b[i];
+        x.removeAt(3);
+        y.removeAt(3);
+        EXPECT_EQ(x, y);
+    }
+    // The Excel file: no whole number anywhere in its sheets.
+    const QString xlsx = out.filePath(u"masked.xlsx"_qs);
+    r = runProgram(QStringLiteral(STATS_BINARY), run + QStringList{u"--export"_qs, xlsx});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const ProcessResult sheets = runProgram(
+        u"/usr/bin/python3"_qs, {u"-c"_qs,
+                                 u"import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+                                 "print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))"_qs,
+                                 xlsx});
+    ASSERT_EQ(sheets.code, 0) << sheets.err.toStdString();
+    EXPECT_FALSE(whole.match(sheets.out).hasMatch()) << whole.match(sheets.out).captured().toStdString();
+    EXPECT_TRUE(masked.match(sheets.out).hasMatch());
+}
 
 TEST(Headless, PdfExportIsTheReportsPrint) {
     QTemporaryDir out;

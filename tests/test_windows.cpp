@@ -2,6 +2,7 @@
 // following the active window, closing windows.
 
 #include "core/session.h"
+#include "framework/accesslog.h"
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/reportdocument.h"
@@ -50,6 +51,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -425,6 +428,8 @@ TEST_F(Shell, TheWindowRunsAsTheHeadlessRunDoes) {
              choose(w->queryBar()->control(QueryControl::Sel0), 1);
          }},
     };
+    // The golden exports show registration numbers whole.
+    w->showWholeIdsAction()->setChecked(true);
     QTemporaryDir out;
     for (const Case& c : cases) {
         w->openReport(QString::fromUtf8(c.caption));
@@ -1150,6 +1155,69 @@ TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
     p->close();
 }
 
+// "보기 → 주민번호 전체 보기": the lists of every open window show registration numbers masked
+// until it is checked; the choice is the user's and is remembered.
+TEST_F(Shell, RegistrationNumbersAreMaskedUntilTheUserAsks) {
+    QAction* item = w->showWholeIdsAction();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_EQ(item->text(), u"주민번호 전체 보기"_qs);
+    EXPECT_FALSE(item->isChecked());
+    w->openReport(u"분만기록"_qs);
+    QApplication::processEvents();
+    ReportDocument* doc = w->activeDocument();
+    ASSERT_NE(doc, nullptr);
+    grid::Grid& g = doc->grid(0);
+    g.SetMaxRows(1);
+    g.SetText(1, 27, u"5906151323771"_qs);
+    doc->notifyChanged();
+    auto* view = w->findChild<QTableView*>(u"SpReport0"_qs);
+    ASSERT_NE(view, nullptr);
+    const QModelIndex cell = view->model()->index(0, 26);
+    EXPECT_EQ(view->model()->data(cell).toString(), u"590615-1******"_qs);
+    EXPECT_EQ(view->model()->data(cell, Qt::EditRole).toString(), u"590615-1******"_qs);
+    item->setChecked(true);
+    EXPECT_EQ(view->model()->data(cell).toString(), u"590615-1323771"_qs);
+    EXPECT_TRUE(QSettings().value(u"showWholeIds"_qs).toBool());
+    EXPECT_TRUE(shell::rememberedShowWholeIds());
+    // A window opened now shows them whole too.
+    w->openReport(u"정신과보호청구"_qs);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->activeDocument()->showsWholeIds());
+    item->setChecked(false);
+    EXPECT_FALSE(w->activeDocument()->showsWholeIds());
+    EXPECT_FALSE(doc->showsWholeIds());
+    EXPECT_FALSE(shell::rememberedShowWholeIds());
+}
+
+// A print of a report leaves its line in the clinic's access log after the run's: here, without
+// a printer, into the PDF file the user names.
+TEST_F(Shell, APrintLeavesItsLineInTheAccessLog) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: it would print";
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 2);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    Answers answers;
+    QTemporaryDir out;
+    answers.saveAs = out.filePath(u"수입.pdf"_qs);
+    w->CmdMain_Click(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(QFileInfo::exists(answers.saveAs)) << answers.told.join(u" | "_qs);
+    QFile log(accessLogFile(s.AppPath(), QDate::currentDate().year()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = parseCsv(QString::fromUtf8(log.readAll()));
+    ASSERT_EQ(lines.size(), 3); // the header, the run, the print
+    EXPECT_EQ(lines[1][9], u"조회"_qs);
+    EXPECT_EQ(lines[2].mid(3, 4), (QStringList{u"41"_qs, u"진료비수입"_qs, u"2026-03-01~2026-03-02"_qs, u"전체"_qs}));
+    EXPECT_EQ(lines[2][8], lines[1][8]);
+    EXPECT_EQ(lines[2][9], u"인쇄"_qs);
+    EXPECT_EQ(lines[2][10], answers.saveAs);
+}
+
 // The conversion rules are typed into the grid of report 26; numbers only where numbers go.
 TEST_F(Shell, ConversionRulesAreTypedIntoTheGrid) {
     w->openReport(u"사용수가변환"_qs);
@@ -1487,6 +1555,8 @@ TEST(Charts, GroupedSeriesKeepEveryCategory) {
 }
 
 int main(int argc, char** argv) {
+    // The user's settings ("주민번호 전체 보기") in a test location, never the real ones.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     shell::useKoreanTexts();
     shell::useKoreanFonts();

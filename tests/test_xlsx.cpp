@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,4 +140,21 @@ TEST(Xlsx, TextsThatLookLikeFormulasAreStoredAsTexts) {
         EXPECT_EQ(cell[u"dt"_qs].toString(), u"n"_qs) << r;
         EXPECT_EQ(cell[u"v"_qs].toInt(), value) << r;
     }
+}
+
+// The workbook is the user's alone while it is written; the finished export has the permissions
+// the user's umask gives new files, as any file the user saves.
+TEST(Xlsx, TheFinishedFileFollowsTheUsersUmask) {
+    QTemporaryDir dir;
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        const mode_t before = ::umask(mask);
+        const QString file = dir.filePath(QStringLiteral("r%1.xlsx").arg(int(mask)));
+        const QString m = framework::exportXlsx(report(2), file, u"보고서"_qs);
+        ::umask(before);
+        ASSERT_EQ(m, QString());
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << int(mask);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u".part"_qs), QStringList());
 }

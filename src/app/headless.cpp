@@ -1,6 +1,7 @@
 #include "app/headless.h"
 
 #include "core/session.h"
+#include "framework/accesslog.h"
 #include "framework/catalogue.h"
 #include "framework/generators.h"
 #include "framework/gridactions.h"
@@ -167,6 +168,8 @@ QString helpText() {
                "  실패한 줄이 있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
                "\n"
                "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
+               "--show-ids 는 목록의 주민번호를 가리지 않고 전체로 씁니다 (없으면 \"690806-1******\" 처럼\n"
+               "앞 일곱 자리만 씁니다; 진료부 출력과 청구서는 언제나 전체 번호).\n"
                "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
                ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서,\n"
                "DM 에서 --option0 1 이면 라벨, --option1 1 이면 주소와 메모).\n");
@@ -223,6 +226,8 @@ CommandLine parseCommandLine(const QStringList& args) {
                 cl.error = QStringLiteral("보기 번호 '%1' 이(가) 올바르지 않습니다 (0~6).").arg(v);
                 return cl;
             }
+        } else if (a == QLatin1String("--show-ids")) {
+            cl.showIds = true;
         } else if (a == QLatin1String("--yes")) {
             // A confirmation without a value.
             cl.conditions << a << QStringLiteral("1");
@@ -440,6 +445,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     core::Session session;
     session.setAppPath(folder);
+    session.showWholeIds = cl.showIds;
     try {
         session.LoadSetupMatrix();
     } catch (const core::ConfigError& e) {
@@ -495,6 +501,12 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     const int view = exportView >= 0 ? exportView : std::max(0, doc->shownGrid());
     if (result) result->rows = doc->grid(view).MaxRows();
+    // A file written leaves its line in the access log, beside the run's.
+    auto logExport = [&] {
+        const QString m =
+            logAccess(session, accessRecord(*doc, Access::Export, QFileInfo(cl.exportFile).absoluteFilePath(), view));
+        if (!m.isEmpty()) err(m);
+    };
     if (cl.graphColumn > 0 || suffix != QLatin1String("csv")) {
         if (!fullExport()) {
             err(QStringLiteral("이 파일 형식은 전체 프로그램(marvane-stats-window)만 씁니다."));
@@ -503,6 +515,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         ExportJob job{session, q, *doc, view, exportView >= 0 && !viewIsOption, dialog, cl, err};
         const ExportOutcome o = fullExport()(job);
         if (!o.message.isEmpty()) err(o.message);
+        if (o.code == 0) logExport();
         return o.code;
     }
     const QString m = exportCsv(doc->grid(view), cl.exportFile);
@@ -510,6 +523,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         err(m);
         return 1;
     }
+    logExport();
     return 0;
 }
 
@@ -626,6 +640,7 @@ int runBatch(const CommandLine& cl) {
             continue;
         }
         one.appDir = cl.appDir;
+        one.showIds = one.showIds || cl.showIds;
         one.exportFile = QDir(cl.outFolder).filePath(one.exportFile);
         std::fprintf(stderr, "[%d] %s\n", lineNo, shownOnTerminal(what).toUtf8().constData());
         HeadlessResult result;

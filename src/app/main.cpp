@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     }
     core::Session session;
     session.setAppPath(folder);
+    session.showWholeIds = cl.showIds || shell::rememberedShowWholeIds();
     try {
         session.LoadSetupMatrix();
     } catch (const core::ConfigError& e) {

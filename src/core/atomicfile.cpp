@@ -12,7 +12,7 @@
 
 namespace core {
 
-QString writeFailure(const QString& path, int error) {
+QString writeFailureReason(int error) {
     QString why;
     switch (error) {
     case ENOSPC:
@@ -43,7 +43,12 @@ QString writeFailure(const QString& path, int error) {
         why = QStringLiteral("시스템 오류 %1").arg(QString::number(error));
         break;
     }
-    return QStringLiteral("%1 파일을 쓰지 못했습니다: %2. 전에 있던 파일은 그대로 둡니다.").arg(path, why);
+    return why;
+}
+
+QString writeFailure(const QString& path, int error) {
+    return QStringLiteral("%1 파일을 쓰지 못했습니다: %2. 전에 있던 파일은 그대로 둡니다.")
+        .arg(path, writeFailureReason(error));
 }
 
 static QString readOnlySentence(const QString& path) {

@@ -37,6 +37,8 @@ private:
     void discard();
 };
 
+// Why a write failed, in Korean words, from the system's error number ("쓸 권한이 없습니다").
+QString writeFailureReason(int error);
 // A Korean sentence for a failed write of `path` with the system's error number.
 QString writeFailure(const QString& path, int error);
 

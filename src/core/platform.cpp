@@ -101,6 +101,78 @@ int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data
     return 0;
 }
 
+namespace {
+
+int writeAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        done += n;
+    }
+    return 0;
+}
+
+// Puts a new file holding `head` under the name `path` unless a file of that name is there.
+int createWithHead(const QByteArray& path, const QByteArray& head) {
+    QByteArray temp = path + ".XXXXXX";
+    const int t = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (t < 0) return errno;
+    ::fchmod(t, 0600);
+    int error = writeAll(t, head);
+    if (!error && ::fsync(t) != 0) error = errno;
+    if (!error && ::link(temp.constData(), path.constData()) != 0 && errno != EEXIST) {
+        error = errno;
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+            // A file system without hard links: made in place, the head its first write.
+            error = 0;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                error = writeAll(fd, head);
+                ::close(fd);
+            } else if (errno != EEXIST) {
+                error = errno;
+            }
+        }
+    }
+    ::unlink(temp.constData());
+    ::close(t);
+    return error;
+}
+
+} // namespace
+
+int appendLine(const QString& nativePath, const QByteArray& head, const QByteArray& line) {
+    const QByteArray path = QFile::encodeName(nativePath);
+    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        if (const int error = createWithHead(path, head)) return error;
+        syncFolder(QFileInfo(nativePath).absolutePath());
+        fd = ::open(path.constData(), flags);
+    }
+    if (fd < 0) return errno == ELOOP ? EINVAL : errno;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    ssize_t n;
+    do
+        n = ::write(fd, line.constData(), size_t(line.size()));
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return errno;
+    if (n != line.size()) return EIO;
+    if (::fdatasync(fd) != 0) return errno;
+    return 0;
+}
+
 void syncFolder(const QString& nativePath) {
     const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;

@@ -29,6 +29,13 @@ bool createPrivateFile(const QString& nativePath, int* error = nullptr);
 // file (a folder, a device, a pipe: none of them is waited for).
 int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data);
 
+// Appends `line` to the file `nativePath` in one write (opened for appending, so that lines of
+// several processes never mix) and syncs it to disk. A file that is not there yet is made for the
+// user alone (0600) holding `head` first: written under a name of its own and linked into place,
+// so that nobody appends to it before its head is in. Returns 0 or the system's error number
+// (EINVAL when the name is no regular file, EIO when the line went in only in part).
+int appendLine(const QString& nativePath, const QByteArray& head, const QByteArray& line);
+
 // Flushes a folder's entries to disk (after a file was created or renamed in it).
 void syncFolder(const QString& nativePath);
 

@@ -90,6 +90,11 @@ public:
     LookupResults lookup;
     PriceTable prices;
 
+    // ---- privacy
+    // Lists show resident registration numbers whole ("주민번호 전체 보기", --show-ids) instead
+    // of masked; off unless the user asks.
+    bool showWholeIds = false;
+
     // ---- current report
     PrintSettings printSettings;
     // When the print settings file was last found held by another program (invalid: never).

@@ -72,7 +72,7 @@ static bool startsLikeAFormula(char first) {
 }
 
 // Appends one text field as UTF-8, quoted when it holds a comma, a quote or a line break.
-static void appendCsvField(std::string& out, const QString& s) {
+void appendCsvField(std::string& out, const QString& s) {
     if (s.size() > 1 && s[0].unicode() < 0x80 && startsLikeAFormula(char(s[0].unicode()))) out += '\'';
     bool quote = false;
     for (QChar c : s)

@@ -5,6 +5,7 @@
 #include "core/grid/grid.h"
 
 #include <QString>
+#include <string>
 
 namespace core {
 class Session;
@@ -34,6 +35,11 @@ QString rowHeaderText(const grid::Grid& g, int row);
 // Returns an empty text, or a Korean message when the file cannot be written (an existing
 // file is then left as it was).
 QString exportCsv(const grid::Grid& g, const QString& path);
+
+// Appends one text field as UTF-8 the way the CSV export writes it: quoted when it holds a comma,
+// a quote or a line break, and a text that starts like a formula ("=", "+", "-", "@")
+// kept as text by a leading "'".
+void appendCsvField(std::string& out, const QString& text);
 
 // The rows of a CSV text: fields separated by commas, "..." quoting with "" for a quote (a
 // quoted field may hold commas and line breaks), CRLF or LF line ends, a leading byte-order

@@ -41,6 +41,15 @@ int ReportDocument::shownGrid() const {
     return -1;
 }
 
+void ReportDocument::setShowWholeIds(bool on) {
+    bool changed = false;
+    for (grid::Grid& g : grids_) {
+        changed = changed || g.ShowsWholeIds() != on;
+        g.SetShowWholeIds(on);
+    }
+    if (changed) Q_EMIT contentChanged();
+}
+
 void ReportDocument::setChartVisible(bool on) {
     if (chartVisible_ == on) return;
     chartVisible_ = on;
@@ -66,6 +75,7 @@ static void loadTemplate(const core::Session& s, ReportDocument& doc, int gridIn
 ReportDocument* createReportDocument(const core::Session& s, int id, QObject* parent) {
     const ReportUnit* unit = unitFor(id);
     auto* doc = new ReportDocument(id, unit ? unit->caption : QString(), parent);
+    doc->setShowWholeIds(s.showWholeIds);
     loadTemplate(s, *doc, 0, QStringLiteral("report%1").arg(id));
     if (unit) {
         for (const auto& [g, name] : unit->viewTemplates)

@@ -17,6 +17,13 @@ class Session;
 
 namespace framework {
 
+// The conditions a report last ran with, as the access log names them.
+struct RunConditions {
+    QString period = QString();      // "2026-03-01~2026-03-31", or the year and month
+    QString department = QString();  // "전체" when none is chosen
+    QString chartNumber = QString(); // typed into the toolbar
+};
+
 class ReportDocument : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +46,10 @@ public:
     int firstVisibleGrid() const;
     // The grid the window shows: of several visible grids, the last one lies on top.
     int shownGrid() const;
+    // Whether the grids show resident registration numbers whole (the user's choice; masked
+    // otherwise).
+    bool showsWholeIds() const { return grids_[0].ShowsWholeIds(); }
+    void setShowWholeIds(bool on);
     bool chartVisible() const { return chartVisible_; }
     void setChartVisible(bool on);
 
@@ -49,6 +60,9 @@ public:
     // The page-number footer last set on a grid's print; a print that leaves the footer alone
     // (page numbers off) keeps the one a preview set before.
     QString& printFooter(int i) { return footers_[size_t(i)]; }
+
+    const RunConditions& lastConditions() const { return lastConditions_; }
+    void setLastConditions(const RunConditions& c) { lastConditions_ = c; }
 
     bool running() const { return running_; }
     void setRunning(bool on) { running_ = on; }
@@ -75,6 +89,7 @@ private:
     bool chartVisible_ = false;
     ChartData chart_;
     bool running_ = false;
+    RunConditions lastConditions_;
     QStringList problems_;
 };
 

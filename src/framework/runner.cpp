@@ -1,6 +1,7 @@
 #include "framework/runner.h"
 
 #include "core/session.h"
+#include "framework/accesslog.h"
 #include "framework/reportunit.h"
 
 #include <QLocale>
@@ -43,6 +44,7 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     }
     if (doc.title().endsWith(partialMark())) doc.setTitle(doc.title().chopped(partialMark().size()));
     RunContext ctx{session, conditions, doc, &feedback, inputs};
+    doc.setLastConditions(runConditions(conditions, id));
     doc.setRunning(true);
     {
         core::CommandScope scope(session);
@@ -59,6 +61,10 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     doc.notifyChanged();
     outcome.stopped = ctx.stopped;
     outcome.stopMessage = ctx.stopMessage;
+    // Every run leaves a line in the access log, whatever came of it; a log that cannot be
+    // written is told, never in the way.
+    const QString logProblem = logAccess(session, accessRecord(doc, ctx.converted ? Access::Convert : Access::Run));
+    if (!logProblem.isEmpty()) feedback.notice(logProblem);
     return outcome;
 }
 

@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
@@ -90,6 +91,10 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
     // Written beside the target and moved into place only when whole.
     const QString part = dir + QStringLiteral("/.~") + target.fileName() + QStringLiteral(".%1.part").arg(getpid());
     QFile::remove(part);
+    // The workbook in progress is the user's alone (the library writes into the file it finds);
+    // the finished file gets the permissions of the user's umask below.
+    int partError = 0;
+    if (!core::platform::createPrivateFile(part, &partError)) return core::writeFailure(path, partError);
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray tmpdir = QFile::encodeName(dir);
@@ -98,7 +103,10 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
     // limit would go into the workbook as it is. Such a write is counted.
     const int sizeLimitHits = core::platform::fileSizeLimitHits();
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(part).constData(), &options);
-    if (!wb) return QStringLiteral("%1 을(를) 만들 수 없습니다.").arg(path);
+    if (!wb) {
+        QFile::remove(part);
+        return QStringLiteral("%1 을(를) 만들 수 없습니다.").arg(path);
+    }
     Formats formats(wb);
 
     std::vector<int> columns;
@@ -200,6 +208,10 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
         QFile f(part);
         if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0)
             return fail(QStringLiteral("파일을 디스크에 쓰지 못했습니다"));
+        // An export the user asked for: the permissions the user's umask gives new files.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(f.handle(), 0666 & ~mask);
     }
     if (const QString m = core::readOnlyProblem(path); !m.isEmpty()) {
         QFile::remove(part); // marked read-only while the workbook was written

@@ -4,6 +4,7 @@
 // chosen options, else the grid of the view under the print settings of the report and view.
 // All three take their pages from here, so they always agree.
 
+#include "framework/accesslog.h"
 #include "framework/chart.h"
 #include "framework/reportunit.h"
 #include "printing/gridprint.h"
@@ -48,9 +49,10 @@ public:
     virtual ~PrintHost() = default;
     // Prints the jobs, each a job of its own; without a printer, offers a PDF file for them.
     // True when the jobs went to the printer or into a file; false when the user called it off.
-    virtual bool printJobs(const std::vector<PrintJob>& jobs) = 0;
+    // `what` says what is printed for the access log, which gets the printer or file.
+    virtual bool printJobs(const std::vector<PrintJob>& jobs, const framework::AccessRecord& what) = 0;
     // Prints a chart on a landscape page; without a printer, offers a PDF file for it.
-    virtual void printChart(const framework::ChartData& chart) = 0;
+    virtual void printChart(const framework::ChartData& chart, const framework::AccessRecord& what) = 0;
     // Shows the job, or the chart, in the preview window, which closes when `owner` goes. A
     // composed printout's preview composes it again after new print settings and prints all of it.
     virtual void preview(const PrintJob& job, QObject* owner, const ComposedPreview& composed) = 0;

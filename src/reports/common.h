@@ -44,6 +44,16 @@ void addAmount(qint64& sum, qint64 value);
 // The index of a field the query must have.
 int field(const db::Recordset& rs, const char* name);
 
+// Marks column `col` of the grid as holding resident registration numbers: lists, prints and
+// exports show them masked unless the user asked for whole numbers. The report marks it itself,
+// so a clinic's own template without the mark masks them too.
+inline void markRegistrationNumbers(grid::Grid& g, int col) {
+    if (col < 1 || col > g.MaxCols()) return;
+    grid::CellStyle st = g.ColumnStyle(col);
+    st.registrationNumber = true;
+    g.SetColumnStyle(col, st);
+}
+
 // Appends a row to the grid and returns its number.
 inline int appendRow(grid::Grid& g) {
     g.SetMaxRows(g.MaxRows() + 1);

@@ -190,6 +190,14 @@ void FrmMain::buildMenus() {
     view->addAction(QStringLiteral("이름찾기..."), QKeySequence(Qt::Key_F1), this, [this] { CmdMain_Click(2); });
     // Toggles the chart of the report in front, as the graph button does.
     view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->click(); });
+    view->addSeparator();
+    // Lists show registration numbers masked unless the user asks for them whole; the choice is
+    // the user's own and is kept for the next start.
+    wholeIdsAction_ = view->addAction(QStringLiteral("주민번호 전체 보기"));
+    wholeIdsAction_->setObjectName(QStringLiteral("mShowIds"));
+    wholeIdsAction_->setCheckable(true);
+    wholeIdsAction_->setChecked(s_.showWholeIds);
+    connect(wholeIdsAction_, &QAction::toggled, this, &FrmMain::showWholeIds);
     QMenu* win = menuBar()->addMenu(QStringLiteral("창(&W)"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
     help->addAction(QStringLiteral("사용 설명서(&M)"), this, [this] { showGuide(); });
@@ -230,6 +238,14 @@ void FrmMain::fillWindowMenu() {
         });
         windowList_ << a;
     }
+}
+
+void FrmMain::showWholeIds(bool on) {
+    s_.showWholeIds = on;
+    rememberShowWholeIds(on);
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* form = qobject_cast<FrmReport*>(w->widget()); form && form->document())
+            form->document()->setShowWholeIds(on);
 }
 
 FrmReport* FrmMain::activeReport() const {

@@ -67,6 +67,9 @@ public:
     QWidget* guideWindow() const { return guide_; }
     printing::FrmPrint* previewWindow() const { return desk_.previewWindow(); }
     void closeAll();
+    // "보기 → 주민번호 전체 보기": registration numbers whole or masked in every list, and remembered.
+    void showWholeIds(bool on);
+    QAction* showWholeIdsAction() const { return wholeIdsAction_; }
 
     // What a report window asks of the frame.
     Session& session() override { return s_; }
@@ -100,6 +103,7 @@ private:
     std::array<QToolButton*, 3> cmd_{};
     QToolButton* rib_;
     QAction* runAction_ = nullptr;
+    QAction* wholeIdsAction_ = nullptr;
     QProgressBar* progress_;
     QPushButton* stop_ = nullptr;
     bool running_ = false;

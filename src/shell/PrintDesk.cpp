@@ -7,6 +7,7 @@
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/SaveDialog.h"
+#include "framework/ui/ReportCommands.h"
 #include "printing/gridprint.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
@@ -33,27 +34,46 @@ PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
 
 PrintDesk::~PrintDesk() = default;
 
-bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
+bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write,
+                                   QString* savedFile) {
     bool noPrinter = false;
     const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, title, write, &noPrinter);
     if (out.done) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
+    *savedFile = out.savedFile;
     return noPrinter;
 }
 
-bool PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs) {
+void PrintDesk::logPrint(framework::AccessRecord what, const QString& savedFile) {
+    // Without a printer the print went into the file the user named.
+    what.action = framework::Access::Print;
+    what.target = !savedFile.isEmpty()                ? savedFile
+                  : printer_->printerName().isEmpty() ? QStringLiteral("(기본 프린터)")
+                                                      : printer_->printerName();
+    framework::logAccessOver(&window_, s_, what);
+}
+
+bool PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs, const framework::AccessRecord& what) {
     const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs);
     if (!out.savedFile.isEmpty()) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
+    if (out.done) logPrint(what, out.savedFile);
     return out.done;
 }
 
-void PrintDesk::printChart(const framework::ChartData& chart) {
-    const bool saved = noPrinterSaveAsPdf(
-        chart.title, [&](const QString& file) { return framework::ChartRenderer::save(chart, file); });
-    if (saved) return;
+void PrintDesk::printChart(const framework::ChartData& chart, const framework::AccessRecord& what) {
+    QString savedFile;
+    const bool noPrinter = noPrinterSaveAsPdf(
+        chart.title, [&](const QString& file) { return framework::ChartRenderer::save(chart, file); }, &savedFile);
+    if (noPrinter) {
+        if (!savedFile.isEmpty()) logPrint(what, savedFile);
+        return;
+    }
     printer_->setDocName(chart.title);
     printer_->setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(printer_.get());
-    framework::ChartRenderer::render(chart, painter, QRectF(painter.viewport()));
+    {
+        QPainter painter(printer_.get());
+        framework::ChartRenderer::render(chart, painter, QRectF(painter.viewport()));
+    }
+    logPrint(what, QString());
 }
 
 printing::FrmPrint* PrintDesk::ensurePreview() {
@@ -61,12 +81,17 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
     preview_ = new printing::FrmPrint(&window_);
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->print = [this](printing::FrmPrint& f) {
+        // A preview sent to the printer is a print of the report it shows.
+        framework::AccessRecord what;
+        if (auto* owner = qobject_cast<framework::ReportDocument*>(f.owner()))
+            what = framework::accessRecord(*owner, framework::Access::Print, QString(),
+                                           f.SourceSpread() && !f.chart() ? f.job().view : -1);
         if (f.chart())
-            printChart(*f.chart());
+            printChart(*f.chart(), what);
         else if (f.SourceSpread() && f.composed().printAll)
             f.composed().printAll(); // every document of the print range, as the print command prints
         else if (f.SourceSpread())
-            printJobs({f.job()});
+            printJobs({f.job()}, what);
     };
     preview_->settings = [this](printing::FrmPrint& f) {
         printing::FrmPSet dialog(s_, &f);

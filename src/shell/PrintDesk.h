@@ -24,8 +24,8 @@ public:
     PrintDesk(core::Session& session, QMainWindow& window);
     ~PrintDesk() override;
 
-    bool printJobs(const std::vector<printing::PrintJob>& jobs) override;
-    void printChart(const framework::ChartData& chart) override;
+    bool printJobs(const std::vector<printing::PrintJob>& jobs, const framework::AccessRecord& what) override;
+    void printChart(const framework::ChartData& chart, const framework::AccessRecord& what) override;
     void preview(const printing::PrintJob& job, QObject* owner, const printing::ComposedPreview& composed) override;
     void preview(const framework::ChartData& chart, QObject* owner) override;
 
@@ -41,7 +41,10 @@ private:
     printing::FrmPrint* ensurePreview();
     void showPreview();
     // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
-    bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write);
+    bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write,
+                            QString* savedFile);
+    // The print's line in the access log: the printer, or the PDF file written instead.
+    void logPrint(framework::AccessRecord what, const QString& savedFile);
 };
 
 } // namespace shell

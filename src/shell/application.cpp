@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QTextBlock>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTranslator>
@@ -176,6 +177,14 @@ QString chooseClinicFolder(const QString& remembered, const std::function<QStrin
         }
         why = problem + u'\n' + wanted;
     }
+}
+
+bool rememberedShowWholeIds() {
+    return QSettings().value(QStringLiteral("showWholeIds"), false).toBool();
+}
+
+void rememberShowWholeIds(bool on) {
+    QSettings().setValue(QStringLiteral("showWholeIds"), on);
 }
 
 } // namespace shell

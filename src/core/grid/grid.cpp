@@ -261,21 +261,49 @@ QString Grid::RawText(int row, int col) const {
 }
 
 QString Grid::Text(int row, int col) const {
+    return shownText(row, col, wholeIds_);
+}
+
+QString Grid::WholeText(int row, int col) const {
+    return shownText(row, col, true);
+}
+
+QString Grid::shownText(int row, int col, bool whole) const {
     if (row < 0 || col < 0 || row > rows_ || col > cols_) return {};
     const Cell& c = cell(row, col);
-    const NumberFormat& f = Style(row, col).format;
+    const CellStyle& s = Style(row, col);
+    const NumberFormat& f = s.format;
+    QString t;
     switch (c.kind) {
     case Txt:
-        return f.kind == NumberFormat::Mask ? applyMask(cellText(c), f.mask) : cellText(c);
+        t = f.kind == NumberFormat::Mask ? applyMask(cellText(c), f.mask) : cellText(c);
+        break;
     case Num:
-        return formatNumber(c.num(), f);
+        t = formatNumber(c.num(), f);
+        break;
     case Fml: {
         auto v = formulaValue(row, col);
-        return v ? formatNumber(*v, f) : QString();
+        if (v) t = formatNumber(*v, f);
+        break;
     }
     default:
-        return {};
+        break;
     }
+    return s.registrationNumber && !whole ? maskRegistrationNumber(t) : t;
+}
+
+QString maskRegistrationNumber(const QString& text) {
+    QString out = text;
+    int digits = 0;
+    for (QChar& c : out)
+        if (c >= u'0' && c <= u'9' && ++digits > 7) c = u'*';
+    return out;
+}
+
+void Grid::SetShowWholeIds(bool on) {
+    if (wholeIds_ == on) return;
+    wholeIds_ = on;
+    touch();
 }
 
 // Digits with a comma every three places, as the number formats show amounts.
@@ -351,7 +379,13 @@ bool Grid::AppendUtf8(int row, int col, std::string& out) const {
     if (row < 0 || col < 0 || row > rows_ || col > cols_) return false;
     const Cell& c = cell(row, col);
     if (c.kind == Empty) return false;
-    const NumberFormat& f = Style(row, col).format;
+    const CellStyle& style = Style(row, col);
+    const NumberFormat& f = style.format;
+    if (style.registrationNumber && !wholeIds_) {
+        const QString t = Text(row, col);
+        appendUtf8(out, t);
+        return needsQuotes(t);
+    }
     if (c.kind == Txt && f.kind != NumberFormat::Mask) {
         const QStringView v(reinterpret_cast<const QChar*>(textAt(c.textOff())), qsizetype(c.textLen()));
         appendUtf8(out, v);
@@ -676,6 +710,9 @@ void Grid::SetAlign(const Block& b, Align a) {
 void Grid::SetFormat(const Block& b, const NumberFormat& f) {
     restyle(b, [f](CellStyle& s) { s.format = f; });
 }
+void Grid::SetRegistrationNumber(const Block& b, bool on) {
+    restyle(b, [on](CellStyle& s) { s.registrationNumber = on; });
+}
 void Grid::SetBorder(const Block& b, quint8 sides, BorderStyle style, qint64 color) {
     restyle(b, [=](CellStyle& s) {
         s.borderSides = style == BorderStyle::None ? 0 : quint8(s.borderSides | sides);
@@ -773,6 +810,7 @@ void Grid::SetActiveCell(int row, int col) {
 // A template is a text file, one statement a line; "#" starts a comment. Statements:
 //   grid cols=N [rows=N] [rowheight=H] [headerheight=H] [headerwidth=W]
 //   col N [width=W] [header="text"] [format=F] [align=left|center|right] [hidden=1] [bold=1]
+//         [regno=1 (resident registration numbers, masked in lists)]
 //   row N [height=H] [header="text"] [back=#RRGGBB] [bold=1]
 //   cell R C [text="..."] [value=N] [formula="..."] [bold=1] [size=P] [fore=#RRGGBB]
 //            [back=#RRGGBB] [align=...] [format=F] [underline=1] [border=bottom|outline]
@@ -942,6 +980,8 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
                     s.fore = color(v);
                 else if (k == QLatin1String("back"))
                     s.back = color(v);
+                else if (k == QLatin1String("regno"))
+                    s.registrationNumber = v == QLatin1String("1");
                 else
                     fail(QStringLiteral("col 에 모르는 항목 %1").arg(k));
             }
@@ -1014,6 +1054,7 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
     // A file cut short at a line's end would load without what followed: the last line says
     // that the file is whole.
     if (!sawEnd) fail(QStringLiteral("마지막 줄 end 가 없습니다 (파일이 잘렸습니다)"));
+    fresh.wholeIds_ = wholeIds_;
     *this = std::move(fresh);
     touch();
 }
@@ -1031,6 +1072,7 @@ QString Grid::ToTemplateText() const {
         if (!RawText(0, c).isEmpty()) out += QStringLiteral(" header=") + quote(RawText(0, c));
         const CellStyle s = ColumnStyle(c);
         if (s.format.kind != NumberFormat::General) out += QStringLiteral(" format=") + s.format.toText();
+        if (s.registrationNumber) out += QStringLiteral(" regno=1");
         if (ColHidden(c)) out += QStringLiteral(" hidden=1");
         out += u'\n';
     }

@@ -73,10 +73,13 @@ struct CellStyle {
     BorderStyle borderStyle = BorderStyle::None;
     qint64 borderColor = 0;
     NumberFormat format;
+    // The cell holds a resident registration number: lists show it masked (maskRegistrationNumber)
+    // unless the grid shows whole numbers (Grid::SetShowWholeIds).
+    bool registrationNumber = false;
     bool operator==(const CellStyle& o) const {
         return bold == o.bold && underline == o.underline && fontSize == o.fontSize && fore == o.fore &&
                back == o.back && align == o.align && borderSides == o.borderSides && borderStyle == o.borderStyle &&
-               borderColor == o.borderColor && format == o.format;
+               borderColor == o.borderColor && format == o.format && registrationNumber == o.registrationNumber;
     }
 };
 
@@ -103,7 +106,10 @@ public:
     void ReserveRows(int rows) { cells_.reserve(size_t(rows + 1) * size_t(cols_ + 1)); }
 
     // Contents. Row 0 holds the column headers, column 0 the row headers.
-    QString Text(int row, int col) const; // as displayed (formatted)
+    QString Text(int row, int col) const; // as displayed (formatted; a registration number masked)
+    // As displayed, a registration number whole: for composed official documents that copy a
+    // list's cells (a claim statement), never for a list, its print or its exports.
+    QString WholeText(int row, int col) const;
     // Appends the displayed text to `out` as UTF-8 (exports of large grids: no temporaries);
     // returns whether the text holds a comma, a double quote or a line break.
     bool AppendUtf8(int row, int col, std::string& out) const;
@@ -133,6 +139,8 @@ public:
     void SetFormat(const Block& b, const NumberFormat& f);
     void SetBorder(const Block& b, quint8 sides, BorderStyle style, qint64 color); // Action 16
     void SetColumnStyle(int col, const CellStyle& style);
+    // Marks the cells as holding resident registration numbers (see CellStyle).
+    void SetRegistrationNumber(const Block& b, bool on);
     CellStyle ColumnStyle(int col) const;
 
     double ColWidth(int col) const;
@@ -153,6 +161,11 @@ public:
     void LoadFromFile(const QString& path);
     void LoadFromText(const QString& text, const QString& nameForErrors);
     QString ToTemplateText() const;
+
+    // Whether registration numbers are shown whole (the user asked for it) rather than masked.
+    // A viewing choice, not content: a template load keeps it.
+    bool ShowsWholeIds() const { return wholeIds_; }
+    void SetShowWholeIds(bool on);
 
     // Changes whenever a cell's content changes (for views and caches).
     quint64 Generation() const { return generation_; }
@@ -260,6 +273,7 @@ private:
     double defaultColWidth_ = 9;
     double defaultRowHeight_ = 12.75;
     int activeRow_ = 1, activeCol_ = 1;
+    bool wholeIds_ = false;
     quint64 generation_ = 0;
     mutable bool cycleHit_ = false;
     mutable int evalDepth_ = 0;
@@ -271,6 +285,7 @@ private:
     Cell& cell(int row, int col);
     const Cell& cell(int row, int col) const { return cells_[at(row, col)]; }
     QString cellText(const Cell& c) const;
+    QString shownText(int row, int col, bool whole) const;
     void setCellText(Cell& c, int col, const QString& text);
     std::vector<Cell> recentText_; // per column, the place of the text written last
     void releaseText(Cell& c);
@@ -281,6 +296,10 @@ private:
     QString formatNumber(double v, const NumberFormat& f) const;
     void touch() { ++generation_; }
 };
+
+// A resident registration number as lists show it: its first seven digits, every later digit a
+// star ("690806-1234567" -> "690806-1******"); other characters stay as they are.
+QString maskRegistrationNumber(const QString& text);
 
 // Width of a text in the grid's column units (a wide Korean syllable counts two).
 double textWidth(const QString& text);

@@ -18,6 +18,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return g_->Text(r, c);
     case Qt::EditRole:
+        // A masked registration number never leaves the grid whole, not even to an editor.
+        if (g_->Style(r, c).registrationNumber && !g_->ShowsWholeIds()) return g_->Text(r, c);
         return g_->RawText(r, c);
     case Qt::TextAlignmentRole: {
         const grid::Align a = g_->Style(r, c).align;

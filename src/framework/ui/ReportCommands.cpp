@@ -42,6 +42,11 @@ private:
 
 } // namespace
 
+void logAccessOver(QWidget* parent, const core::Session& s, const AccessRecord& what) {
+    const QString m = logAccess(s, what);
+    if (!m.isEmpty()) QMessageBox::warning(parent, QStringLiteral("확인"), m);
+}
+
 static PatientIndex& patientIndex() {
     static PatientIndex index;
     return index;
@@ -106,7 +111,7 @@ void ReportCommands::printPlanned() {
         if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
         return;
     }
-    frame_.printHost().printJobs(plan.jobs);
+    frame_.printHost().printJobs(plan.jobs, accessRecord(doc(), Access::Print));
     // The documents before a row that cannot print went out; the user learns where it stopped.
     if (!plan.stopped.isEmpty()) QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), plan.stopped);
 }
@@ -114,7 +119,7 @@ void ReportCommands::printPlanned() {
 void ReportCommands::print() {
     guarded([this] {
         if (doc().chartVisible()) {
-            frame_.printHost().printChart(chartToPrint());
+            frame_.printHost().printChart(chartToPrint(), accessRecord(doc(), Access::Print));
             return;
         }
         printPlanned();
@@ -177,7 +182,10 @@ void ReportCommands::saveChart() {
     const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("그래프 저장"), name + QStringLiteral(".png"),
                                      QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return;
-    saved(file, ChartRenderer::save(chart, file));
+    const QString problem = ChartRenderer::save(chart, file);
+    saved(file, problem);
+    if (problem.isEmpty())
+        logAccessOver(frame_.frameWindow(), frame_.session(), accessRecord(doc(), Access::Export, file));
 }
 
 void ReportCommands::saveExcel() {
@@ -196,6 +204,8 @@ void ReportCommands::saveExcel() {
         const QString m = exportXlsx(doc().grid(shown), file, doc().title());
         QApplication::restoreOverrideCursor();
         saved(file, m);
+        if (m.isEmpty())
+            logAccessOver(frame_.frameWindow(), frame_.session(), accessRecord(doc(), Access::Export, file, shown));
     });
 }
 

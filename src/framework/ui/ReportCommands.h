@@ -3,6 +3,7 @@
 // picture, and the jump to a patient chosen in the index. The main window's toolbar and menus
 // ask the window in front; the window reaches the main window through ReportFrame.
 
+#include "framework/accesslog.h"
 #include "framework/reportdocument.h"
 
 #include <QObject>
@@ -31,6 +32,10 @@ struct PatientChoice {
 // of the report window in front (nullptr: none).
 using PatientIndex = std::function<PatientChoice(core::Session& session, const QueryState& query,
                                                  const grid::Grid* shown, QWidget* parent)>;
+
+// Writes the record to the access log; what went wrong with the log is said over `parent` (each
+// kind of trouble once).
+void logAccessOver(QWidget* parent, const core::Session& s, const AccessRecord& what);
 
 class ReportCommands : public QObject {
     Q_OBJECT

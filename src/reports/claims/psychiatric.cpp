@@ -338,7 +338,8 @@ int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::
         clearPage(form, l);
         onPage = 0;
     };
-    auto value = [&](int r, int c) { return report.Text(r, c).trimmed(); };
+    // The statement is an official record: it carries the whole registration number.
+    auto value = [&](int r, int c) { return report.WholeText(r, c).trimmed(); };
     for (int row = std::max(1, p.RowFrom); row <= p.RowTo; ++row) {
         const QString insurer = value(row, 1);
         if (onPage > 0 && (onPage == 20 || insurer != pageInsurer)) finishPage();

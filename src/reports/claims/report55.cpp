@@ -19,6 +19,7 @@ static void ReadReport55(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 정신과보호청구 현황"));
     g.SetMaxRows(0);
+    markRegistrationNumbers(g, 7);
     const bool inpatient = q.sel[0].index == 1;
     const QString sql = inpatient ? QStringLiteral("select * from ask_head where johap_bun = 30 or johap_bun = 31 or "
                                                    "johap_bun = 39 order by [johap] asc, [code] asc")

@@ -677,6 +677,7 @@ static void ReadReport26(framework::RunContext& ctx) {
                        : QStringLiteral("변환을 취소했습니다. 바꾼 자료는 없습니다."));
         return;
     }
+    ctx.converted = true;
     try {
         conversion.write(g);
     } catch (const framework::RunCancelled&) {

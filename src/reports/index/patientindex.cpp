@@ -20,6 +20,7 @@ QString beginsWithPattern(const QString& typed) {
 void FindIt(core::Session& s, const framework::QueryState& q, FindMode mode, const QString& value, grid::Grid& g,
             const std::function<void(int)>& progress) {
     g.SetMaxRows(0);
+    markRegistrationNumbers(g, 3);
     if (value.trimmed().isEmpty()) return;
     const char* field = mode == FindMode::ChartNumber ? "code" : mode == FindMode::RegistrationNumber ? "id" : "nm";
     const QString sql =

@@ -53,6 +53,7 @@ static void ReadReport33(framework::RunContext& ctx) {
     framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
+    markRegistrationNumbers(g, 3);
     const QString from = yyyymmdd(q.dateS), to = yyyymmdd(q.dateE);
     const QString today = yyyymmdd(s.today());
     const int sex = std::max(0, q.sel[0].index), visits = std::max(0, q.sel[1].index);

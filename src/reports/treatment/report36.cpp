@@ -23,6 +23,7 @@ static void ReadReport36(framework::RunContext& ctx) {
     const framework::QueryState& q = ctx.query;
     grid::Grid& g = ctx.doc.grid(0);
     g.SetMaxRows(0);
+    markRegistrationNumbers(g, 27);
     g.SetMaxCols(kColumns); // the columns of items outside 1..22 belong to the run before
     core::Table table(s);
     // Items numbered outside 1..22 (grid row, item number, text): columns of their own after

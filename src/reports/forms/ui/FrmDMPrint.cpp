@@ -189,7 +189,7 @@ void FrmDMPrint::CmdDM_Click(int index) {
         }
         // Told only when something went to the printer or into a file (not when the file was
         // not chosen or the print was called off).
-        if (host_->printJobs({{sheet_, props_, QStringLiteral("DM 출력"), -1}}))
+        if (host_->printJobs({{sheet_, props_, QStringLiteral("DM 출력"), -1}}, labelsRecord()))
             QMessageBox::information(this, QStringLiteral("확인"), QStringLiteral("출력완료"));
         break;
     case 1:
@@ -205,6 +205,15 @@ void FrmDMPrint::CmdDM_Click(int index) {
     default:
         break;
     }
+}
+
+framework::AccessRecord FrmDMPrint::labelsRecord() const {
+    // The DM list the labels are made of, with the conditions it was chosen by.
+    framework::AccessRecord what;
+    what.action = framework::Access::Print;
+    if (auto* doc = qobject_cast<const framework::ReportDocument*>(owner_.data()))
+        what = framework::accessRecord(*doc, framework::Access::Print, QString(), 0);
+    return what;
 }
 
 void FrmDMPrint::closeEvent(QCloseEvent* event) {

@@ -54,6 +54,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<grid::Grid> sheet_;
     const grid::Grid* source_ = nullptr;
+    // What the access log says of a print of the labels.
+    framework::AccessRecord labelsRecord() const;
     QPointer<QObject> owner_;
     QMetaObject::Connection ownerGone_;
     int dmOption_ = 0, paper_ = -1, pages_ = 0;

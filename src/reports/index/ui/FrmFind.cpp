@@ -59,6 +59,7 @@ FrmFind::FrmFind(core::Session& s, const framework::QueryState& q, QWidget* pare
         grid_.SetMaxCols(6); // the window still finds without its template
     }
     grid_.SetRowHeight(0, 20);
+    grid_.SetShowWholeIds(s.showWholeIds);
     SpFind = new QTableView(this);
     model_ = new framework::GridModel(&grid_, SpFind);
     SpFind->setModel(model_);
@@ -94,6 +95,14 @@ void FrmFind::FindIt(int mode) {
     }
     QApplication::restoreOverrideCursor();
     model_->refresh();
+    // A search of the index is a look at patients: the log names the field searched (a chart
+    // number as typed; a registration number or a name never).
+    framework::AccessRecord what;
+    const char* fields[3] = {"챠트번호", "주민번호", "이름"};
+    what.report = QStringLiteral("이름찾기 (%1)").arg(QString::fromUtf8(fields[mode]));
+    if (mode == 0) what.conditions.chartNumber = value;
+    what.rows = grid_.MaxRows();
+    framework::logAccessOver(this, s_, what);
     PanelPercent->setText(QStringLiteral("%1 명").arg(grid_.MaxRows()));
     SpFind->setFocus();
     if (grid_.MaxRows() > 0) SpFind->setCurrentIndex(model_->index(0, 0));
