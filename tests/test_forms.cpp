@@ -2,6 +2,7 @@
 // and the lab result sheet (report 12), and their PDF export.
 
 #include "fixture.h"
+#include "printing/printjobs.h"
 #include "reports/forms/formprint.h"
 #include "units/registry.h"
 
@@ -255,6 +256,63 @@ TEST_F(FormClinic, PdfExportPrintsTheComposedDocuments) {
             EXPECT_TRUE(text.contains(u"WBC"_qs));
         }
     }
+}
+
+// A list row without chart number or dates stops the charts of the print from that row on and
+// names the row; the preview still shows the first chart it can compose.
+TEST_F(FormClinic, ARowWithoutChartNumberOrDatesStopsThePrint) {
+    struct Case {
+        const char* what;
+        int badRow, badCol; // the row and the column left empty (0: none)
+        int printed;        // charts that print
+        const char* which;  // what the preview says it shows
+    };
+    const Case cases[] = {
+        {"all rows whole", 0, 0, 3, "3명 중 첫 번째 차트"},
+        {"first row without chart number", 1, 1, 0, "목록 1행에"},
+        {"second row without first date", 2, 5, 1, "목록 2행에"},
+        {"third row without last date", 3, 6, 2, "2명 중 첫 번째 차트  목록 3행에"},
+    };
+    for (const Case& k : cases) {
+        auto r = chartList();
+        grid::Grid& g = r->grid(0);
+        g.SetMaxRows(3);
+        for (int row = 2; row <= 3; ++row)
+            for (int col : {1, 3, 5, 6})
+                g.SetText(row, col, g.RawText(1, col));
+        if (k.badRow) g.SetText(k.badRow, k.badCol, QString());
+        r->session.printSettings.RowFrom = 1;
+        r->session.printSettings.RowTo = 3;
+
+        const printing::PrintPlan print = printing::planPrint(r->session, r->query, *r->doc, false);
+        EXPECT_EQ(int(print.jobs.size()), k.printed) << k.what;
+        if (k.badRow) {
+            EXPECT_TRUE(print.stopped.contains(QStringLiteral("목록 %1행에").arg(k.badRow))) << k.what << print.stopped;
+            EXPECT_TRUE(print.problem.isEmpty()) << k.what << print.problem;
+        } else {
+            EXPECT_TRUE(print.stopped.isEmpty()) << k.what << print.stopped;
+        }
+        for (const printing::PrintJob& j : print.jobs)
+            EXPECT_TRUE(j.props.header.contains(u"/c마르반의원/n"_qs)) << k.what << j.props.header;
+
+        const printing::PrintPlan preview = printing::planPrint(r->session, r->query, *r->doc, true);
+        ASSERT_EQ(preview.jobs.size(), 1u) << k.what;
+        EXPECT_EQ(preview.jobs.front().grid->RawText(2, 9), u"홍길동"_qs) << k.what;
+        EXPECT_TRUE(preview.which.startsWith(QString::fromUtf8(k.which))) << k.what << preview.which;
+    }
+}
+
+// A headless PDF export of the charts whose list holds a row without chart number does not
+// report success: it names the row.
+TEST_F(FormClinic, PdfExportFailsNamingTheRowThatStoppedIt) {
+    c.data(u"year/list2026.mdb"_qs, u"INSERT INTO list VALUES ('', '이름없음', '20260105', 9, 1, 4, 0, 1);"_qs);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"r11.pdf"_qs);
+    const ProcessResult p =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"11"_qs, u"--from"_qs,
+                                                  u"2025-11-01"_qs, u"--to"_qs, u"2026-01-31"_qs, u"--export"_qs, pdf});
+    EXPECT_NE(p.code, 0);
+    EXPECT_TRUE(p.err.contains(u"행에 챠트번호나 날짜가 없어"_qs)) << p.err.toStdString();
 }
 
 int main(int argc, char** argv) {

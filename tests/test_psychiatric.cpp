@@ -276,9 +276,9 @@ TEST_F(Psychiatric, StatementPages) {
     }
 }
 
-// A part printed again (a range of the list) carries the numbers the claims have in the whole
-// print: their places in the month's list.
-TEST_F(Psychiatric, StatementNumbersOfAPartPrintedAgain) {
+// A part of the list printed (rows 21 to 45) numbers its claims through that printout, on from
+// page to page: 1 to 20, then 21 to 25.
+TEST_F(Psychiatric, StatementNumbersRunThroughThePrintout) {
     c.data(u"claims/ASK2603.mdb"_qs, claimTable(std::vector<Claim>(45, Claim{32, 1, 1, 1, 1})));
     auto r = run(1, 0);
     r->session.printSettings.PrintRange = 1;
@@ -288,10 +288,11 @@ TEST_F(Psychiatric, StatementNumbersOfAPartPrintedAgain) {
     reports::PrintReport55(r->session, r->query, r->grid(), *std::make_unique<grid::Grid>(), -1,
                            [&](grid::Grid& f) { pages.push_back(f); });
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0].Value(9, 2), 21);
-    EXPECT_EQ(pages[0].Value(47, 2), 40);
-    EXPECT_EQ(pages[1].Value(9, 2), 41);
-    EXPECT_EQ(pages[1].Value(17, 2), 45);
+    EXPECT_EQ(pages[0].Value(9, 2), 1);
+    EXPECT_EQ(pages[0].Value(47, 2), 20);
+    EXPECT_EQ(pages[1].Value(9, 2), 21);
+    EXPECT_EQ(pages[1].Value(17, 2), 25);
+    EXPECT_EQ(pages[1].Text(4, 4), pages[0].Text(4, 4)); // one insurer: the pages part after 20 claims
 }
 
 // The statements as paper: one landscape sheet a statement, every caption and the last column

@@ -5,11 +5,16 @@
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/reportdocument.h"
+#include "framework/runner.h"
 #include "framework/ui/ChartRenderer.h"
+#include "framework/ui/DateField.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
+#include "framework/ui/ReportCommands.h"
+#include "framework/ui/SaveDialog.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "printing/ui/PrintOut.h"
 #include "reports/claims/ui/FrmQ51.h"
 #include "reports/fees/report22.h"
 #include "reports/fees/report26.h"
@@ -36,9 +41,13 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -142,6 +151,66 @@ TEST_F(Shell, RunningWindowRefusesToClose) {
     r->document()->setRunning(false);
 }
 
+// Closing a window (or all, or the program) while its report runs offers to stop the run and
+// close; the stop button stays meanwhile, and what the user agreed to close closes once the run
+// has stopped.
+TEST_F(Shell, ClosingDuringARunOffersToStopAndClose) {
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+        std::function<bool()> closed;
+    };
+    const std::vector<Case> cases = {
+        {"window", [&] { w->mdiArea()->activeSubWindow()->close(); },
+         [&] { return w->mdiArea()->subWindowList().isEmpty(); }},
+        {"all windows", [&] { w->closeAll(); }, [&] { return w->mdiArea()->subWindowList().isEmpty(); }},
+        {"program", [&] { w->close(); }, [&] { return !w->isVisible(); }},
+    };
+    for (const Case& c : cases) {
+        w->show();
+        FrmReport* r = w->CreateFrmR(u"챠트"_qs);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->beginRun());
+        r->document()->setRunning(true);
+        QString asked;
+        bool stopShown = false;
+        auto answer = [&](const QString& button) {
+            QTimer::singleShot(0, [&, button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                asked = box->text();
+                stopShown = w->stopButton()->isVisible();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == button) b->click();
+            });
+        };
+        answer(u"계속 만들기"_qs);
+        c.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(asked.contains(u"중지하고 닫을까요?"_qs)) << c.what << ": " << asked;
+        EXPECT_TRUE(stopShown) << c.what;
+        EXPECT_FALSE(w->stopRequested()) << c.what;
+        EXPECT_FALSE(c.closed()) << c.what;
+        answer(u"중지하고 닫기"_qs);
+        c.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(w->stopRequested()) << c.what;
+        EXPECT_TRUE(w->stopButton()->isVisible()) << c.what;
+        EXPECT_FALSE(c.closed()) << c.what << ": not before the run has stopped";
+        // The run sees the stop and ends.
+        r->document()->setRunning(false);
+        RunOutcome stopped;
+        stopped.stopped = true;
+        w->endRun(*r, stopped);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(c.closed()) << c.what;
+        EXPECT_FALSE(w->stopButton()->isVisible()) << c.what;
+        w->closeAll();
+    }
+}
+
 TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     reports::FeePicker picker(s);
     reports::FrmQ22 d(s, picker);
@@ -176,6 +245,47 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_FALSE(d.ListQuery[0]->isEnabled());
     d.CmdQuery[1]->click(); // cancel empties the pick
     EXPECT_TRUE(picker.picked.isEmpty());
+}
+
+// The fee-usage dialog lists a category's fee items on a single click, and opens with the items
+// confirmed last; cancelling it keeps them for the next time.
+TEST_F(Shell, FeeUsageDialogListsOnAClickAndRemembersThePick) {
+    {
+        reports::FeePicker picker(s);
+        reports::FrmQ22 d(s, picker);
+        d.show();
+        QApplication::processEvents();
+        QListWidget* categories = d.ListQuery[0];
+        categories->scrollToItem(categories->item(12)); // "12.내복약"
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                          categories->visualItemRect(categories->item(12)).center());
+        EXPECT_EQ(d.ListQuery[1]->count(), 3);
+    }
+    w->openReport(u"수가사용"_qs);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ22*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->TextFind[0]->setText(u"ab12"_qs);
+        d->FindFromMediSingle();
+        d->CmdFind[2]->click();
+        d->CmdQuery[0]->click();
+    });
+    w->CmdMain_Click(0);
+    QStringList shown;
+    for (int run = 0; run < 2; ++run) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<reports::FrmQ22*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            for (int i = 0; i < d->ListQuery[2]->count(); ++i)
+                shown << d->ListQuery[2]->item(i)->text();
+            d->CmdQuery[1]->click();
+        });
+        w->CmdMain_Click(0);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(reports::pickedKey(shown[0]), u"AB12"_qs);
+    EXPECT_EQ(shown[1], shown[0]);
 }
 
 TEST_F(Shell, PreviewPagingButtons) {
@@ -393,6 +503,249 @@ TEST_F(Shell, EndDateBeforeStartIsRefused) {
     EXPECT_EQ(w->activeDocument()->grid(0).MaxRows(), 0);
 }
 
+// Dates are typed: over the whole date, with or without separators, or section by section; a
+// date that does not exist is refused with a message and the one before stays.
+TEST_F(Shell, DatesAreTypedIntoTheDateBoxes) {
+    QStringList refused;
+    DateField::setRefusalShower([&](QWidget*, const QString& m) { refused << m; });
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 12, 13);
+    w->queryBar()->sync();
+    auto* field = static_cast<DateField*>(w->queryBar()->control(QueryControl::DateS));
+    QLineEdit* edit = field->edit();
+    struct Case {
+        int cursor; // -1: the whole date selected
+        const char* typed;
+        QDate expected; // invalid: refused, the date before stays
+    };
+    const Case cases[] = {
+        {-1, "2025-01-01", QDate(2025, 1, 1)},
+        {-1, "20251130", QDate(2025, 11, 30)},
+        {-1, "2024.02.29", QDate(2024, 2, 29)},
+        {5, "0315", QDate(2026, 3, 15)},
+        {8, "07", QDate(2026, 12, 7)},
+        {-1, "20250230", QDate()},
+        {-1, "2025-13-01", QDate()},
+        {-1, "2025", QDate()},
+    };
+    for (const Case& c : cases) {
+        w->query().dateS = QDate(2026, 12, 13);
+        w->queryBar()->sync();
+        refused.clear();
+        if (c.cursor < 0)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(c.cursor);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        const bool taken = field->commit();
+        const QDate want = c.expected.isValid() ? c.expected : QDate(2026, 12, 13);
+        EXPECT_EQ(taken, c.expected.isValid()) << c.typed;
+        EXPECT_EQ(w->query().dateS, want) << c.typed << " " << edit->displayText();
+        EXPECT_EQ(edit->displayText(), want.toString(u"yyyy-MM-dd"_qs)) << c.typed;
+        EXPECT_EQ(refused.size(), c.expected.isValid() ? 0 : 1) << c.typed;
+        if (!refused.isEmpty()) {
+            EXPECT_TRUE(refused[0].contains(u"날짜"_qs)) << refused[0];
+        }
+    }
+    // A run does not start over an impossible date typed but not yet taken.
+    edit->selectAll();
+    QTest::keyClicks(edit, u"20260231"_qs);
+    refused.clear();
+    w->CmdMain_Click(0);
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(w->activeDocument()->grid(0).MaxRows(), 0);
+    DateField::setRefusalShower({});
+}
+
+// The first start asks for the clinic folder until one opens, says what is wrong with a folder
+// that does not, and remembers only the folder that opens.
+TEST(FirstStart, AsksAgainAndRemembersOnlyAFolderThatOpens) {
+    QTemporaryDir notClinic;
+    QStringList asked, remembered;
+    QStringList answers{notClinic.path(), testClinic()};
+    auto ask = [&](const QString& why) {
+        asked << why;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    };
+    auto remember = [&](const QString& f) { remembered << f; };
+    EXPECT_EQ(shell::chooseClinicFolder(QString(), ask, remember), testClinic());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].contains(u"setup.mdb 가 없습니다"_qs)) << asked[1];
+    EXPECT_EQ(remembered, QStringList{testClinic()});
+
+    // A remembered folder that opens is taken without asking; one that no longer opens is asked
+    // about, and giving up remembers nothing.
+    asked.clear();
+    remembered.clear();
+    EXPECT_EQ(shell::chooseClinicFolder(testClinic(), ask, remember), testClinic());
+    EXPECT_TRUE(asked.isEmpty());
+    answers = QStringList{notClinic.path()};
+    EXPECT_EQ(shell::chooseClinicFolder(notClinic.path(), ask, remember), QString());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(notClinic.path()))) << asked[0];
+    EXPECT_TRUE(remembered.isEmpty());
+}
+
+// The status line: no progress bar while nothing runs, one during a run; the rows a run made
+// counted as the user reads numbers; a window's message goes with the window.
+TEST_F(Shell, StatusLineShowsProgressRowsAndForgetsClosedWindows) {
+    EXPECT_FALSE(w->progressBar()->isVisible());
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2025, 1, 1);
+    w->query().dateE = QDate(2026, 12, 31);
+    w->queryBar()->sync();
+    bool progressShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] { progressShown = progressShown || w->progressBar()->isVisible(); });
+    poll.start(0);
+    w->CmdMain_Click(0);
+    poll.stop();
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(w->progressBar()->isVisible());
+    ReportDocument* doc = w->activeDocument();
+    const int rows = doc->grid(0).MaxRows();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              u"진료비수입: %1행을 만들었습니다."_qs.arg(QLocale(QLocale::Korean).toString(rows)));
+    doc->grid(0).SetMaxRows(379841);
+    EXPECT_TRUE(RunOutcome().statusLine(*doc).contains(u"379,841행"_qs)) << RunOutcome().statusLine(*doc);
+    doc->grid(0).SetMaxRows(rows);
+
+    // Another window's closing leaves the message; its own window's closing takes it away.
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->mdiArea()->activeSubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->statusBar()->currentMessage().isEmpty());
+    w->mdiArea()->activeSubWindow()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->statusBar()->currentMessage().isEmpty()) << w->statusBar()->currentMessage();
+}
+
+// The "창" menu lists the open windows and brings the one chosen forward; "계단식 배열" leaves
+// every window's title bar on screen however many are open.
+TEST_F(Shell, WindowMenuListsWindowsAndCascadeKeepsTitleBarsOnScreen) {
+    w->resize(900, 640);
+    QApplication::processEvents();
+    QStringList captions;
+    for (const ReportGroup& g : reportGroups())
+        for (const ReportUnit* u : unitsOfGroup(g.number))
+            captions << u->caption;
+    ASSERT_GE(captions.size(), 12);
+    captions = captions.mid(0, 12);
+    for (const QString& c : captions)
+        w->openReport(c);
+    QApplication::processEvents();
+
+    QMenu* menu = w->windowMenu();
+    Q_EMIT menu->aboutToShow();
+    QStringList listed;
+    QAction* first = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (!a->isCheckable()) continue;
+        listed << a->text();
+        if (a->text().endsWith(u' ' + captions[0])) first = a;
+        EXPECT_EQ(a->isChecked(), a->text().endsWith(u' ' + captions.last())) << a->text();
+    }
+    EXPECT_EQ(listed.size(), captions.size()) << listed.join(u", ");
+    EXPECT_EQ(listed.value(0), u"&1 "_qs + captions[0]);
+    ASSERT_NE(first, nullptr);
+    first->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w->activeDocument()->caption(), captions[0]);
+    // Opened again, the list is the same windows, not twice.
+    Q_EMIT menu->aboutToShow();
+    int items = 0;
+    for (QAction* a : menu->actions())
+        items += a->isCheckable();
+    EXPECT_EQ(items, captions.size());
+
+    QAction* cascade = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == u"계단식 배열(&C)"_qs) cascade = a;
+    ASSERT_NE(cascade, nullptr);
+    cascade->trigger();
+    QApplication::processEvents();
+    const QRect area = w->mdiArea()->viewport()->rect();
+    for (QMdiSubWindow* sub : w->mdiArea()->subWindowList()) {
+        const QRect g = sub->geometry();
+        EXPECT_GE(g.top(), 0) << sub->windowTitle();
+        EXPECT_LE(g.top() + 20, area.bottom()) << sub->windowTitle();
+        EXPECT_GE(g.left(), 0) << sub->windowTitle();
+        EXPECT_LE(g.left() + 100, area.right()) << sub->windowTitle();
+        EXPECT_GE(g.width(), area.width() / 2) << sub->windowTitle();
+    }
+}
+
+// Small texts: every menu item shows whole; "프린터설정" chooses a printer and prints nothing,
+// so its dialog has no "인쇄" button.
+TEST_F(Shell, MenuTextsShowWholeAndPrinterSetupDoesNotSayPrint) {
+    for (QMenu* menu : w->menuBar()->findChildren<QMenu*>()) {
+        menu->ensurePolished();
+        menu->adjustSize();
+        const QFontMetrics fm(menu->font());
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            QString text = a->text();
+            text.remove(u'&');
+            EXPECT_GE(menu->actionGeometry(a).width(), fm.horizontalAdvance(text) + 20) << text;
+        }
+    }
+    QAction* setup = nullptr;
+    for (QAction* a : w->menuBar()->actions().first()->menu()->actions())
+        if (a->text() == u"프린터설정"_qs) setup = a;
+    ASSERT_NE(setup, nullptr);
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisible()) buttons << b->text();
+            d->close();
+        }
+    });
+    setup->trigger();
+    EXPECT_FALSE(buttons.isEmpty());
+    for (const QString& b : buttons)
+        EXPECT_FALSE(b.contains(u"인쇄"_qs) || b.contains(u"Print"_qs)) << b;
+}
+
+// Every condition of every report is named: an empty box shows its short name, every list has
+// a tooltip, and every option says what it does.
+TEST_F(Shell, EveryConditionIsNamed) {
+    for (const ReportGroup& g : reportGroups()) {
+        for (const ReportUnit* u : unitsOfGroup(g.number)) {
+            w->openReport(u->caption);
+            QApplication::processEvents();
+            for (int c = 0; c < QueryControlCount; ++c) {
+                QWidget* box = w->queryBar()->control(QueryControl(c));
+                if (!shown(QueryControl(c))) continue;
+                EXPECT_FALSE(box->toolTip().isEmpty()) << u->caption << " " << c;
+                auto* list = qobject_cast<QComboBox*>(box);
+                if (!list) continue;
+                for (int e = 0; e < list->count(); ++e) {
+                    if (list->itemText(e).isEmpty()) {
+                        EXPECT_FALSE(list->property("emptyText").toString().isEmpty()) << u->caption << " " << c;
+                    }
+                    if (c >= int(QueryControl::Sel0)) {
+                        EXPECT_FALSE(list->itemData(e, Qt::ToolTipRole).toString().isEmpty())
+                            << u->caption << " " << c << " " << list->itemText(e);
+                    }
+                }
+            }
+            w->closeAll();
+        }
+    }
+    // Report 22's marks say what they count.
+    w->openReport(u"수가사용"_qs);
+    QApplication::processEvents();
+    auto* marks = static_cast<QComboBox*>(w->queryBar()->control(QueryControl::Sel1));
+    EXPECT_TRUE(marks->toolTip().startsWith(u"표시구분"_qs)) << marks->toolTip();
+    EXPECT_TRUE(marks->itemData(1, Qt::ToolTipRole).toString().contains(u"'+'"_qs));
+    EXPECT_EQ(static_cast<QLineEdit*>(w->queryBar()->control(QueryControl::Mask))->placeholderText(), u"챠트번호"_qs);
+}
+
 TEST_F(Shell, PreviewClosesWithItsReportWindow) {
     w->openReport(u"개인별진료"_qs);
     QApplication::processEvents();
@@ -456,6 +809,17 @@ TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
         }
     });
     EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
+    EXPECT_EQ(request.chosen, QList<int>{0});
+    // Offered again, the file chosen last is chosen already.
+    bool preselected = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<reports::FrmQ51*>(QApplication::activeModalWidget())) {
+            preselected = d->ListQuery->item(0)->isSelected();
+            d->CmdQuery[0]->click();
+        }
+    });
+    EXPECT_TRUE(reports::showFrmQ51(ctx, request, w.get()));
+    EXPECT_TRUE(preselected);
     EXPECT_EQ(request.chosen, QList<int>{0});
 }
 
@@ -532,7 +896,7 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->TabQuery->currentIndex(), 5); // opens on "병명"
+        EXPECT_EQ(d->TabQuery->currentIndex(), 0); // opens on its first tab, "지역"
         EXPECT_EQ(d->MaskArea->text(), u"000-000~999-999"_qs);
         // A code looked up, then the code box entered again: the name is gone and "추가" adds nothing.
         d->TabQuery->setCurrentIndex(5);
@@ -544,6 +908,7 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
         EXPECT_TRUE(d->TextDis[1]->text().isEmpty());
         d->add(reports::DmConditions::DiseaseList);
         EXPECT_EQ(d->ListDis->count(), 0);
+        d->MaskBirth[0]->setText(u"03-01~03-31"_qs);
         d->TabQuery->setCurrentIndex(0);
         d->CmdQuery[0]->click();
     });
@@ -552,6 +917,18 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     framework::ReportDocument* doc = w->activeDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_GT(doc->grid(0).MaxRows(), 5);
+    // Opened again, the dialog shows the choices confirmed last; cancelling keeps the list.
+    const int rows = doc->grid(0).MaxRows();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->TabQuery->currentIndex(), 0);
+        EXPECT_EQ(d->MaskBirth[0]->text(), u"03-01~03-31"_qs);
+        d->CmdQuery[1]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->grid(0).MaxRows(), rows);
 
     choose(w->queryBar()->control(QueryControl::Sel0), 1); // "DM형식"
     auto labelWindow = [] {
@@ -616,6 +993,39 @@ std::vector<reports::FrmDMPrint*> labelWindows() {
 
 } // namespace
 
+// Save dialogs open in the user's documents folder (never the clinic's folder), then in the
+// folder saved to last; the notice after a save names the file.
+TEST_F(Shell, SaveDialogsOpenInDocumentsThenTheLastFolder) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    const QString first = framework::saveFolder();
+    EXPECT_FALSE(QDir(first).absolutePath().startsWith(QDir(s.AppPath()).absolutePath())) << first;
+    QTemporaryDir elsewhere;
+    QStringList openedIn;
+    QString saveAs = QDir(elsewhere.path()).filePath(u"3월 수입.xlsx"_qs);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            openedIn << files->directory().absolutePath();
+            if (auto* name = files->findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(saveAs);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+    });
+    timer.start(50);
+    w->activeReport()->commands()->saveExcel();
+    EXPECT_TRUE(QFile::exists(saveAs));
+    EXPECT_TRUE(w->statusBar()->currentMessage().contains(u"3월 수입.xlsx"_qs)) << w->statusBar()->currentMessage();
+    saveAs = QDir(elsewhere.path()).filePath(u"다시.xlsx"_qs);
+    w->activeReport()->commands()->saveExcel();
+    ASSERT_EQ(openedIn.size(), 2);
+    EXPECT_EQ(openedIn[0], QDir(first).absolutePath());
+    EXPECT_EQ(openedIn[1], QDir(elsewhere.path()).absolutePath());
+}
+
 // The label window: one for the print and the preview command alike, opened on an empty list
 // without a word, captioned in Korean, and "출력완료" only when the labels went somewhere.
 TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
@@ -660,6 +1070,84 @@ TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
     EXPECT_TRUE(QFileInfo::exists(answers.saveAs)) << w->statusBar()->currentMessage();
     EXPECT_TRUE(answers.told.contains(u"출력완료"_qs)) << answers.told.join(u" | "_qs);
     f->close();
+}
+
+// Print settings applied from the preview of the patient charts: each chart keeps its clinic
+// title and page numbers, and "선택" rows 2 to 3 choose the patients of list rows 2 and 3, each
+// chart whole; the preview's "인쇄" prints those two.
+TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: charts would print";
+    Answers answers;
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 2);
+    w->query().dateE = QDate(2026, 3, 13);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    const grid::Grid& list = w->activeDocument()->grid(0);
+    ASSERT_GE(list.MaxRows(), 4);
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_TRUE(p->PanelPreview->text().contains(QString::number(list.MaxRows()) + u"명 중 첫 번째 차트"_qs))
+        << p->PanelPreview->text();
+
+    auto shows = [&](int listRow) {
+        return p->SourceSpread()->RawText(2, 4).remove(u'-').trimmed() == list.RawText(listRow, 1).trimmed();
+    };
+    auto titled = [&] {
+        EXPECT_TRUE(p->job().props.header.contains(u"/c마르반의원/n"_qs)) << p->job().props.header;
+        EXPECT_EQ(p->job().props.footer, u"/n/c/p"_qs);
+        EXPECT_EQ(p->job().props.printType, 0); // the chart prints whole
+    };
+    titled();
+    EXPECT_TRUE(shows(1));
+    bool appliedShowsRow2 = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->OptRange[1]->click();
+        d->TextRange[0]->setText(u"2"_qs);
+        d->TextRange[1]->setText(u"3"_qs);
+        d->CmdSet[2]->click(); // "적용"
+        appliedShowsRow2 = shows(2);
+        d->CmdSet[0]->click(); // "확인"
+    });
+    p->CmdPreView_Click(4);
+    EXPECT_TRUE(appliedShowsRow2);
+    EXPECT_TRUE(shows(2));
+    titled();
+    EXPECT_GT(p->SourceSpread()->MaxRows(), 5); // the whole chart, not rows 2 and 3 of it
+    EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 차트"_qs)) << p->PanelPreview->text();
+    p->grab().save(QDir::temp().filePath(u"marvane-chart-preview-range.png"_qs));
+
+    // "인쇄": the charts of rows 2 and 3, each under its title with page numbers.
+    QTemporaryDir out;
+    answers.saveAs = out.filePath(u"charts.pdf"_qs);
+    p->CmdPreView_Click(3);
+    ASSERT_TRUE(QFileInfo::exists(answers.saveAs)) << answers.told.join(u" | "_qs);
+    const std::vector<PdfPage> pages = pdfPaper(answers.saveAs);
+    ASSERT_GE(pages.size(), 2u);
+    QStringList charts;
+    for (const PdfPage& page : pages) {
+        EXPECT_TRUE(page.has(u"마르반의원"_qs));
+        EXPECT_TRUE(std::any_of(page.words.begin(), page.words.end(), [&](const PdfWord& word) {
+            return word.y1 > page.height * 0.9 && QRegularExpression(u"^\\d+$"_qs).match(word.text).hasMatch();
+        })) << "a page number at the foot of the page";
+        // The chart number stands right of its caption on the same line.
+        for (const PdfWord& label : page.words) {
+            if (label.text != u"챠트번호"_qs) continue;
+            const PdfWord* value = nullptr;
+            for (const PdfWord& word : page.words)
+                if (std::abs(word.y1 - label.y1) < 2 && word.x1 > label.x2 && (!value || word.x1 < value->x1))
+                    value = &word;
+            if (value) charts << QString(value->text).remove(u'-');
+        }
+    }
+    const QString row2 = list.RawText(2, 1).trimmed(), row3 = list.RawText(3, 1).trimmed();
+    EXPECT_EQ(charts, (QStringList{row2, row3})) << charts.join(u' ');
+    p->close();
 }
 
 // The conversion rules are typed into the grid of report 26; numbers only where numbers go.
@@ -737,6 +1225,31 @@ TEST_F(Shell, RegisteredFeeDialogTicks) {
     EXPECT_EQ(d.condition(0), QString());
     f.CheckQuery->setChecked(false);
     EXPECT_FALSE(d.ownFees);
+}
+
+// The registered-fee dialog of report 21 opens with the lines ticked when it was confirmed last.
+TEST_F(Shell, RegisteredFeeDialogRemembersItsTicks) {
+    w->openReport(u"등록수가"_qs);
+    QApplication::processEvents();
+    std::vector<Qt::CheckState> seen;
+    auto answer = [&](bool tick, bool confirm) {
+        QTimer::singleShot(0, [&, tick, confirm] {
+            auto* f = qobject_cast<reports::FrmQ21*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            seen.push_back(f->ListQuery[0]->item(13)->checkState());
+            if (tick) f->ListQuery[0]->item(13)->setCheckState(Qt::Checked); // "12.내복약"
+            f->CmdQuery[confirm ? 0 : 1]->click();
+        });
+        w->CmdMain_Click(0);
+        QApplication::processEvents();
+    };
+    answer(true, true);
+    answer(false, false);
+    answer(false, false);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Qt::Unchecked);
+    EXPECT_EQ(seen[1], Qt::Checked);
+    EXPECT_EQ(seen[2], Qt::Checked);
 }
 
 // "색인": nothing without a report window; with one, the chosen patient goes into the toolbar
@@ -841,6 +1354,38 @@ TEST_F(Shell, PsychiatricStatementsPreview) {
     ASSERT_NE(p->SourceSpread(), nullptr);
     EXPECT_EQ(p->SourceSpread()->Text(5, 8), u"의료보호(부조) 정신과 정액진료비 명세서"_qs);
     EXPECT_EQ(p->job().props.orientation, 2);
+    // The preview keeps the last statement, and says so.
+    const size_t statements = printing::planPrint(s, w->query(), *w->activeDocument(), false).jobs.size();
+    ASSERT_GT(statements, 1u);
+    EXPECT_TRUE(p->PanelPreview->text().endsWith(QStringLiteral("%1장 중 마지막 명세서").arg(statements)))
+        << p->PanelPreview->text();
+    // "선택" two rows of one insurer from the preview's settings: one statement of those two
+    // claims, numbered 1 and 2, still landscape and without a title line (the form has its own).
+    const grid::Grid& list = w->activeDocument()->grid(0);
+    int first = 1;
+    while (first < list.MaxRows() && list.Text(first, 1) != list.Text(first + 1, 1))
+        ++first;
+    ASSERT_LT(first, list.MaxRows());
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->OptRange[1]->click();
+        d->TextRange[0]->setText(QString::number(first));
+        d->TextRange[1]->setText(QString::number(first + 1));
+        d->CmdSet[0]->click();
+    });
+    watchdog.stop(); // the settings dialog is asked for
+    p->CmdPreView_Click(4);
+    watchdog.start(200);
+    ASSERT_NE(p->SourceSpread(), nullptr);
+    EXPECT_EQ(p->SourceSpread()->Value(9, 2), 1);
+    EXPECT_EQ(p->SourceSpread()->Value(11, 2), 2);
+    EXPECT_TRUE(p->SourceSpread()->IsEmpty(13, 2));
+    EXPECT_EQ(p->job().props.orientation, 2);
+    EXPECT_EQ(p->job().props.printType, 0);
+    EXPECT_TRUE(p->job().props.header.isEmpty());
+    EXPECT_EQ(p->SourceSpread()->Text(4, 4).trimmed(), list.Text(first, 1).trimmed());
+    EXPECT_FALSE(p->PanelPreview->text().contains(u"장 중"_qs)) << p->PanelPreview->text();
     choose(w->queryBar()->control(QueryControl::Sel1), 2); // "청구서"
     w->mPreview_Click();
     ASSERT_NE(p->SourceSpread(), nullptr);
@@ -948,4 +1493,28 @@ int main(int argc, char** argv) {
     units::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A print of more than 20 pages asks first, naming the documents and pages; the pages are
+// counted on the printer's paper as they will print.
+TEST(LargePrints, AskWithDocumentsAndPages) {
+    EXPECT_EQ(printing::largePrintQuestion(43, 20), QString());
+    const QString q = printing::largePrintQuestion(43, 324);
+    EXPECT_TRUE(q.contains(u"문서 43개"_qs) && q.contains(u"324쪽"_qs) && q.endsWith(u"인쇄하시겠습니까?"_qs)) << q;
+
+    auto g = std::make_shared<grid::Grid>();
+    g->SetMaxCols(3);
+    g->SetMaxRows(400);
+    for (int r = 1; r <= 400; ++r)
+        g->SetText(r, 1, QString::number(r));
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath(u"count.pdf"_qs));
+    printing::PrintJob job{g, printing::PrintProps(), u"목록"_qs, 0};
+    const int pages = printing::pagesOn(printer, {job, job});
+    printing::GridPrinter gp(*g, job.props);
+    const int printed = gp.print(printer);
+    EXPECT_GT(printed, 1);
+    EXPECT_EQ(pages, 2 * printed);
 }

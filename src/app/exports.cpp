@@ -46,13 +46,18 @@ ExportOutcome exportPrintout(ExportJob& job) {
     }
     const printing::PrintPlan plan = printing::planPrint(session, job.query, job.doc, false, job.view, &job.dialog);
     if (plan.kind == Printout::Window) return {2, QStringLiteral("이 인쇄물은 창에서만 인쇄할 수 있습니다.")};
-    if (plan.jobs.empty())
+    if (plan.jobs.empty()) {
+        if (!plan.stopped.isEmpty()) return {2, plan.stopped};
         return {2, plan.problem.isEmpty() ? QStringLiteral("인쇄할 내용이 없습니다.") : plan.problem};
+    }
     std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;
     for (const printing::PrintJob& j : plan.jobs)
         pages.push_back({j.grid.get(), j.props});
     const QString m = printing::exportPdf(pages, job.cl.exportFile, plan.jobs.front().title);
-    return {m.isEmpty() ? 0 : 1, m};
+    if (!m.isEmpty()) return {1, m};
+    // The documents before a row that cannot print are written; the run still fails, naming it.
+    if (!plan.stopped.isEmpty()) return {1, plan.stopped};
+    return {0, QString()};
 }
 
 } // namespace

@@ -51,17 +51,16 @@ int main(int argc, char** argv) {
     shell::useKoreanFonts();
     QString folder = cl.appDir;
     if (folder.isEmpty()) {
-        // Asked once, then remembered in the user's settings.
-        folder = framework::rememberedClinicFolder();
-        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("setup.mdb")))) {
-            QMessageBox::information(nullptr, QStringLiteral("Marvane 통계"),
-                                     QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 골라 주십시오. "
-                                                    "한 번 고르면 기억합니다."));
-            folder =
-                QFileDialog::getExistingDirectory(nullptr, QStringLiteral("진료 프로그램 폴더 선택"), QDir::homePath());
-            if (folder.isEmpty()) return 0;
-            framework::rememberClinicFolder(folder);
-        }
+        // Asked once, then remembered in the user's settings; asked again until a folder opens.
+        folder = shell::chooseClinicFolder(
+            framework::rememberedClinicFolder(),
+            [](const QString& why) {
+                QMessageBox::information(nullptr, QStringLiteral("Marvane 통계"), why);
+                return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("진료 프로그램 폴더 선택"),
+                                                         QDir::homePath());
+            },
+            framework::rememberClinicFolder);
+        if (folder.isEmpty()) return 0;
     }
     core::Session session;
     session.setAppPath(folder);

@@ -88,6 +88,14 @@ struct Printout {
     core::PageFlow flow;
     // Why nothing could be composed (no department chosen, no rows), for the user.
     QString problem;
+    // Where the print stopped short of its range (a list row it cannot print), for the user:
+    // the documents before it print, none after it.
+    QString stopped;
+    // How many documents the print holds, counted as `counter` ("명", "장"), each a `noun`
+    // ("차트"): the preview says which of them it shows (the first, or the last when `showsLast`).
+    int count = 0;
+    QString counter, noun;
+    bool showsLast = false;
 };
 
 // A command-line option that stands for an input of a report's dialog (or of its own print

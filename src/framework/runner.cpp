@@ -3,18 +3,21 @@
 #include "core/session.h"
 #include "framework/reportunit.h"
 
+#include <QLocale>
 #include <algorithm>
 
 namespace framework {
 
 QString RunOutcome::statusLine(const ReportDocument& doc) const {
     if (stopped && !stopMessage.isEmpty()) return stopMessage;
+    // Row counts as the user reads numbers: "379,841행".
+    const QLocale ko(QLocale::Korean, QLocale::SouthKorea);
     if (stopped)
         return QStringLiteral("중지했습니다: 읽은 %1행만 보입니다. 합계 등은 빠졌을 수 있습니다 (제목에 표시).")
-            .arg(doc.grid(std::max(0, doc.firstVisibleGrid())).MaxRows());
+            .arg(ko.toString(doc.grid(std::max(0, doc.firstVisibleGrid())).MaxRows()));
     const int shown = doc.shownGrid();
     const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
-    return rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), QString::number(rows))
+    return rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), ko.toString(rows))
                     : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
 }
 

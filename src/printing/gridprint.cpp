@@ -461,7 +461,7 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
     painter.restore();
 }
 
-int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
+int GridPrinter::paginate(QPagedPaintDevice& device) {
     // The paper chosen for the device stays; the orientation is the print's own. Painting starts
     // inside the printer's unprintable edge (at least the paper edge every print keeps: a PDF
     // printer has none of its own), and the print's margins are added to it.
@@ -476,7 +476,11 @@ int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
                          std::max(minimum.right(), least), std::max(minimum.bottom(), least));
     QPageLayout wanted(size, orientation(size), edge, current.units(), minimum);
     device.setPageLayout(wanted);
-    layout(device.pageLayout().paintRect(QPageLayout::Point).size());
+    return layout(device.pageLayout().paintRect(QPageLayout::Point).size());
+}
+
+int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
+    paginate(device);
     if (to < 0 || to > pageCount()) to = pageCount();
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);

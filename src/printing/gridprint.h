@@ -64,6 +64,9 @@ public:
     int pageCount() const { return int(pages_.size()); }
     // Paints page `page` (1-based) with the painter on a device of `dpi` dots per inch.
     void paintPage(QPainter& painter, int page, double dpi) const;
+    // Sets the device's orientation and margins and lays the pages out for its paper. Returns
+    // the number of pages.
+    int paginate(QPagedPaintDevice& device);
     // Sets the device's orientation and margins, lays out and paints every page (or the pages
     // from..to). Returns the number of pages.
     int print(QPagedPaintDevice& device, int from = 1, int to = -1);

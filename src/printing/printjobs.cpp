@@ -29,6 +29,14 @@ PrintProps gridProps(const core::PrintSettings& ps, const grid::Grid& g, const Q
     return p;
 }
 
+QString whichDocument(int count, const QString& counter, const QString& noun, int shown) {
+    if (count < 2 || shown < 1) return QString();
+    const QString ordinal = shown == 1       ? QStringLiteral("첫 번째")
+                            : shown == count ? QStringLiteral("마지막")
+                                             : QStringLiteral("%1번째").arg(shown);
+    return QStringLiteral("%1%2 중 %3 %4").arg(QString::number(count), counter, ordinal, noun);
+}
+
 PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
                     int view, const framework::DialogInputs* inputs) {
     PrintPlan plan;
@@ -39,6 +47,10 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
         if (out.kind == framework::Printout::Window) return plan;
         if (out.kind == framework::Printout::Forms) {
             plan.problem = out.problem;
+            plan.stopped = out.stopped;
+            plan.which = whichDocument(out.count, out.counter, out.noun, out.showsLast ? out.count : 1);
+            if (!out.stopped.isEmpty())
+                plan.which += (plan.which.isEmpty() ? QString() : QStringLiteral("  ")) + out.stopped;
             // The printout may have changed the settings in memory: the properties follow them.
             const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
             for (size_t i = 0; i < out.documents.size(); ++i) {

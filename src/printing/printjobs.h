@@ -8,6 +8,7 @@
 #include "framework/reportunit.h"
 #include "printing/gridprint.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,19 @@ struct PrintPlan {
     framework::Printout::Kind kind = framework::Printout::Grid;
     std::vector<PrintJob> jobs;
     QString problem; // a Korean message when there is nothing to print
+    QString stopped; // a Korean message when the print stopped short of its range
+    QString which;   // which of the print's documents the preview shows ("43명 중 첫 번째 차트")
+};
+
+// "43명 중 첫 번째 차트": document `shown` (1-based) of `count`; "" for fewer than two.
+QString whichDocument(int count, const QString& counter, const QString& noun, int shown);
+
+// A composed printout in the preview: which of its documents the preview shows, how the preview
+// composes it again under new print settings, and how it prints all of it ("인쇄").
+struct ComposedPreview {
+    QString which;
+    std::function<PrintPlan()> again;
+    std::function<void()> printAll;
 };
 
 // What prints on the printer the user chose and shows the preview (the main window); the report
@@ -37,8 +51,9 @@ public:
     virtual bool printJobs(const std::vector<PrintJob>& jobs) = 0;
     // Prints a chart on a landscape page; without a printer, offers a PDF file for it.
     virtual void printChart(const framework::ChartData& chart) = 0;
-    // Shows the job, or the chart, in the preview window, which closes when `owner` goes.
-    virtual void preview(const PrintJob& job, QObject* owner) = 0;
+    // Shows the job, or the chart, in the preview window, which closes when `owner` goes. A
+    // composed printout's preview composes it again after new print settings and prints all of it.
+    virtual void preview(const PrintJob& job, QObject* owner, const ComposedPreview& composed) = 0;
     virtual void preview(const framework::ChartData& chart, QObject* owner) = 0;
 };
 

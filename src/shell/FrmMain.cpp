@@ -63,14 +63,16 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
     progress_->setRange(0, 100);
     progress_->setValue(0);
     progress_->setFixedWidth(px(this, 3135));
-    statusBar()->addWidget(progress_);
+    // Shown only while a report runs; kept apart from the messages, which never cover it.
+    progress_->hide();
+    statusBar()->addPermanentWidget(progress_);
     // Stops a long run; shown only while one runs.
     stop_ = new QPushButton(QStringLiteral("중지"), this);
     stop_->setObjectName(QStringLiteral("CmdStop"));
     stop_->setToolTip(QStringLiteral("보고서 만들기를 멈춥니다 (읽은 만큼만 보입니다)"));
     stop_->hide();
     connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
-    statusBar()->addWidget(stop_);
+    statusBar()->addPermanentWidget(stop_);
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
     bar_->sync();
@@ -97,13 +99,36 @@ FrmMain::~FrmMain() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
-    // The program ends at once, but not in the middle of a report: it finishes or is waited for.
+    // The program ends at once, but not in the middle of a report: the run is stopped first,
+    // when the user agrees, and the program ends as soon as it has.
     if (running_) {
         e->ignore();
-        statusBar()->showMessage(QStringLiteral("보고서를 만드는 중입니다. 끝난 뒤에 닫아 주십시오."), 5000);
+        if (askStopForClose()) closeMainAfterRun_ = true;
         return;
     }
     e->accept();
+}
+
+QString FrmMain::stopAndCloseQuestion() {
+    return QStringLiteral("보고서를 만드는 중입니다.\n중지하고 닫을까요?");
+}
+
+bool FrmMain::askStopForClose() {
+    if (stopRequested_) return true; // asked and agreed already: the run is stopping
+    QMessageBox box(QMessageBox::Question, QStringLiteral("확인"), stopAndCloseQuestion(), QMessageBox::NoButton, this);
+    QPushButton* stop = box.addButton(QStringLiteral("중지하고 닫기"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("계속 만들기"), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.exec();
+    if (box.clickedButton() != stop || !running_) return false;
+    stopRequested_ = true;
+    return true;
+}
+
+bool FrmMain::stopAndCloseLater(FrmReport& window) {
+    if (!running_ || !askStopForClose()) return false;
+    closeAfterRun_ = &window;
+    return true;
 }
 
 void FrmMain::buildToolbar() {
@@ -172,11 +197,39 @@ void FrmMain::buildMenus() {
     win->addSeparator();
     win->addAction(QStringLiteral("수평 바둑판식 배열(&H)"), mdi_, &ReportArea::tileHorizontally);
     win->addAction(QStringLiteral("수직 바둑판식 배열(&V)"), mdi_, &ReportArea::tileVertically);
-    win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &QMdiArea::cascadeSubWindows);
+    win->addAction(QStringLiteral("계단식 배열(&C)"), mdi_, &ReportArea::cascade);
     win->addAction(QStringLiteral("아이콘 정렬(&A)"), mdi_, &ReportArea::arrangeIcons);
+    // The open windows, numbered, the one in front checked: a click brings one forward.
+    windowMenu_ = win;
+    connect(win, &QMenu::aboutToShow, this, &FrmMain::fillWindowMenu);
     // Room for the longest item: Korean text measured with fallback fonts comes out short.
-    for (QMenu* m : {file, view, win})
+    for (QMenu* m : {file, view, win, help})
         m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
+}
+
+void FrmMain::fillWindowMenu() {
+    for (QAction* a : windowList_)
+        delete a;
+    windowList_.clear();
+    const auto windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    windowList_ << windowMenu_->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                    : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+        QAction* a = windowMenu_->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> target = w;
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            mdi_->setActiveSubWindow(target);
+        });
+        windowList_ << a;
+    }
 }
 
 FrmReport* FrmMain::activeReport() const {
@@ -218,7 +271,7 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
     sub->setWindowIcon(programIcon(s_, framework::iconOf(*unit)));
-    connect(form, &FrmReport::unloaded, this, &FrmMain::reportClosed);
+    connect(form, &FrmReport::unloaded, this, [this, form] { reportClosed(form); });
     // Each new window a step below and to the right of the one before, most of the area in size.
     const int n = int(mdi_->subWindowList().size()) - 1;
     const int step = 24 * (n % 8);
@@ -241,7 +294,12 @@ void FrmMain::activated(QMdiSubWindow* w) {
     rib_->setChecked(doc && doc->chartVisible());
 }
 
-void FrmMain::reportClosed() {
+void FrmMain::reportClosed(FrmReport* window) {
+    // A window's message goes with it.
+    if (statusOwner_ == window) {
+        statusBar()->clearMessage();
+        statusOwner_ = nullptr;
+    }
     if (destroying_ || s_.ClosingAll) return;
     setQueryControl(QString());
     rib_->setChecked(false);
@@ -256,7 +314,7 @@ void FrmMain::reportClosed() {
 
 void FrmMain::closeAll() {
     if (running_) {
-        statusBar()->showMessage(QStringLiteral("보고서를 만드는 중에는 창을 닫을 수 없습니다."), 5000);
+        if (askStopForClose()) closeAllAfterRun_ = true;
         return;
     }
     setQueryControl(QString());
@@ -272,6 +330,8 @@ void FrmMain::closeAll() {
 void FrmMain::CmdMain_Click(int index) {
     QToolButton* b = cmd_[size_t(index)];
     if (!b->isEnabled()) return;
+    // A report runs over the dates as typed, or not at all.
+    if (index == 0 && activeReport() && !bar_->commitDates()) return;
     b->setEnabled(false);
     if (framework::ReportCommands* c = activeCommands()) {
         if (index == 0)
@@ -299,7 +359,9 @@ void FrmMain::syncToolbar() {
 }
 
 void FrmMain::showProgress(int percent) {
-    progress_->setValue(percent);
+    // Until a report says how far it is, the bar shows that it is busy.
+    if (percent > 0 && progress_->maximum() == 0) progress_->setRange(0, 100);
+    if (progress_->maximum() > 0) progress_->setValue(percent);
 }
 
 bool FrmMain::beginRun() {
@@ -307,18 +369,47 @@ bool FrmMain::beginRun() {
     running_ = true;
     if (runAction_) runAction_->setEnabled(false);
     stopRequested_ = false;
+    runWindow_ = activeReport();
+    progress_->setRange(0, 0);
+    progress_->show();
     stop_->show();
     return true;
 }
 
 void FrmMain::endRun(FrmReport& window, const framework::RunOutcome& outcome) {
     stop_->hide();
+    progress_->hide();
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
     running_ = false;
+    runWindow_ = nullptr;
     if (runAction_) runAction_->setEnabled(true);
-    if (!outcome.ran())
+    if (!outcome.ran()) {
         QMessageBox::warning(this, QStringLiteral("확인"), outcome.failure);
-    else
+    } else {
         statusBar()->showMessage(outcome.statusLine(*window.document()));
+        statusOwner_ = &window;
+    }
+    // What the user closed during the run closes now that it has stopped.
+    if (closeMainAfterRun_) {
+        closeMainAfterRun_ = closeAllAfterRun_ = false;
+        closeAfterRun_ = nullptr;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (closeAllAfterRun_) {
+        closeAllAfterRun_ = false;
+        closeAfterRun_ = nullptr;
+        QTimer::singleShot(0, this, &FrmMain::closeAll);
+        return;
+    }
+    if (closeAfterRun_ == &window) {
+        closeAfterRun_ = nullptr;
+        QPointer<QWidget> sub = window.parentWidget();
+        QTimer::singleShot(0, this, [sub] {
+            if (sub) sub->close();
+        });
+    }
     // The toolbar keeps the conditions the report ran with; only a window that became active
     // meanwhile sets it up for itself now.
     FrmReport* now = activeReport();
@@ -330,6 +421,8 @@ void FrmMain::endRun(FrmReport& window, const framework::RunOutcome& outcome) {
 
 void FrmMain::showStatus(const QString& text, int timeoutMs) {
     statusBar()->showMessage(text, timeoutMs);
+    // The message belongs to the window that runs (or the one in front).
+    statusOwner_ = running_ && runWindow_ ? static_cast<QWidget*>(runWindow_) : activeReport();
 }
 
 void FrmMain::showPsetProblem(const QString& message) {

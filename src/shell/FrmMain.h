@@ -19,6 +19,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMdiSubWindow;
 class QProgressBar;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
     QToolButton* graphButton() const { return rib_; }
     QToolBox* listBar() const { return list_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // The "창" menu (its list of open windows is filled as it opens).
+    QMenu* windowMenu() const { return windowMenu_; }
 
     // A click on a list-bar item: focus its window or open one.
     void openReport(const QString& caption);
@@ -72,10 +75,16 @@ public:
     bool beginRun() override;
     void showProgress(int percent) override;
     bool stopRequested() const override { return stopRequested_; }
+    bool stopAndCloseLater(framework::FrmReport& window) override;
     void endRun(framework::FrmReport& window, const framework::RunOutcome& outcome) override;
     void showStatus(const QString& text, int timeoutMs = 0) override;
     printing::PrintHost& printHost() override { return desk_; }
     QWidget* frameWindow() override { return this; }
+
+    // The question asked when a window (or the program) is closed during a run.
+    static QString stopAndCloseQuestion();
+    QProgressBar* progressBar() const { return progress_; }
+    QPushButton* stopButton() const { return stop_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -97,15 +106,26 @@ private:
     bool stopRequested_ = false;
     bool destroying_ = false;
     bool psetProblemShown_ = false;
+    // What is closed once the run stops (the user agreed to stop it for that).
+    QPointer<framework::FrmReport> closeAfterRun_;
+    bool closeAllAfterRun_ = false, closeMainAfterRun_ = false;
+    // The report window that ran the report (or saved) whose message the status line shows.
+    QPointer<QWidget> statusOwner_;
+    QPointer<framework::FrmReport> runWindow_;
+    // Offers to stop the run so as to close; true when the user agreed (the run stops).
+    bool askStopForClose();
     QPointer<QTextBrowser> guide_;
     // The commands of the report window in front; nullptr when there is none.
     framework::ReportCommands* activeCommands() const;
     void showPsetProblem(const QString& message);
 
     void buildMenus();
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowList_; // the open windows' items of the "창" menu
+    void fillWindowMenu();
     void buildToolbar();
     void activated(QMdiSubWindow* w);
-    void reportClosed();
+    void reportClosed(framework::FrmReport* window);
     void setQueryControl(const QString& caption);
 };
 

@@ -6,10 +6,12 @@
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
+#include "framework/ui/SaveDialog.h"
 #include "printing/gridprint.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -18,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace shell {
@@ -32,15 +35,14 @@ PrintDesk::~PrintDesk() = default;
 
 bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write) {
     bool noPrinter = false;
-    const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, s_.AppPath(), title, write, &noPrinter);
-    if (out.done) window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, title, write, &noPrinter);
+    if (out.done) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
     return noPrinter;
 }
 
 bool PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs) {
-    const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs, s_.AppPath());
-    if (!out.savedFile.isEmpty())
-        window_.statusBar()->showMessage(QStringLiteral("%1 에 저장했습니다.").arg(out.savedFile), 5000);
+    const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs);
+    if (!out.savedFile.isEmpty()) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
     return out.done;
 }
 
@@ -61,6 +63,8 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
     preview_->print = [this](printing::FrmPrint& f) {
         if (f.chart())
             printChart(*f.chart());
+        else if (f.SourceSpread() && f.composed().printAll)
+            f.composed().printAll(); // every document of the print range, as the print command prints
         else if (f.SourceSpread())
             printJobs({f.job()});
     };
@@ -69,10 +73,30 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
         dialog.applied = [this, &f] {
             if (!f.SourceSpread()) return;
             const printing::PrintJob& job = f.job();
+            if (job.view < 0 && f.composed().again) {
+                // A composed printout is composed again: the range chooses its documents (the
+                // list's rows), and each keeps its title and page-number lines.
+                printing::ComposedPreview composed = f.composed();
+                const printing::PrintPlan plan = composed.again();
+                if (plan.jobs.empty()) {
+                    QMessageBox::information(&f, QStringLiteral("확인"),
+                                             plan.problem.isEmpty() ? QStringLiteral("인쇄할 내용이 없습니다.")
+                                                                    : plan.problem);
+                    return;
+                }
+                composed.which = plan.which;
+                f.setSource(plan.jobs.front(), f.owner(), composed);
+                return;
+            }
             if (job.view < 0) {
                 const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
-                f.setProps(printing::formProps(s_.printSettings,
-                                               unit ? unit->printRuleFor(s_.CurrentView) : framework::PrintRule()));
+                printing::PrintProps p = printing::formProps(s_.printSettings, unit ? unit->printRuleFor(s_.CurrentView)
+                                                                                    : framework::PrintRule());
+                // The document's own lines stay: its title and page numbers, how it falls on paper.
+                p.header = job.props.header;
+                p.footer = job.props.footer;
+                p.flow = job.props.flow;
+                f.setProps(p);
                 return;
             }
             const printing::PrintProps p =
@@ -91,8 +115,8 @@ void PrintDesk::showPreview() {
     preview_->raise();
 }
 
-void PrintDesk::preview(const printing::PrintJob& job, QObject* owner) {
-    ensurePreview()->setSource(job, owner);
+void PrintDesk::preview(const printing::PrintJob& job, QObject* owner, const printing::ComposedPreview& composed) {
+    ensurePreview()->setSource(job, owner, composed);
     showPreview();
 }
 
@@ -105,6 +129,9 @@ void PrintDesk::printerSetup() {
     QPrintDialog dialog(printer_.get(), &window_);
     dialog.setWindowTitle(QStringLiteral("프린터설정"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // It chooses the printer and its paper, it prints nothing: its button says so.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("확인"));
     dialog.exec();
 }
 

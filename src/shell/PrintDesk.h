@@ -26,7 +26,7 @@ public:
 
     bool printJobs(const std::vector<printing::PrintJob>& jobs) override;
     void printChart(const framework::ChartData& chart) override;
-    void preview(const printing::PrintJob& job, QObject* owner) override;
+    void preview(const printing::PrintJob& job, QObject* owner, const printing::ComposedPreview& composed) override;
     void preview(const framework::ChartData& chart, QObject* owner) override;
 
     // "프린터설정": the printer and its paper.

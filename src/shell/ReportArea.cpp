@@ -3,6 +3,9 @@
 #include "framework/ui/FrmReport.h"
 
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 
 namespace shell {
 
@@ -38,6 +41,33 @@ void ReportArea::tileVertically() {
     const int w = viewport()->width() / int(list.size());
     for (int i = 0; i < list.size(); ++i)
         list[i]->setGeometry(i * w, 0, w, viewport()->height());
+}
+
+void ReportArea::cascade() {
+    QList<QMdiSubWindow*> list;
+    for (QMdiSubWindow* w : subWindowList(QMdiArea::StackingOrder))
+        if (!w->isMinimized() && w->isVisible()) list << w;
+    if (list.isEmpty()) return;
+    const int areaW = viewport()->width(), areaH = viewport()->height();
+    QStyleOptionTitleBar option;
+    option.initFrom(list.first());
+    const int title = list.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, list.first());
+    const int step = std::max(title, 18) + 4;
+    // As many windows a column as leave each window at least half the area.
+    const int perColumn = std::max(1, std::min(int(list.size()), (areaH / 2) / step + 1));
+    const int shown = std::min(int(list.size()), perColumn);
+    const int width = std::max(areaW / 2, areaW - (shown - 1) * step);
+    const int height = std::max(areaH / 2, areaH - (shown - 1) * step);
+    for (int i = 0; i < list.size(); ++i) {
+        QMdiSubWindow* w = list[i];
+        if (w->isMaximized()) w->showNormal();
+        const int k = i % perColumn, column = i / perColumn;
+        const int x = std::min(k * step + column * step / 2, std::max(0, areaW - width));
+        const int y = std::min(k * step, std::max(0, areaH - title));
+        w->setGeometry(x, y, width, height);
+        w->raise();
+    }
+    if (QMdiSubWindow* active = activeSubWindow()) setActiveSubWindow(active);
 }
 
 void ReportArea::arrangeIcons() {

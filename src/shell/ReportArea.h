@@ -24,6 +24,9 @@ public:
     void tileVertically();
     // "아이콘 정렬": the minimised windows in a row along the bottom.
     void arrangeIcons();
+    // "계단식 배열": each window a title bar below and to the right of the one before, every
+    // title bar on screen (a column that would leave the area starts again at the top).
+    void cascade();
 };
 
 } // namespace shell

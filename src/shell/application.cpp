@@ -145,4 +145,37 @@ void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* 
     window->raise();
 }
 
+QString clinicFolderProblem(const QString& folder) {
+    if (folder.isEmpty()) return QStringLiteral("폴더를 고르지 않았습니다.");
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("setup.mdb"))))
+        return QStringLiteral("%1 에는 setup.mdb 가 없습니다. 진료 프로그램의 폴더가 아닙니다.")
+            .arg(QDir::toNativeSeparators(folder));
+    try {
+        core::Session s;
+        s.setAppPath(folder);
+        s.LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        return QStringLiteral("%1 의 설정을 읽을 수 없습니다: %2").arg(QDir::toNativeSeparators(folder), e.message());
+    }
+    return QString();
+}
+
+QString chooseClinicFolder(const QString& remembered, const std::function<QString(const QString&)>& ask,
+                           const std::function<void(const QString&)>& remember) {
+    if (!remembered.isEmpty() && clinicFolderProblem(remembered).isEmpty()) return remembered;
+    const QString wanted = QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 골라 주십시오. "
+                                          "한 번 고르면 기억합니다.");
+    QString why = remembered.isEmpty() ? wanted : clinicFolderProblem(remembered) + u'\n' + wanted;
+    for (;;) {
+        const QString folder = ask(why);
+        if (folder.isEmpty()) return QString();
+        const QString problem = clinicFolderProblem(folder);
+        if (problem.isEmpty()) {
+            remember(folder);
+            return folder;
+        }
+        why = problem + u'\n' + wanted;
+    }
+}
+
 } // namespace shell

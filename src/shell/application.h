@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QTextBrowser;
 class QWidget;
@@ -30,5 +31,16 @@ QString backgroundPicture(const core::Session& s, const QString& name);
 // "도움말 → 사용 설명서": the user guide (docs/guide.md) with its pictures in a window of its
 // own, `window` while it is open; a box over `parent` says so when the guide is missing.
 void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* parent);
+
+// Why `folder` does not open as a clinic folder (no "setup.mdb", a setup the program cannot read),
+// in Korean; "" when it opens.
+QString clinicFolderProblem(const QString& folder);
+
+// The clinic folder at the first start (or when the remembered one no longer opens): `ask` is
+// told why a folder is wanted (and what was wrong with the one before) and returns the folder the
+// user picked ("" when they gave up, which ends the choice with ""). It is asked again until a
+// folder opens; only that folder goes to `remember`.
+QString chooseClinicFolder(const QString& remembered, const std::function<QString(const QString& why)>& ask,
+                           const std::function<void(const QString& folder)>& remember);
 
 } // namespace shell

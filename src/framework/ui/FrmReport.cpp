@@ -7,6 +7,7 @@
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/GridModel.h"
 #include "framework/ui/ReportCommands.h"
+#include "framework/ui/ReportFrame.h"
 
 #include <QChart>
 #include <QChartView>
@@ -28,7 +29,7 @@ static int twipsToPixels(const QWidget* w, int twips) {
 }
 
 FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, QWidget* parent)
-    : QWidget(parent), s_(s), doc_(doc) {
+    : QWidget(parent), s_(s), doc_(doc), frame_(frame) {
     doc_->setParent(this);
     if (frame) commands_ = new ReportCommands(*this, *frame);
     setWindowTitle(doc_->caption());
@@ -166,8 +167,12 @@ void FrmReport::headerMenu(int i, const QPoint& pos) {
 
 void FrmReport::closeEvent(QCloseEvent* e) {
     if (doc_->running()) {
+        // The run is stopped first (when the user agrees); the window closes once it has.
         e->ignore();
-        Q_EMIT message(QStringLiteral("보고서를 만드는 중에는 창을 닫을 수 없습니다."));
+        if (frame_)
+            frame_->stopAndCloseLater(*this);
+        else
+            Q_EMIT message(QStringLiteral("보고서를 만드는 중에는 창을 닫을 수 없습니다."));
         return;
     }
     e->accept();

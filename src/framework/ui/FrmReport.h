@@ -40,7 +40,7 @@ public:
     bool isUnloaded() const { return unloaded_; }
 
 Q_SIGNALS:
-    // Asked for by a refused close while the report runs.
+    // Asked for by a refused close while the report runs (a window without a main window).
     void message(const QString& text);
     // The window is going (closed or destroyed); ReportWindowCount already counts it out.
     void unloaded();
@@ -56,6 +56,7 @@ private:
     QStackedWidget* stack_;
     QChartView* chart_;
     ReportCommands* commands_ = nullptr;
+    ReportFrame* frame_ = nullptr;
     bool unloaded_ = false;
     void unload();
     std::array<QTableView*, ReportDocument::GridCount> views_{};

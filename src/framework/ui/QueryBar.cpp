@@ -1,20 +1,160 @@
 #include "framework/ui/QueryBar.h"
 
+#include "framework/ui/DateField.h"
+
+#include "framework/reportdocument.h"
+
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QTimer>
 
 namespace framework {
 
+namespace {
+
+// A condition's list: shows its short name (in grey) when its empty entry is chosen, so that a
+// box says what it is for before anything is chosen.
+class ConditionCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void setEmptyText(const QString& t) {
+        setProperty("emptyText", t);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QString empty = property("emptyText").toString();
+        if (opt.currentText.isEmpty() && !empty.isEmpty()) {
+            opt.currentText = empty;
+            const QColor grey = palette().color(QPalette::PlaceholderText);
+            opt.palette.setColor(QPalette::ButtonText, grey);
+            opt.palette.setColor(QPalette::Text, grey);
+        }
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+};
+
+// A masked box (the age range) that shows its name while it is empty and not being typed in.
+class HintEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QString hint;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLineEdit::paintEvent(e);
+        QString digits = text();
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (hasFocus() || !digits.isEmpty() || hint.isEmpty()) return;
+        QPainter p(this);
+        QStyleOptionFrame opt;
+        initStyleOption(&opt);
+        const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).adjusted(3, 0, -2, 0);
+        p.fillRect(r, palette().color(isEnabled() ? QPalette::Base : QPalette::Window));
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, hint);
+    }
+};
+
+// What a report's option lists are for, in the report's words: the list's name, what its empty
+// entry shows, and what each entry does.
+struct OptionHelp {
+    int report, index;
+    const char* label;
+    const char* empty; // shown for the empty entry ("" when the list has none)
+    std::vector<const char*> tips;
+};
+
+const std::vector<OptionHelp>& optionHelp() {
+    static const std::vector<OptionHelp> help = {
+        {11, 0, "기초검사", "기초검사 빼기", {"챠트에 기초검사를 싣지 않습니다", "챠트에 기초검사 결과를 싣습니다"}},
+        {11, 1, "좌우검사", "좌우검사 빼기", {"챠트에 좌우검사를 싣지 않습니다", "챠트에 좌우검사 결과를 싣습니다"}},
+        {11, 2, "일반검사", "일반검사 빼기", {"챠트에 일반검사를 싣지 않습니다", "챠트에 일반검사 결과를 싣습니다"}},
+        {13, 0, "출력형식", "", {"목록을 표로 인쇄합니다", "DM 출력 창에서 주소 라벨로 인쇄합니다"}},
+        {13, 1, "라벨 내용", "", {"라벨에 주소만 싣습니다", "라벨에 주소와 메모를 싣습니다"}},
+        {22, 0, "보기", "", {"청구 줄마다 한 행 (날짜순)", "수가마다 합계", "환자와 수가마다 합계"}},
+        {22,
+         1,
+         "표시구분",
+         "표시없는 줄만",
+         {"표시 없는 청구 줄만 셉니다", "표시 없는 줄과, 표시 1 중 코드 끝이 '+' 인 줄",
+          "표시 없는 줄과, 표시 1 중 코드 끝이 '-' 인 줄", "표시 없는 줄과 표시 2(v) 줄",
+          "표시 없는 줄과, 표시 1 중 코드 끝이 '+' 나 '-' 인 줄", "표시 없는 줄과, 표시 3 중 코드 끝이 '+' 인 줄",
+          "표시 없는 줄과, 표시 3 중 코드 끝이 '-' 인 줄", "표시 없는 줄과, 표시 3 중 코드 끝이 '+' 나 '-' 인 줄",
+          "표시에 관계없이 모든 줄"}},
+        {25, 0, "선택자료", "", {"History 목록", "Present 목록", "Disease 목록", "Medi 목록", "Routine 목록"}},
+        {32, 0, "보기", "", {"환자마다 접종 목록", "접종마다 합계"}},
+        {33, 0, "성별", "성별 전체", {"남녀 모두", "남자만", "여자만"}},
+        {33,
+         1,
+         "내원",
+         "내원 조건 없음",
+         {"등록한 날로 봅니다 (내원 조건 없음)", "기간 안에 진료받은 환자만", "기간 안에 초진으로 온 환자만"}},
+        {41, 0, "일자소계", "소계 없음", {"날짜 소계 없이", "날짜마다 소계 행을 넣습니다"}},
+        {41, 1, "보기", "", {"진료비수입 현황", "진료비수입 보고"}},
+        {42,
+         0,
+         "보험구분",
+         "",
+         {"모든 환자의 합계", "일반 환자만", "보험 환자만", "보호 환자만", "자보 환자만", "산재 환자만",
+          "공상 환자만"}},
+        {51, 0, "청구구분", "", {"일반청구 파일을 읽습니다", "보완청구 파일을 읽습니다", "추가청구 파일을 읽습니다"}},
+        {51, 1, "인쇄", "", {"표를 인쇄합니다", "청구서 양식으로 인쇄합니다"}},
+        {51,
+         2,
+         "청구서",
+         "청구서 모두",
+         {"연합, 공단, 보호 청구서를 모두 인쇄합니다", "연합 청구서만", "공단 청구서만", "보호 청구서만"}},
+        {53, 0, "보험자", "보험자 전체", {"모든 보험자", "연합만", "공단만", "보호만"}},
+        {55, 0, "외래/입원", "", {"외래 청구", "입원 청구"}},
+        {55, 1, "인쇄", "", {"표를 인쇄합니다", "정액명세서 양식으로 인쇄합니다", "청구서 양식으로 인쇄합니다"}},
+        {56,
+         0,
+         "부위구분",
+         "부위 구분 없음",
+         {"병명을 부위 구분 없이 셉니다", "병명을 부위(좌, 우 등)마다 따로 셉니다"}},
+    };
+    return help;
+}
+
+// What the empty entry of each list of the first row means.
+const char* conditionTip(QueryControl c) {
+    switch (c) {
+    case QueryControl::Combo0:
+        return "보험구분 전체: 보험구분을 가리지 않습니다";
+    case QueryControl::Combo1:
+        return "내원구분 전체: 내원구분을 가리지 않습니다";
+    case QueryControl::Combo2:
+        return "진료구분 전체: 진료구분을 가리지 않습니다";
+    case QueryControl::Combo3:
+        return "진료과 전체: 모든 진료과를 읽습니다";
+    case QueryControl::Combo4:
+        return "진료실 전체: 진료실을 가리지 않습니다";
+    case QueryControl::ComboM:
+        return "월 전체: 한 해 전체 (청구 보고서는 청구 파일을 골라 읽습니다)";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
 QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocument*()> active, QWidget* parent)
     : QWidget(parent), q_(q), bar_(bar), active_(std::move(active)) {
     auto date = [this](QDate* target) {
-        auto* d = new QDateEdit(this);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        connect(d, &QDateEdit::dateChanged, this, [this, target](const QDate& v) {
+        auto* d = new DateField(this);
+        connect(d, &DateField::dateChanged, this, [this, target](const QDate& v) {
             if (!syncing_) *target = v;
         });
         return d;
@@ -22,15 +162,18 @@ QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocumen
     dateS_ = date(&q_.dateS);
     dateE_ = date(&q_.dateE);
     mask_ = new QLineEdit(this);
+    mask_->setPlaceholderText(QStringLiteral("챠트번호"));
     mask_->setMaxLength(kChartNumberMaxLength);
     connect(mask_, &QLineEdit::textEdited, this, [this](const QString& t) { q_.mask = t; });
-    maskAge_ = new QLineEdit(this);
+    auto* age = new HintEdit(this);
+    age->hint = QStringLiteral("나이 (예: 020~040)");
+    maskAge_ = age;
     maskAge_->setInputMask(QStringLiteral("000~000"));
     connect(maskAge_, &QLineEdit::textEdited, this, [this](const QString& t) { q_.maskAge = t; });
     mask_->installEventFilter(this);
     maskAge_->installEventFilter(this);
     auto combo = [this](ComboState* state) {
-        auto* c = new QComboBox(this);
+        auto* c = new ConditionCombo(this);
         c->setMaxVisibleItems(20);
         connect(c, &QComboBox::activated, this, [this, state](int i) {
             if (!syncing_) state->index = i;
@@ -42,7 +185,7 @@ QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocumen
     comboY_ = combo(&q_.comboY);
     comboM_ = combo(&q_.comboM);
     for (int i = 0; i < 3; ++i) {
-        auto* c = new QComboBox(this);
+        auto* c = new ConditionCombo(this);
         connect(c, &QComboBox::activated, this, [this, i](int idx) {
             if (syncing_) return;
             q_.sel[size_t(i)].index = idx;
@@ -65,6 +208,50 @@ bool QueryBar::eventFilter(QObject* o, QEvent* e) {
         QTimer::singleShot(0, edit, [edit, this] { edit->setSelection(0, edit == mask_ ? 14 : 7); });
     }
     return QWidget::eventFilter(o, e);
+}
+
+bool QueryBar::commitDates() {
+    for (DateField* d : {dateS_, dateE_})
+        if (!d->isHidden() && !d->commit()) {
+            d->setFocus();
+            return false;
+        }
+    return true;
+}
+
+void QueryBar::labelConditions() {
+    // The first row's lists: their name when nothing is chosen, what an entry means on hovering.
+    auto label = [](QComboBox* box, QueryControl c, const QString& empty) {
+        static_cast<ConditionCombo*>(box)->setEmptyText(empty);
+        for (int e = 0; e < box->count(); ++e)
+            if (box->itemText(e).isEmpty()) box->setItemData(e, QString::fromUtf8(conditionTip(c)), Qt::ToolTipRole);
+    };
+    for (int i = 0; i < 5; ++i) {
+        const auto c = QueryControl(int(QueryControl::Combo0) + i);
+        label(combo_[size_t(i)], c, toolTipOf(c) + QStringLiteral(" 전체"));
+    }
+    label(comboM_, QueryControl::ComboM, QStringLiteral("월 전체"));
+    // The option lists, in the words of the report in front.
+    const ReportDocument* doc = active_ ? active_() : nullptr;
+    const int report = doc ? doc->reportId() : 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* box = static_cast<ConditionCombo*>(sel_[size_t(i)]);
+        const OptionHelp* help = nullptr;
+        for (const OptionHelp& h : optionHelp())
+            if (h.report == report && h.index == i) help = &h;
+        box->setEmptyText(help ? QString::fromUtf8(help->empty) : QString());
+        QString tip = help ? QString::fromUtf8(help->label) : QString();
+        for (int e = 0; e < box->count(); ++e) {
+            const QString what =
+                help && size_t(e) < help->tips.size() ? QString::fromUtf8(help->tips[size_t(e)]) : QString();
+            box->setItemData(e, what.isEmpty() ? QVariant() : QVariant(what), Qt::ToolTipRole);
+            if (help && !what.isEmpty()) {
+                const QString entry = box->itemText(e).isEmpty() ? QString::fromUtf8(help->empty) : box->itemText(e);
+                tip += QStringLiteral("\n  %1: %2").arg(entry, what);
+            }
+        }
+        box->setToolTip(tip);
+    }
 }
 
 void QueryBar::sync() {
@@ -91,6 +278,7 @@ void QueryBar::sync() {
     fill(comboM_, q_.comboM);
     for (int i = 0; i < 3; ++i)
         fill(sel_[size_t(i)], q_.sel[size_t(i)]);
+    labelConditions();
     const int rowHeight = px(315);
     for (int i = 0; i < QueryControlCount; ++i) {
         const ControlPlace& p = q_.place[size_t(i)];

@@ -8,11 +8,11 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 
 namespace framework {
 
+class DateField;
 class ReportDocument;
 
 class QueryBar : public QWidget {
@@ -22,6 +22,9 @@ public:
     // Shows the state's controls, lists and values.
     void sync();
     QWidget* control(QueryControl c) const { return widgets_[size_t(c)]; }
+    // Takes the dates typed into the shown date boxes; false (the user told) when one of them
+    // does not hold a date that exists.
+    bool commitDates();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -30,7 +33,7 @@ private:
     QueryState& q_;
     QueryToolbar& bar_;
     std::function<ReportDocument*()> active_;
-    QDateEdit *dateS_, *dateE_;
+    DateField *dateS_, *dateE_;
     QLineEdit *mask_, *maskAge_;
     std::array<QComboBox*, 5> combo_{};
     QComboBox *comboY_, *comboM_;
@@ -38,6 +41,9 @@ private:
     std::array<QWidget*, QueryControlCount> widgets_{};
     bool syncing_ = false;
     ComboState& stateOf(QComboBox* box);
+    // Names every condition in the report's words: short names in empty boxes, tooltips that say
+    // what each choice does.
+    void labelConditions();
 };
 
 } // namespace framework

@@ -6,6 +6,7 @@
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/ReportFrame.h"
+#include "framework/ui/SaveDialog.h"
 #include "framework/xlsxexport.h"
 #include "printing/printjobs.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace framework {
@@ -93,23 +95,29 @@ void ReportCommands::openPrintWindow(bool preview) {
         unit->printWindow({s, frame_.query(), doc(), preview, s.today()}, frame_.frameWindow());
 }
 
+void ReportCommands::printPlanned() {
+    const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
+    if (plan.kind == Printout::Window) {
+        openPrintWindow(false);
+        return;
+    }
+    if (plan.jobs.empty()) {
+        const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
+        if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
+        return;
+    }
+    frame_.printHost().printJobs(plan.jobs);
+    // The documents before a row that cannot print went out; the user learns where it stopped.
+    if (!plan.stopped.isEmpty()) QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), plan.stopped);
+}
+
 void ReportCommands::print() {
     guarded([this] {
         if (doc().chartVisible()) {
             frame_.printHost().printChart(chartToPrint());
             return;
         }
-        const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
-        if (plan.kind == Printout::Window) {
-            openPrintWindow(false);
-            return;
-        }
-        if (plan.jobs.empty()) {
-            if (!plan.problem.isEmpty())
-                QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
-            return;
-        }
-        frame_.printHost().printJobs(plan.jobs);
+        printPlanned();
     });
 }
 
@@ -125,11 +133,29 @@ void ReportCommands::preview() {
             return;
         }
         if (plan.jobs.empty()) {
-            if (!plan.problem.isEmpty())
-                QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), plan.problem);
+            const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
+            if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
             return;
         }
-        frame_.printHost().preview(plan.jobs.front(), &doc());
+        printing::ComposedPreview composed;
+        if (plan.kind == Printout::Forms) {
+            // New print settings compose the printout again; "인쇄" prints all of it.
+            QPointer<ReportCommands> self(this);
+            composed.which = plan.which;
+            composed.again = [self] {
+                printing::PrintPlan again;
+                if (!self) return again;
+                const QString failed = failureOf([&] {
+                    again = printing::planPrint(self->frame_.session(), self->frame_.query(), self->doc(), true);
+                });
+                if (!failed.isEmpty()) again = {Printout::Forms, {}, failed, {}, {}};
+                return again;
+            };
+            composed.printAll = [self] {
+                if (self) self->guarded([&] { self->printPlanned(); });
+            };
+        }
+        frame_.printHost().preview(plan.jobs.front(), &doc(), composed);
     });
 }
 
@@ -137,7 +163,7 @@ void ReportCommands::saved(const QString& file, const QString& problem) {
     if (!problem.isEmpty())
         QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), problem);
     else
-        frame_.showStatus(QStringLiteral("%1 에 저장했습니다.").arg(file), 5000);
+        frame_.showStatus(savedNotice(file), 30000);
 }
 
 void ReportCommands::saveChart() {
@@ -146,9 +172,9 @@ void ReportCommands::saveChart() {
         return;
     }
     const ChartData chart = chartToPrint();
-    const QString file =
-        QFileDialog::getSaveFileName(frame_.frameWindow(), QStringLiteral("그래프 저장"),
-                                     QDir(frame_.session().AppPath()).filePath(doc().title() + QStringLiteral(".png")),
+    QString name = doc().title();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("그래프 저장"), name + QStringLiteral(".png"),
                                      QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
     if (file.isEmpty()) return;
     saved(file, ChartRenderer::save(chart, file));
@@ -163,10 +189,8 @@ void ReportCommands::saveExcel() {
         }
         QString name = doc().title();
         name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-        const QString file =
-            QFileDialog::getSaveFileName(frame_.frameWindow(), QStringLiteral("엑셀로 저장"),
-                                         QDir(frame_.session().AppPath()).filePath(name + QStringLiteral(".xlsx")),
-                                         QStringLiteral("Excel 파일 (*.xlsx)"));
+        const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("엑셀로 저장"),
+                                         name + QStringLiteral(".xlsx"), QStringLiteral("Excel 파일 (*.xlsx)"));
         if (file.isEmpty()) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString m = exportXlsx(doc().grid(shown), file, doc().title());

@@ -71,6 +71,8 @@ private:
     ChartData chartToPrint();
     // Opens the report's own print window (the DM labels).
     void openPrintWindow(bool preview);
+    // Prints the report's printout or its grid (the print command without the chart).
+    void printPlanned();
     void saved(const QString& file, const QString& problem);
 };
 

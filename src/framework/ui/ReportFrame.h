@@ -38,6 +38,9 @@ public:
     // The progress panel (0..100) and whether "중지" was pressed since the run began.
     virtual void showProgress(int percent) = 0;
     virtual bool stopRequested() const = 0;
+    // `window` is asked to close while its report runs: the user is offered to stop the run and
+    // close. True when they agreed: the run stops and the window closes as soon as it has.
+    virtual bool stopAndCloseLater(FrmReport& window) = 0;
     // The run in `window` ended: the progress panel and "중지" go, the outcome is told (a warning
     // box for a failure, else the status line), and the toolbar keeps the conditions the report
     // ran with unless another window became active meanwhile.

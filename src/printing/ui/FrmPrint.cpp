@@ -59,14 +59,16 @@ void FrmPrint::follow(QObject* owner) {
         ownerGone_ = connect(owner, &QObject::destroyed, this, [this] {
             // The grid shown belonged to the closed window: nothing of it may be read again.
             job_ = PrintJob();
+            composed_ = ComposedPreview();
             chart_.reset();
             owner_ = nullptr;
             close();
         });
 }
 
-void FrmPrint::setSource(const PrintJob& job, QObject* owner) {
+void FrmPrint::setSource(const PrintJob& job, QObject* owner, const ComposedPreview& composed) {
     job_ = job;
+    composed_ = composed;
     chart_.reset();
     SpTitle = job.title;
     follow(owner);
@@ -76,6 +78,7 @@ void FrmPrint::setSource(const PrintJob& job, QObject* owner) {
 
 void FrmPrint::setChart(const framework::ChartData& chart, QObject* owner) {
     job_ = PrintJob();
+    composed_ = ComposedPreview();
     chart_ = chart;
     SpTitle = chart.title;
     follow(owner);
@@ -96,6 +99,7 @@ int FrmPrint::currentPage() const {
 void FrmPrint::UpdatePage() {
     const int current = SpPreview->currentPage();
     QString text = QStringLiteral("%1 / %2 쪽").arg(current).arg(pages_);
+    if (!composed_.which.isEmpty()) text += QStringLiteral("   ") + composed_.which;
     if (pages_ > MaxPreviewPages)
         text +=
             QStringLiteral("   (미리보기는 처음 %1쪽까지 보여 줍니다. 인쇄는 모든 쪽을 합니다.)").arg(MaxPreviewPages);

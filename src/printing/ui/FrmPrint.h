@@ -30,7 +30,10 @@ public:
 
     // The job to preview and print. The preview follows `owner` (the report window's document):
     // when it goes, the preview closes.
-    void setSource(const PrintJob& job, QObject* owner);
+    // A composed printout brings which of its documents is shown, and how it is composed again
+    // and printed whole.
+    void setSource(const PrintJob& job, QObject* owner, const ComposedPreview& composed = {});
+    const ComposedPreview& composed() const { return composed_; }
     const grid::Grid* SourceSpread() const { return job_.grid.get(); }
     const PrintJob& job() const { return job_; }
     QObject* owner() const { return owner_; }
@@ -58,6 +61,7 @@ public:
 private:
     std::unique_ptr<QPrinter> printer_;
     PrintJob job_;
+    ComposedPreview composed_;
     std::optional<framework::ChartData> chart_;
     QPointer<QObject> owner_;
     void follow(QObject* owner);

@@ -328,7 +328,7 @@ int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::
 
     const QString institution = s.SetupMatrix(2, dept).trimmed(), name = s.SetupMatrix(6, dept).trimmed();
     const QString departmentShort = s.SetupMatrix(12, dept).left(2);
-    int onPage = 0, pages = 0;
+    int onPage = 0, pages = 0, claims = 0;
     QString pageInsurer;
     // A finished page is printed (when printing) and cleared: the preview, which keeps the last
     // page, shows nothing of the pages before it.
@@ -351,9 +351,8 @@ int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::
         }
         ++onPage;
         const int r = 2 * onPage + 7;
-        // The claim's running number is its place in the month's list: a part printed again
-        // (rows 21 to 40 after a jam) carries the numbers it had in the whole print.
-        form.SetValue(r, 2, row);
+        // The claims are numbered through the whole printout, on from page to page.
+        form.SetValue(r, 2, ++claims);
         form.SetText(r, 3, classCode(value(row, 4), l.inpatient));
         form.SetText(r, 4, value(row, 3));
         form.SetText(r, 5, value(row, 5));

@@ -110,6 +110,11 @@ static framework::Printout claimForms(const framework::PrintoutRequest& r) {
                       [&](grid::Grid& form) { out.documents.push_back(std::make_shared<grid::Grid>(form)); });
     if (r.previewOnly && shown != ClaimForm::None)
         out.documents.push_back(std::make_shared<grid::Grid>(shown == ClaimForm::MedicalAid ? sp512 : sp511));
+    // With no insurer chosen the print holds the federation's, the corporation's and the
+    // medical-aid form; the preview shows the first.
+    if (shown != ClaimForm::None) out.count = r.query.sel[2].index == 0 ? 3 : 1;
+    out.counter = QStringLiteral("장");
+    out.noun = QStringLiteral("청구서");
     if (out.documents.empty()) out.problem = QStringLiteral("청구서를 만들 진료과를 도구 모음에서 고르십시오.");
     return out;
 }

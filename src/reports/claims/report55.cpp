@@ -106,6 +106,11 @@ static framework::Printout statements(const framework::PrintoutRequest& r) {
         out.title = QStringLiteral("정신과 정액진료비 명세서");
         const int pages = PrintReport55(r.session, r.query, r.doc.grid(0), form, mode, keep);
         if (mode == 0 && pages > 0) keep(form);
+        // The preview keeps the last statement in the form.
+        out.count = pages;
+        out.counter = QStringLiteral("장");
+        out.noun = QStringLiteral("명세서");
+        out.showsLast = true;
         if (out.documents.empty()) out.problem = QStringLiteral("명세서에 찍을 청구 건이 없습니다. 먼저 조회하십시오.");
     } else {
         out.title = QStringLiteral("의료보호 진료비청구서");

@@ -452,13 +452,15 @@ namespace {
 using Compose = std::function<bool(int row, grid::Grid& document)>;
 
 // One document per list row from RowFrom to RowTo, titled with the clinic of the row's
-// department. A row without chart number or dates ends the print: the next document is composed
-// (for the preview) but no later one is printed.
+// department. A row without chart number or dates stops the print: the documents before it
+// print, none after it. The preview shows the first document it can compose.
 framework::Printout composeAll(const framework::PrintoutRequest& r, const QString& name, const QString& suffix,
                                int fromCol, int toCol, const Compose& compose) {
     framework::Printout out;
     out.kind = framework::Printout::Forms;
     out.title = name;
+    out.counter = QStringLiteral("명");
+    out.noun = name;
     const grid::Grid& list = r.doc.grid(0);
     core::Session& s = r.session;
     if (list.MaxRows() == 0) {
@@ -470,25 +472,28 @@ framework::Printout composeAll(const framework::PrintoutRequest& r, const QStrin
     // The forms have their own layout (the print rule of the unit keeps it so).
     ps.PrintRange = ps.Orientation = ps.ColHeaders = ps.RowHeaders = ps.GridLines = ps.DataCellsOnly = ps.Color =
         ps.Shadows = 0;
-    bool printing = !r.previewOnly;
-    for (int row = from; row <= to; ++row) {
-        const bool whole = !list.RawText(row, 1).trimmed().isEmpty() &&
-                           !list.RawText(row, fromCol).trimmed().isEmpty() &&
-                           !list.RawText(row, toCol).trimmed().isEmpty();
-        if (!whole) {
-            printing = false;
-            continue;
+    auto whole = [&](int row) {
+        return !list.RawText(row, 1).trimmed().isEmpty() && !list.RawText(row, fromCol).trimmed().isEmpty() &&
+               !list.RawText(row, toCol).trimmed().isEmpty();
+    };
+    int last = to; // the last row the print takes
+    for (int row = from; row <= to; ++row)
+        if (!whole(row)) {
+            out.stopped = QStringLiteral("목록 %1행에 챠트번호나 날짜가 없어 그 행부터는 인쇄하지 않습니다.")
+                              .arg(QString::number(row));
+            last = row - 1;
+            break;
         }
+    out.count = std::max(0, last - from + 1);
+    for (int row = from; row <= (r.previewOnly ? to : last); ++row) {
+        if (!whole(row)) continue;
         auto document = std::make_shared<grid::Grid>();
         if (!compose(row, *document)) continue;
-        const QString clinic = s.SetupMatrix(6, s.selectedDepartment()).trimmed();
-        if (printing || out.documents.empty()) {
-            out.documents.push_back(document);
-            out.headers << clinic + suffix;
-        }
-        if (!printing) break;
+        out.documents.push_back(document);
+        out.headers << s.SetupMatrix(6, s.selectedDepartment()).trimmed() + suffix;
+        if (r.previewOnly) break;
     }
-    if (out.documents.empty())
+    if (out.documents.empty() && out.stopped.isEmpty())
         out.problem = QStringLiteral("인쇄 범위(%1~%2행)에 인쇄할 환자가 없습니다.")
                           .arg(QString::number(from), QString::number(to));
     // The preview is titled with the clinic of the department in the active row.
@@ -503,9 +508,11 @@ framework::Printout composeAll(const framework::PrintoutRequest& r, const QStrin
 
 framework::Printout PrintReport11(const framework::PrintoutRequest& r) {
     // The list's first and last visit dates stand in columns 5 and 6.
-    return composeAll(r, QStringLiteral("챠트"), QString(), 5, 6, [&](int row, grid::Grid& doc) {
+    framework::Printout out = composeAll(r, QStringLiteral("챠트"), QString(), 5, 6, [&](int row, grid::Grid& doc) {
         return composeChart11(r.session, r.query, r.doc.grid(0), row, doc);
     });
+    out.noun = QStringLiteral("차트");
+    return out;
 }
 
 framework::Printout PrintReport12(const framework::PrintoutRequest& r) {

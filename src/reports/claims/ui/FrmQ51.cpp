@@ -56,9 +56,16 @@ QList<int> FrmQ51::chosen() const {
 bool showFrmQ51(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
     auto* request = dynamic_cast<ClaimFilesDialog*>(&dialog);
     if (!request) return false;
+    // The files chosen last (while the program runs) are chosen again when they are offered.
+    static QStringList lastChosen;
     FrmQ51 d(request->lines, qobject_cast<QWidget*>(window));
+    for (int i = 0; i < request->lines.size(); ++i)
+        if (lastChosen.contains(request->lines[i].path())) d.ListQuery->item(i)->setSelected(true);
     if (d.exec() != QDialog::Accepted) return false;
     request->chosen = d.chosen();
+    lastChosen.clear();
+    for (int i : request->chosen)
+        lastChosen << request->lines[i].path();
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace reports {
 
 FrmQ21::FrmQ21(FeeListsDialog& d, QWidget* parent)
@@ -75,8 +77,16 @@ void FrmQ21::sync(int k) {
 bool showFrmQ21(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
     auto* d = dynamic_cast<FeeListsDialog*>(&dialog);
     if (!d) return false;
+    // The lines ticked last (while the program runs) are ticked again.
+    static std::optional<FeeListsDialog> last;
+    if (last) {
+        d->ticked = last->ticked;
+        d->ownFees = last->ownFees;
+    }
     FrmQ21 w(*d, qobject_cast<QWidget*>(window));
-    return w.exec() == QDialog::Accepted;
+    if (w.exec() != QDialog::Accepted) return false;
+    last = *d;
+    return true;
 }
 
 bool confirmConversion(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {

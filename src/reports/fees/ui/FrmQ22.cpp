@@ -96,8 +96,12 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
     }
     showPicked();
 
-    connect(ListQuery[0], &QListWidget::itemDoubleClicked, this, [this] {
-        if (OptionQuery[2]->isChecked()) guarded([this] { FindFromMedi(); });
+    // A click on a category lists its fee items (once: a second click on it keeps the list).
+    connect(ListQuery[0], &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        const int row = ListQuery[0]->row(it);
+        if (!OptionQuery[2]->isChecked() || row == listed_) return;
+        listed_ = row;
+        guarded([this] { FindFromMedi(); });
     });
     connect(ListQuery[1], &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* it) { guarded([&] { addFound({it->text()}); }); });
@@ -149,6 +153,7 @@ void FrmQ22::guarded(const std::function<void()>& action) {
 void FrmQ22::OptionQuery_Click(int index) {
     if (index <= 1) {
         picker_.categoryKind = index;
+        listed_ = -1;
         ListQuery[0]->clear();
         ListQuery[0]->addItems(FeePicker::categories(index));
         OptionQuery[2]->setChecked(true);
@@ -234,9 +239,21 @@ bool FrmQ22::eventFilter(QObject* o, QEvent* e) {
 bool showFrmQ22(framework::RunContext& ctx, framework::ConditionDialog& dialog, QObject* window) {
     auto* request = dynamic_cast<FeeItemsDialog*>(&dialog);
     if (!request) return false;
+    // The fee items picked last (while the program runs) are picked again, from the same fee master.
+    static bool remembered = false;
+    static bool ownFees = true;
+    static QStringList picked;
+    if (remembered) {
+        request->picker.ownFees = ownFees;
+        request->picker.picked = picked;
+    }
     FrmQ22 d(ctx.session, request->picker, qobject_cast<QWidget*>(window));
     d.progress = [&ctx](int percent) { ctx.progress(percent); };
-    return d.exec() == QDialog::Accepted;
+    if (d.exec() != QDialog::Accepted) return false;
+    remembered = true;
+    ownFees = request->picker.ownFees;
+    picked = request->picker.picked;
+    return true;
 }
 
 } // namespace reports

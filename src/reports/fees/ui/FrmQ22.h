@@ -49,6 +49,7 @@ private:
     core::Session& s_;
     FeePicker& picker_;
     void OptionQuery_Click(int index);
+    int listed_ = -1; // the category whose fee items the found list shows
     // Runs a handler's work; a database problem is shown, and the dialog stays open.
     void guarded(const std::function<void()>& action);
     void showPicked();

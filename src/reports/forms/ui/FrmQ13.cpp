@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace reports {
 
@@ -290,8 +291,30 @@ void FrmQ13::confirm() {
 bool showFrmQ13(framework::RunContext&, framework::ConditionDialog& dialog, QObject* window) {
     auto* c = dynamic_cast<DmConditions*>(&dialog);
     if (!c) return false;
+    // The dialog opens on its first tab the first time, then with the choices confirmed last
+    // (while the program runs).
+    static std::optional<DmConditions> last;
+    if (last) {
+        if (last->department < c->departments.size()) c->chooseDepartment(last->department);
+        c->mode = last->mode;
+        c->area = last->area;
+        c->byAge = last->byAge;
+        c->birthday = last->birthday;
+        c->age = last->age;
+        c->reservation = last->reservation;
+        c->vaccination = last->vaccination;
+        c->feePeriod = last->feePeriod;
+        c->diseasePeriod = last->diseasePeriod;
+        c->fromSchedule = last->fromSchedule;
+        c->japaneseEncephalitis = last->japaneseEncephalitis;
+        c->lists = last->lists;
+    } else {
+        c->mode = DmConditions::Area;
+    }
     FrmQ13 d(*c, qobject_cast<QWidget*>(window));
-    return d.exec() == QDialog::Accepted;
+    if (d.exec() != QDialog::Accepted) return false;
+    last.emplace(*c);
+    return true;
 }
 
 } // namespace reports
