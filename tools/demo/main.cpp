@@ -256,6 +256,18 @@ struct Patient {
     bool female = false;
 };
 
+// A diagnosis the patient's department would make: colds, bronchitis, gastritis at every
+// department; hypertension, diabetes, back pain, depression and schizophrenia at the
+// internist; conjunctivitis, sprains and vaccinations at the paediatrician; deliveries (of
+// women) and vaccinations at the obstetrician.
+const Disease& diagnosis(Rng& r, const Patient& p) {
+    static const std::vector<int> internist = {0, 0, 1, 2, 2, 2, 3, 3, 4, 5, 6, 7, 9};
+    static const std::vector<int> paediatrician = {0, 0, 0, 1, 1, 4, 8, 8, 9, 11, 11};
+    static const std::vector<int> obstetrician = {10, 10, 10, 10, 11, 0, 4};
+    const std::vector<int>& kinds = p.dept == 2 ? paediatrician : p.dept == 3 && p.female ? obstetrician : internist;
+    return kDiseases[size_t(r.pick(kinds))];
+}
+
 struct Params {
     QString out;
     int scale = 1;
@@ -771,8 +783,8 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                 }
                 if (!diagnosed.contains(x.p->code)) {
                     diagnosed.insert(x.p->code);
-                    const Disease& d1 = rng.pick(kDiseases);
-                    const Disease& d2 = rng.pick(kDiseases);
+                    const Disease& d1 = diagnosis(rng, *x.p);
+                    const Disease& d2 = diagnosis(rng, *x.p);
                     auto q = dis.row();
                     q.set(QStringLiteral("code"), x.p->code)
                         .set(QStringLiteral("sw"), qint64(1))
@@ -833,7 +845,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                     .set(QStringLiteral("cho"), x.c)
                     .set(QStringLiteral("tn5"), qint64(1))
                     .set(QStringLiteral("tn4"), qint64(3))
-                    .set(QStringLiteral("tt1"), rng.pick(kDiseases).code);
+                    .set(QStringLiteral("tt1"), diagnosis(rng, *x.p).code);
                 // Per claim item: how many lines, the insured amount (급여) and the amount the
                 // patient pays alone (비급여); their sums are the subtotals.
                 qint64 count[36] = {}, insured[36] = {}, own[36] = {};
@@ -863,7 +875,7 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount, int 
                                 QStringLiteral("%1").arg(f.claimItem, 2, 10, QChar(u'0')),
                                 QStringLiteral("%1").arg(f.covered ? 1 : 2), qint64(tn2)});
                 }
-                if (rng.chance(50)) dis.insert({x.p->code, x.ymd, rng.pick(kDiseases).code});
+                if (rng.chance(50)) dis.insert({x.p->code, x.ymd, diagnosis(rng, *x.p).code});
             }
             head.index(QStringLiteral("ymd"), QStringLiteral("ymd"));
             nae.index(QStringLiteral("ymd"), QStringLiteral("ymd"));
@@ -954,7 +966,7 @@ void writeClaimFile(const QString& path, const std::vector<Visit>& visits, Rng& 
         const int jong = cat / 10 == 3 ? rng.pick(std::vector<int>{1, 2, 3, 6, 8}) : 0;
         const int yulyek = rng.pick(std::vector<int>{1, 1, 1, 21, 22, 3});
         const qint64 jang = (jong == 6 || jong == 8) ? bu / 2 : 0;
-        const QString tt1 = QString(rng.pick(kDiseases).code).remove(u'.') +
+        const QString tt1 = QString(diagnosis(rng, *first.p).code).remove(u'.') +
                             (rng.chance(15) ? rng.pick(std::vector<QString>{u"+"_qs, u"-"_qs, u"*"_qs}) : QString());
         const QString johap = rng.chance(3) ? QString() : first.p->insurer;
         const qint64 statement = key++;
