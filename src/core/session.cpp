@@ -169,6 +169,9 @@ QString Session::yearlyDatabase(int year) const {
 QString Session::monthDatabase(int code, int m) const {
     return Prefix(code) + yymmText(m) + QStringLiteral(".mdb");
 }
+QString Session::claimFile(int m, const QString& infix) const {
+    return Prefix(33) + infix + yymmText(m) + QStringLiteral(".mdb");
+}
 
 void Session::beginCommand() {
     if (commandDepth_++ == 0) db::beginReadWindows();

@@ -85,6 +85,9 @@ public:
     QString monthDatabase(int setupCode, int yyyymm) const; // Setup code & yymm & ".mdb"
     QString monthlyDatabase(int yyyymm) const { return monthDatabase(30, yyyymm); }
     QString claimMonthDatabase(int yyyymm) const { return monthDatabase(351, yyyymm); }
+    // The claim file of a month: Setup code 33 & infix & yymm & ".mdb" (infix "" for general
+    // claims, "RE" supplementary, "AD" additional).
+    QString claimFile(int yyyymm, const QString& infix = QString()) const;
 
     // ---- lookups and prices (see Table)
     LookupResults lookup;
