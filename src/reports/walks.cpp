@@ -14,7 +14,7 @@ namespace {
 void readIfExists(framework::RunContext& ctx, int department, int period, const QString& path, const FileReader& read,
                   QSet<QString>& done) {
     framework::keepResponsive(ctx);
-    if (!ctx.session.FileExists(path)) return;
+    if (!ctx.session.fileExists(path)) return;
     const QString identity = ctx.session.paths().identity(path);
     if (done.contains(identity)) return;
     done.insert(identity);
@@ -58,9 +58,9 @@ void walkYearlyDatabases(framework::RunContext& ctx, int fromYear, int toYear, c
     core::Session& s = ctx.session;
     QSet<QString> done;
     core::DepartmentIteration(
-        s, departmentFilter(ctx.query), [](const core::Session& x) { return x.Prefix(28); },
+        s, departmentFilter(ctx.query), [](const core::Session& x) { return x.prefix(28); },
         [&](int department) {
-            const QSet<QString> there = filesOf(s, s.Prefix(28));
+            const QSet<QString> there = filesOf(s, s.prefix(28));
             for (int year = fromYear; year <= toYear && !there.isEmpty(); ++year) {
                 const QString path = s.yearlyDatabase(year);
                 if (there.contains(fileName(path))) readIfExists(ctx, department, year, path, read, done);
@@ -80,9 +80,9 @@ void walkMonthlyDatabases(framework::RunContext& ctx, int code, int fromYyyymm, 
     core::Session& s = ctx.session;
     QSet<QString> done;
     core::DepartmentIteration(
-        s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.Prefix(code); },
+        s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.prefix(code); },
         [&](int department) {
-            const QSet<QString> there = filesOf(s, s.Prefix(code));
+            const QSet<QString> there = filesOf(s, s.prefix(code));
             if (there.isEmpty()) return;
             for (int month : core::monthWalk(fromYyyymm, toYyyymm)) {
                 const QString path = s.monthDatabase(code, month);
@@ -95,8 +95,8 @@ void walkDepartmentDatabases(framework::RunContext& ctx, int code, const FileRea
     core::Session& s = ctx.session;
     QSet<QString> done;
     core::DepartmentIteration(
-        s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.Database(code); },
-        [&](int department) { readIfExists(ctx, department, 0, s.Database(code), read, done); });
+        s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.database(code); },
+        [&](int department) { readIfExists(ctx, department, 0, s.database(code), read, done); });
 }
 
 void forEachRecord(framework::RunContext& ctx, db::Recordset& rs, const std::function<void()>& row) {

@@ -393,7 +393,7 @@ bool PrintReport550(core::Session& s, const framework::QueryState& q, grid::Grid
         ps.Shadows = 0;
     if (q.comboM.index <= 0) return false;
     const QString path = s.claimFile(q.comboY.text().left(4).toInt() * 100 + q.comboM.index);
-    if (!s.FileExists(path)) return false;
+    if (!s.fileExists(path)) return false;
     auto file = s.openReadOnly(path);
     auto rs = file->OpenRecordset(QStringLiteral("select * from ask_head where johap_bun >= 30 and johap_bun <= 39") +
                                   QStringLiteral(" order by johap, johap_bun, jong, code"));
