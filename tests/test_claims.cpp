@@ -4,7 +4,7 @@
 #include "framework/reportunit.h"
 #include "printing/gridprint.h"
 #include "reports/claims/claimforms.h"
-#include "reports/claims/claimwalk.h"
+#include "reports/walks.h"
 #include "units/registry.h"
 
 #include <QGuiApplication>
@@ -245,17 +245,23 @@ TEST_F(ClaimClinic, MonthModeReadsSharedFilesOnce) {
 TEST_F(ClaimClinic, FileSelectionListsAndAddsUpPickedMonths) {
     auto r = report(51, 0); // the empty month: the user picks files
     framework::RunContext ctx{r->session, r->query, *r->doc};
-    reports::ClaimWalk walk(ctx, reports::claimKind(0), true);
-    const QList<reports::ClaimFileLine> lines = walk.listFiles();
+    const QList<reports::ClaimFileLine> lines = reports::listClaimFiles(ctx, reports::claimKind(0), true);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].text.left(19), u"내과        2026년03월 "_qs); // name in 10, year in 5, month in 4
-    EXPECT_EQ(lines[0].text.mid(19, 4), u"일반청구"_qs);
-    EXPECT_TRUE(lines[0].path().endsWith(u"ASK2603.mdb"_qs));
-    EXPECT_TRUE(lines[1].path().endsWith(u"ask2604.mdb"_qs)); // names match regardless of case
-    EXPECT_EQ(lines[2].text.left(2), u"외과"_qs);
-    EXPECT_EQ(lines[0].text.mid(60), lines[0].path());
+    EXPECT_EQ(lines[0].text().left(19), u"내과        2026년03월 "_qs); // name in 10, year in 5, month in 4
+    EXPECT_EQ(lines[0].text().mid(19, 4), u"일반청구"_qs);
+    EXPECT_TRUE(lines[0].path.endsWith(u"ASK2603.mdb"_qs));
+    EXPECT_TRUE(lines[1].path.endsWith(u"ask2604.mdb"_qs)); // names match regardless of case
+    EXPECT_EQ(lines[2].text().left(2), u"외과"_qs);
+    EXPECT_EQ(lines[0].text().mid(60), lines[0].path);
+    // The line's fields are the file's, not read back from its text.
+    EXPECT_EQ(lines[0].departmentName, u"내과"_qs);
+    EXPECT_EQ(lines[0].year, 2026);
+    EXPECT_EQ(lines[0].month, 3);
+    EXPECT_EQ(lines[1].month, 4);
+    EXPECT_EQ(lines[0].kind, u"일반청구"_qs);
+    EXPECT_NE(lines[2].department, lines[0].department);
 
-    framework::DialogInputs pick{{u"claim-files"_qs, lines[0].path() + u","_qs + lines[1].path()}};
+    framework::DialogInputs pick{{u"claim-files"_qs, lines[0].path + u","_qs + lines[1].path}};
     ASSERT_EQ(r->run(&pick), QString());
     EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 3), 4); // two months of one category add up
     EXPECT_DOUBLE_EQ(r->grid(0).Value(1, 5), 4500);
@@ -273,11 +279,11 @@ TEST_F(ClaimClinic, FileSelectionListsAndAddsUpPickedMonths) {
     framework::DialogInputs bad{{u"claim-files"_qs, u"nowhere/ASK9901.mdb"_qs}};
     EXPECT_TRUE(r->run(&bad).contains(u"ASK9901"_qs));
 
-    reports::ClaimWalk supplementary(ctx, reports::claimKind(1), true);
-    const auto re = supplementary.listFiles();
+    const auto re = reports::listClaimFiles(ctx, reports::claimKind(1), true);
     ASSERT_EQ(re.size(), 1);
-    EXPECT_EQ(re[0].text.mid(15, 4), u"03월 "_qs); // the month digits of the file name
-    EXPECT_TRUE(re[0].text.contains(u"보완청구"_qs));
+    EXPECT_EQ(re[0].text().mid(15, 4), u"03월 "_qs); // the month digits of the file name
+    EXPECT_EQ(re[0].month, 3);
+    EXPECT_TRUE(re[0].text().contains(u"보완청구"_qs));
 }
 
 TEST_F(ClaimClinic, ChartOfTheFirstColumnsChartsTheCount) {

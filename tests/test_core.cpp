@@ -121,12 +121,12 @@ TEST(Configuration, DemoClinicDepartments) {
     EXPECT_EQ(s.SetupMatrix(12, 0), QString());
     EXPECT_EQ(s.sortedDepartmentNames(), (QStringList{u"01.내과"_qs, u"02.소아과"_qs, u"03.산부인과"_qs}));
     EXPECT_EQ(s.SelectDepartment(u"03.산부인과"_qs), 3);
-    EXPECT_TRUE(s.FileExists(s.Database(26)));
-    EXPECT_TRUE(s.FileExists(s.yearlyDatabase(2026)));
-    EXPECT_TRUE(s.FileExists(s.claimMonthDatabase(202512)));
+    EXPECT_TRUE(s.fileExists(s.database(26)));
+    EXPECT_TRUE(s.fileExists(s.yearlyDatabase(2026)));
+    EXPECT_TRUE(s.fileExists(s.claimMonthDatabase(202512)));
     EXPECT_EQ(s.SelectDepartment(u"99.없음"_qs), 0);
-    EXPECT_EQ(s.Database(26), u".mdb"_qs);
-    EXPECT_EQ(s.Prefix(28), QString());
+    EXPECT_EQ(s.database(26), u".mdb"_qs);
+    EXPECT_EQ(s.prefix(28), QString());
 }
 
 TEST(Configuration, NumberingGapEndsTheCountAndCode501IsNotRead) {
@@ -178,16 +178,16 @@ TEST(Walks, DepartmentsSharingDataAreReadOnce) {
     Session& s = clinic();
     QStringList read;
     DepartmentIteration(
-        s, QString(), [](const Session& x) { return x.Prefix(28); }, [&](int d) { read << s.SetupMatrix(12, d); });
+        s, QString(), [](const Session& x) { return x.prefix(28); }, [&](int d) { read << s.SetupMatrix(12, d); });
     EXPECT_EQ(read, (QStringList{u"01.내과"_qs, u"03.산부인과"_qs}));
     read.clear();
     DepartmentIteration(
-        s, u"02.소아과"_qs, [](const Session& x) { return x.Prefix(28); },
+        s, u"02.소아과"_qs, [](const Session& x) { return x.prefix(28); },
         [&](int d) { read << s.SetupMatrix(12, d); });
     EXPECT_EQ(read, QStringList{u"02.소아과"_qs}); // a filter names it: read even though shared
     read.clear();
     DepartmentIteration(
-        s, QString(), [](const Session& x) { return x.Database(44); }, [&](int d) { read << s.SetupMatrix(12, d); });
+        s, QString(), [](const Session& x) { return x.database(44); }, [&](int d) { read << s.SetupMatrix(12, d); });
     EXPECT_EQ(read.size(), 3); // department 2 keeps its own vaccinations
 }
 
@@ -231,7 +231,7 @@ TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
     s.SelectDepartment(u"01.내과"_qs);
     QStringList keys;
     {
-        auto d = s.openReadOnly(s.Database(26));
+        auto d = s.openReadOnly(s.database(26));
         auto rs = d->OpenRecordset(u"select code from person order by code"_qs, db::dbOpenDynaset);
         for (; !rs->Eof(); rs->MoveNext())
             keys << rs->Value(0).toString();

@@ -34,7 +34,7 @@ struct Toolbar : ::testing::Test {
     void SetUp() override {
         s.setAppPath(testClinic());
         s.LoadSetupMatrix();
-        bar.FillQueryControls(QDate(2026, 1, 1));
+        bar.fillQueryControls(QDate(2026, 1, 1));
         bar.readPset = [this] { ++psetReloads; };
         s.ReportWindowCount = 1;
     }

@@ -792,8 +792,7 @@ TEST_F(Shell, FeeDialogSurvivesAMissingFeeMasterAndEnterOnlyLooksUp) {
 }
 
 TEST_F(Shell, EscapeInTheClaimFileDialogReadsNothing) {
-    const QList<reports::ClaimFileLine> lines = {
-        {u"내과      2026 01월 일반청구"_qs.leftJustified(60) + u"x/ASK2601.mdb"_qs, 1}};
+    const QList<reports::ClaimFileLine> lines = {{1, u"내과"_qs, 2026, 1, u"일반청구"_qs, u"x/ASK2601.mdb"_qs}};
     reports::ClaimFilesDialog request(lines);
     core::Session& session = s;
     framework::QueryState q;

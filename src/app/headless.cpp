@@ -19,7 +19,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace framework {
 
@@ -421,7 +421,7 @@ void runAndExit(const CommandLine& cl) {
     // Everything is written and closed by now. Taking the application object down would read
     // the whole font configuration only to discard it (a third of a short run).
     std::fflush(nullptr);
-    _exit(code);
+    std::_Exit(code);
 }
 
 int runHeadless(const CommandLine& cl, HeadlessResult* result) {

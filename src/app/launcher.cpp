@@ -9,22 +9,15 @@
 #include "units/registry.h"
 
 #include <QCoreApplication>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 // The full program, in the folder this one was started from.
-std::string fullProgram() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "marvane-stats-window";
-    std::string path(self, size_t(n));
-    return path.substr(0, path.rfind('/') + 1) + "marvane-stats-window";
+QString fullProgram() {
+    const QString self = core::platform::ownProgram();
+    return self.left(self.lastIndexOf(u'/') + 1) + QStringLiteral("marvane-stats-window");
 }
 
 } // namespace
@@ -36,10 +29,10 @@ int main(int argc, char** argv) {
     const framework::CommandLine cl = framework::startCommandLine(argc, argv);
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
     if (framework::needsFullProgram(cl)) {
-        const std::string full = fullProgram();
-        execv(full.c_str(), argv);
-        const int error = errno;
-        std::fprintf(stderr, "프로그램 %s 을(를) 시작할 수 없습니다: %s\n", full.c_str(), std::strerror(error));
+        const QString full = fullProgram();
+        const int error = core::platform::becomeProgram(full, argv);
+        std::fprintf(stderr, "프로그램 %s 을(를) 시작할 수 없습니다: %s\n", full.toLocal8Bit().constData(),
+                     std::strerror(error));
         return 1;
     }
     memory::keepFreedMemory();

@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     core::platform::ignoreFileSizeSignal();
@@ -31,7 +30,8 @@ int main(int argc, char** argv) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            const QString runtime = QDir::tempPath() + QStringLiteral("/marvane-runtime-%1").arg(getuid());
+            const QString runtime =
+                QDir::tempPath() + QStringLiteral("/marvane-runtime-%1").arg(core::platform::userNumber());
             QDir().mkpath(runtime);
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));

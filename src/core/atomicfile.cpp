@@ -1,14 +1,7 @@
 #include "core/atomicfile.h"
 
-#include "core/platform.h"
-
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace core {
 
@@ -16,7 +9,9 @@ QString writeFailureReason(int error) {
     QString why;
     switch (error) {
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         why = QStringLiteral("디스크 공간이 모자랍니다");
         break;
     case EFBIG:
@@ -66,10 +61,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.isEmpty()) ::unlink(QFile::encodeName(temp_).constData());
-    temp_.clear();
+    temp_.reset(); // takes the temporary file away
     if (isOpen()) QIODevice::close();
 }
 
@@ -79,29 +71,20 @@ bool AtomicFile::open(OpenMode mode) {
         return false;
     }
     if (refuseReadOnlyTarget()) return false;
-    QByteArray pattern = QFile::encodeName(target_) + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) {
-        errno_ = errno;
+    // Named after the target and six random characters, beside it.
+    const QFileInfo target(target_);
+    temp_.emplace();
+    if (!temp_->create(target.path(), target.fileName() + u'.', QString(), &errno_)) {
+        temp_.reset();
         return false;
     }
-    temp_ = QFile::decodeName(pattern);
     return QIODevice::open(mode | QIODevice::Unbuffered);
 }
 
 qint64 AtomicFile::writeData(const char* data, qint64 size) {
-    if (fd_ < 0 || errno_) return -1;
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, size_t(size - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            errno_ = errno;
-            return -1;
-        }
-        done += n;
-    }
-    return done;
+    if (!temp_ || errno_) return -1;
+    errno_ = temp_->write(data, size);
+    return errno_ ? -1 : size;
 }
 
 bool AtomicFile::refuseReadOnlyTarget() {
@@ -117,27 +100,20 @@ QString AtomicFile::problem() const {
 }
 
 QString AtomicFile::commit() {
-    if (fd_ < 0 && !errno_) errno_ = EBADF;
-    if (!errno_ && ::fsync(fd_) != 0) errno_ = errno;
-    if (!errno_) {
-        // New files get the permissions the user's umask gives them (mkstemp made it 0600).
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-    }
-    if (fd_ >= 0 && ::close(fd_) != 0 && !errno_) errno_ = errno;
-    fd_ = -1;
+    if (!temp_ && !errno_) errno_ = EBADF;
+    // New files get the permissions the user's umask gives them (the temporary file is the
+    // user's alone).
+    if (!errno_) temp_->useUsualPermissions();
     // Marked read-only while the file was written: it stays as it is.
     if (!errno_) refuseReadOnlyTarget();
-    if (!errno_ && ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
-        errno_ = errno;
+    if (!errno_) temp_->renameTo(target_, true, &errno_);
     if (errno_) {
         const QString m = problem();
         discard();
         return m;
     }
     committed_ = true;
-    temp_.clear();
+    temp_.reset();
     QIODevice::close();
     return {};
 }

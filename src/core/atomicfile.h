@@ -4,8 +4,11 @@
 // umask gives new files. A failed or abandoned write leaves the target as it was, and so does a
 // target marked read-only (it is never replaced).
 
+#include "core/platform.h"
+
 #include <QIODevice>
 #include <QString>
+#include <optional>
 
 namespace core {
 
@@ -28,8 +31,8 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    QString target_, temp_;
-    int fd_ = -1;
+    QString target_;
+    std::optional<platform::PrivateTemporaryFile> temp_;
     int errno_ = 0;
     bool readOnly_ = false; // the target may not be replaced (marked read-only, or not ours to write)
     bool committed_ = false;

@@ -7,9 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
+#include <chrono>
 
 namespace core {
 
@@ -26,9 +24,9 @@ QStringList folderEntries(const QString& folder) {
     };
     static QMutex mutex;
     static QHash<QString, Listing> listings;
-    struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
-    const qint64 mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const platform::FileStamp stamp = platform::fileStamp(folder);
+    if (!stamp.exists()) return {};
+    const qint64 mtime = stamp.modified;
     {
         QMutexLocker lock(&mutex);
         auto it = listings.constFind(folder);
@@ -36,9 +34,9 @@ QStringList folderEntries(const QString& folder) {
     }
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    const qint64 nowNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     QMutexLocker lock(&mutex);
     if (listings.size() > 256) listings.clear();
     if (nowNs - mtime > 1000000000)

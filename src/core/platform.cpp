@@ -7,18 +7,21 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#ifdef __linux__
-#include <sys/mman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 namespace core::platform {
@@ -180,6 +183,19 @@ void syncFolder(const QString& nativePath) {
     ::close(fd);
 }
 
+int syncFile(const QString& nativePath) {
+    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    return error;
+}
+
+int replaceFile(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return errno;
+    return 0;
+}
+
 bool isReadOnlyFile(const QString& nativePath) {
     const QByteArray native = QFile::encodeName(nativePath);
     struct stat st;
@@ -209,6 +225,113 @@ void ignoreFileSizeSignal() {
 
 int fileSizeLimitHits() {
     return sizeLimitHits.load(std::memory_order_relaxed);
+}
+
+QString ownProgram() {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    return QFile::decodeName(QByteArray(self, qsizetype(n)));
+}
+
+int becomeProgram(const QString& program, char** argv) {
+    ::execv(QFile::encodeName(program).constData(), argv);
+    return errno;
+}
+
+quint64 userNumber() {
+    return quint64(::getuid());
+}
+
+QString userName() {
+    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    const QString u = qEnvironmentVariable("USER");
+    return u.isEmpty() ? qEnvironmentVariable("USERNAME") : u;
+}
+
+void keepFreedMemory() {
+    constexpr std::size_t kReady = std::size_t(16) << 20, kHuge = std::size_t(2) << 20;
+#ifdef __GLIBC__
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    ::mallopt(M_TOP_PAD, 4 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // blocks under 32 MB come from the kept heap
+#endif
+    char* p = static_cast<char*>(std::malloc(kReady));
+    if (!p) return;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t hugeFrom = (at + kHuge - 1) & ~(kHuge - 1), pageFrom = at & ~std::uintptr_t(4095);
+#ifdef MADV_HUGEPAGE
+    if (hugeFrom + kHuge <= at + kReady)
+        ::madvise(reinterpret_cast<void*>(hugeFrom), (at + kReady - hugeFrom) & ~(kHuge - 1), MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(reinterpret_cast<void*>(pageFrom), at + kReady - pageFrom, MADV_POPULATE_WRITE); // Linux 5.14 on
+#endif
+    (void)hugeFrom;
+    (void)pageFrom;
+    std::free(p);
+}
+
+namespace {
+
+// An address range of `bytes` that starts on an `alignment` boundary, reserved without access;
+// nullptr when the address space is exhausted.
+void* reserveAligned(std::size_t bytes, std::size_t alignment) {
+    void* p = ::mmap(nullptr, bytes + alignment, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const std::size_t start = reinterpret_cast<std::size_t>(p);
+    const std::size_t aligned = (start + alignment - 1) & ~(alignment - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    const std::size_t tail = start + bytes + alignment - (aligned + bytes);
+    if (tail) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void preferHugePages(void* p, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
+void* mapMemory(std::size_t bytes, std::size_t alignment) {
+    void* p = reserveAligned(bytes, alignment);
+    if (!p || ::mmap(p, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+        if (p) ::munmap(p, bytes);
+        return nullptr;
+    }
+    preferHugePages(p, bytes);
+    return p;
+}
+
+void unmapMemory(void* p, std::size_t bytes) noexcept {
+    if (p) ::munmap(p, bytes);
+}
+
+void* moveMemory(void* p, std::size_t bytes, std::size_t newBytes, std::size_t alignment) {
+#ifdef MREMAP_FIXED
+    void* target = reserveAligned(newBytes, alignment);
+    if (!target) return nullptr;
+    void* moved = ::mremap(p, bytes, newBytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+    if (moved == MAP_FAILED) {
+        ::munmap(target, newBytes);
+        return nullptr;
+    }
+    preferHugePages(moved, newBytes);
+    return moved;
+#else
+    // Without moving pages: a copy.
+    void* to = mapMemory(newBytes, alignment);
+    if (!to) return nullptr;
+    std::memcpy(to, p, bytes);
+    unmapMemory(p, bytes);
+    return to;
+#endif
 }
 
 namespace {
@@ -349,6 +472,37 @@ bool PrivateTemporaryFile::renameTo(const QString& target, bool sync, int* error
 void PrivateTemporaryFile::removeName() {
     if (named_) ::unlink(QFile::encodeName(path_).constData());
     named_ = false;
+}
+
+int PrivateTemporaryFile::write(const char* data, qint64 size) {
+    if (fd_ < 0) return EBADF;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+namespace {
+mode_t usualMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+} // namespace
+
+void PrivateTemporaryFile::useUsualPermissions() {
+    if (fd_ < 0) return;
+    ::fchmod(fd_, usualMode());
+}
+
+int useUsualPermissions(const QString& nativePath) {
+    return ::chmod(QFile::encodeName(nativePath).constData(), usualMode()) == 0 ? 0 : errno;
 }
 
 void removeAbandonedFiles(const QString& folder, const QString& prefix, int minAgeSeconds) {

@@ -1,9 +1,11 @@
 #pragma once
 // The few calls this program makes to the operating system beyond Qt: file identities, private
-// folders and files. A port to another system changes this file and the build.
+// folders and files, writing to disk, starting the full program, signals and large blocks of
+// memory. A port to another system changes this file and the build.
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 
 namespace core::platform {
 
@@ -39,6 +41,18 @@ int appendLine(const QString& nativePath, const QByteArray& head, const QByteArr
 // Flushes a folder's entries to disk (after a file was created or renamed in it).
 void syncFolder(const QString& nativePath);
 
+// Writes what was written to the file `nativePath` to disk. Returns 0 or the system's error number.
+int syncFile(const QString& nativePath);
+
+// Gives the file `from` the name `to`, replacing a file of that name in one step: whoever has the
+// old one open keeps reading it. Returns 0 or the system's error number.
+int replaceFile(const QString& from, const QString& to);
+
+// Gives the file at `nativePath` the permissions the user's umask gives new files: a file made
+// private while it was written that becomes one the user asked for. Returns 0 or the system's
+// error number.
+int useUsualPermissions(const QString& nativePath);
+
 // Whether the file at `nativePath` must not be replaced: it is marked read-only (its owner's
 // write permission is off, which holds for every user, the administrator too), or its permission
 // bits do not let the user running the program write it. Renaming a new file over it would get
@@ -53,6 +67,34 @@ void ignoreFileSizeSignal();
 // How many writes have failed at the file-size limit since ignoreFileSizeSignal(): a writer
 // whose library does not check its own writes compares the count before and after.
 int fileSizeLimitHits();
+
+// The program file this process runs; "" when it cannot be told.
+QString ownProgram();
+
+// Makes this process the program `program`, with the arguments `argv` (its first the program's
+// name, ended by nullptr). Returns only when it cannot, with the system's error number.
+int becomeProgram(const QString& program, char** argv);
+
+// The number of the user running this program, for names of the user's own.
+quint64 userNumber();
+
+// The name of the account running this program, as the system names it.
+QString userName();
+
+// Keeps memory the program frees in the process instead of handing it back at once, and makes
+// the first part of the heap ready (see memory::keepFreedMemory).
+void keepFreedMemory();
+
+// An address range of `bytes` (a multiple of `alignment`, a power of two) starting on an
+// `alignment` boundary, readable and writable and all zero, in huge pages where the system has
+// them; nullptr when there is no room.
+void* mapMemory(std::size_t bytes, std::size_t alignment);
+// Gives back a range from mapMemory or moveMemory.
+void unmapMemory(void* p, std::size_t bytes) noexcept;
+// Moves the range `p` of `bytes` to a new range of `newBytes` (larger, a multiple of
+// `alignment`), moving its pages rather than copying them; the rest of the new range is zero.
+// nullptr, with `p` as it was, when there is no room.
+void* moveMemory(void* p, std::size_t bytes, std::size_t newBytes, std::size_t alignment);
 
 // What tells whether a file changed: its size, the times of its last write and of its last change
 // of any kind (nanoseconds since 1970), and its identity.
@@ -97,6 +139,12 @@ public:
 
     // Takes the name away now; whoever has the file open keeps reading it.
     void removeName();
+
+    // Appends `size` bytes. Returns 0 or the system's error number.
+    int write(const char* data, qint64 size);
+    // Gives the file the permissions the user's umask gives new files (it is the user's alone
+    // until then), for a file that takes the place of one the user sees.
+    void useUsualPermissions();
 
 private:
     QString path_;

@@ -20,7 +20,7 @@ void Session::setAppPath(const QString& folder) {
                                     : QStringLiteral("드라이브 표 %1 을(를) 읽을 수 없습니다.").arg(table));
 }
 
-bool Session::FileExists(const QString& suitePath) const {
+bool Session::fileExists(const QString& suitePath) const {
     // Inside a command a report asks after the same few files once for every record: the
     // answer is kept until the command ends.
     if (inCommand()) {
@@ -123,8 +123,8 @@ int Session::SelectDepartment(const QString& name) {
             break;
         }
     selected_ = k;
-    const QString master = Database(23);
-    if (FileExists(master)) {
+    const QString master = database(23);
+    if (fileExists(master)) {
         // Walks select department after department, often with one fee master between them:
         // the prices are read again only when another file (or a changed one) holds them.
         const QFileInfo info(paths_.resolve(master));
@@ -164,10 +164,13 @@ std::unique_ptr<db::Database> Session::openExclusive(const QString& suitePath) c
 }
 
 QString Session::yearlyDatabase(int year) const {
-    return Prefix(28) + QString::number(year) + QStringLiteral(".mdb");
+    return prefix(28) + QString::number(year) + QStringLiteral(".mdb");
 }
 QString Session::monthDatabase(int code, int m) const {
-    return Prefix(code) + yymmText(m) + QStringLiteral(".mdb");
+    return prefix(code) + yymmText(m) + QStringLiteral(".mdb");
+}
+QString Session::claimFile(int m, const QString& infix) const {
+    return prefix(33) + infix + yymmText(m) + QStringLiteral(".mdb");
 }
 
 void Session::beginCommand() {

@@ -66,8 +66,8 @@ public:
     int selectedDepartment() const { return selected_; }
     // Setup code of the selected department.
     QString Setup(int code) const { return SetupMatrix(code, selected_); }
-    QString Database(int code) const { return Setup(code) + QStringLiteral(".mdb"); }
-    QString Prefix(int code) const { return Setup(code); }
+    QString database(int code) const { return Setup(code) + QStringLiteral(".mdb"); }
+    QString prefix(int code) const { return Setup(code); }
     // Setup code 12 of departments 1..N, sorted ascending (the department combo's entries).
     QStringList sortedDepartmentNames() const;
 
@@ -75,7 +75,7 @@ public:
     // Whether a file of the suite is there. A path the set-up makes unreadable (a drive not in
     // the drive table, a folder that cannot be read, a folder where a file should be) is not
     // missing data: it throws ConfigError naming the place.
-    bool FileExists(const QString& suitePath) const;
+    bool fileExists(const QString& suitePath) const;
     // The same check for a folder of the suite; a folder that is not there is no fault.
     void checkFolder(const QString& suiteFolder) const;
     std::unique_ptr<db::Database> openReadOnly(const QString& suitePath) const;
@@ -85,6 +85,9 @@ public:
     QString monthDatabase(int setupCode, int yyyymm) const; // Setup code & yymm & ".mdb"
     QString monthlyDatabase(int yyyymm) const { return monthDatabase(30, yyyymm); }
     QString claimMonthDatabase(int yyyymm) const { return monthDatabase(351, yyyymm); }
+    // The claim file of a month: Setup code 33 & infix & yymm & ".mdb" (infix "" for general
+    // claims, "RE" supplementary, "AD" additional).
+    QString claimFile(int yyyymm, const QString& infix = QString()) const;
 
     // ---- lookups and prices (see Table)
     LookupResults lookup;
@@ -124,7 +127,7 @@ private:
     QDate today_;
     int commandDepth_ = 0;
     QHash<QString, std::shared_ptr<CachedTable>> cache_;
-    mutable QHash<QString, bool> existing_; // FileExists answers inside a command
+    mutable QHash<QString, bool> existing_; // fileExists answers inside a command
     struct RecentTable {
         QString path, table, index;
         CachedTable* entry;

@@ -144,14 +144,14 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
 
 bool Table::LookupDisease(const QString& code) {
     s_.lookup.LookupName.clear();
-    return seek(s_.Database(22), QStringLiteral("dis"), code, {QStringLiteral("nmk")},
+    return seek(s_.database(22), QStringLiteral("dis"), code, {QStringLiteral("nmk")},
                 [this](const QVector<QVariant>& v) { s_.lookup.LookupName = text(v[0]); });
 }
 
 bool Table::LookupInsurer(const QString& code) {
     s_.lookup.LookupName.clear();
     s_.lookup.InsurerKind = 0;
-    return seek(s_.Database(21), QStringLiteral("johap"), code, {QStringLiteral("nm"), QStringLiteral("gb")},
+    return seek(s_.database(21), QStringLiteral("johap"), code, {QStringLiteral("nm"), QStringLiteral("gb")},
                 [this](const QVector<QVariant>& v) {
                     s_.lookup.LookupName = text(v[0]);
                     s_.lookup.InsurerKind = qint16(Val(v[1]));
@@ -162,14 +162,14 @@ bool Table::LookupFeeItem(const QString& code) {
     s_.lookup.LookupName.clear();
     QString key = code.trimmed();
     if (key.endsWith(u'*')) key.chop(1);
-    return seek(s_.Database(23), QStringLiteral("medi"), key, {QStringLiteral("nme5")},
+    return seek(s_.database(23), QStringLiteral("medi"), key, {QStringLiteral("nme5")},
                 [this](const QVector<QVariant>& v) { s_.lookup.LookupName = text(v[0]); });
 }
 
 bool Table::LookupMonthDiagnosis(const QString& yymm, const QString& chartNo) {
     s_.lookup.LookupName.clear();
     s_.lookup.LookupCode.clear();
-    return seek(s_.Prefix(30) + yymm + QStringLiteral(".mdb"), QStringLiteral("dis"), chartNo.trimmed(),
+    return seek(s_.prefix(30) + yymm + QStringLiteral(".mdb"), QStringLiteral("dis"), chartNo.trimmed(),
                 {QStringLiteral("code1"), QStringLiteral("Nm1")}, [this](const QVector<QVariant>& v) {
                     s_.lookup.LookupCode = text(v[0]);
                     s_.lookup.LookupName = text(v[1]);
@@ -182,7 +182,7 @@ bool Table::LookupStockItem(const QString& code) {
     r.LookupCode.clear();
     r.LookupAnt.clear();
     r.LookupTel.clear();
-    return seek(s_.Database(35), QStringLiteral("stockhead"), code.trimmed(),
+    return seek(s_.database(35), QStringLiteral("stockhead"), code.trimmed(),
                 {QStringLiteral("code"), QStringLiteral("nm"), QStringLiteral("ant"), QStringLiteral("tel")},
                 [&r](const QVector<QVariant>& v) {
                     r.LookupCode = text(v[0]);
@@ -203,7 +203,7 @@ bool Table::LookupPatient(const QString& chartNo) {
     r.PatientAddr2.clear();
     r.PatientRegistered.clear();
     r.PatientRoom = 0;
-    return seek(s_.Database(26), QStringLiteral("person"), chartNo,
+    return seek(s_.database(26), QStringLiteral("person"), chartNo,
                 {QStringLiteral("nm"), QStringLiteral("tel"), QStringLiteral("id"), QStringLiteral("pnm5"),
                  QStringLiteral("post"), QStringLiteral("addr1"), QStringLiteral("addr2"), QStringLiteral("gb5"),
                  QStringLiteral("ymd")},

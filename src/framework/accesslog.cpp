@@ -13,9 +13,7 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
-#include <pwd.h>
 #include <string>
-#include <unistd.h>
 
 namespace framework {
 
@@ -111,14 +109,6 @@ LogState& state() {
     return s;
 }
 
-QString userName() {
-    // The account the program runs under, as the system names it.
-    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    const QString u = qEnvironmentVariable("USER");
-    return u.isEmpty() ? qEnvironmentVariable("USERNAME") : u;
-}
-
 QString fallbackFolder() {
     if (!state().fallback.isEmpty()) return state().fallback;
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -139,7 +129,7 @@ int appendTo(const QString& folder, int year, const QByteArray& line, bool priva
 
 QString logAccess(const core::Session& s, AccessRecord r) {
     if (!r.when.isValid()) r.when = QDateTime::currentDateTime();
-    const QByteArray line = accessLogLine(r, userName(), QSysInfo::machineHostName());
+    const QByteArray line = accessLogLine(r, core::platform::userName(), QSysInfo::machineHostName());
     const int year = r.when.date().year();
     LogState& st = state();
     const int clinicError = appendTo(s.AppPath(), year, line, false);

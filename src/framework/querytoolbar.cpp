@@ -47,7 +47,7 @@ static QStringList withEmpty(std::initializer_list<const char*> items) {
     return l;
 }
 
-void QueryToolbar::FillQueryControls(const QDate& today) {
+void QueryToolbar::fillQueryControls(const QDate& today) {
     q_.combo[0].items =
         withEmpty({"00.일반외래", "01.보험외래", "02.보호1외래", "03.보호2외래", "04.보호2장애", "05.보호2장애1",
                    "06.일반입원", "07.보험입원", "08.보호1입원", "09.보호2입원", "10.보호2장입", "11.보호2장입1",

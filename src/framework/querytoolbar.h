@@ -72,7 +72,7 @@ public:
     QueryToolbar(core::Session& session, QueryState& state);
 
     // Fills the combo lists at start-up (today's year and month preselected).
-    void FillQueryControls(const QDate& today);
+    void fillQueryControls(const QDate& today);
 
     // Shows the controls of the report whose item text is `caption` for the active document
     // (nullptr when none); sets ReportId and CurrentView; reloads the print settings.

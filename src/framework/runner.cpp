@@ -75,7 +75,7 @@ StandaloneRun::StandaloneRun(core::Session& session, int reportId, const QDate& 
         toolbar_.readPset = [this, read = std::move(readPrintSettings)] {
             if (doc_) read(*doc_);
         };
-    toolbar_.FillQueryControls(today);
+    toolbar_.fillQueryControls(today);
     doc_.reset(createReportDocument(session, reportId));
     for (const QString& p : doc_->setupProblems())
         feedback_.notice(p);

@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "framework/gridactions.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -89,7 +88,8 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
     // A file marked read-only is never replaced.
     if (const QString m = core::readOnlyProblem(path); !m.isEmpty()) return m;
     // Written beside the target and moved into place only when whole.
-    const QString part = dir + QStringLiteral("/.~") + target.fileName() + QStringLiteral(".%1.part").arg(getpid());
+    const QString part = dir + QStringLiteral("/.~") + target.fileName() +
+                         QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
     // The workbook in progress is the user's alone (the library writes into the file it finds);
     // the finished file gets the permissions of the user's umask below.
@@ -204,20 +204,14 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
                                 : QString::fromUtf8(lxw_strerror(error));
         return fail(why);
     }
-    {
-        QFile f(part);
-        if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0)
-            return fail(QStringLiteral("파일을 디스크에 쓰지 못했습니다"));
-        // An export the user asked for: the permissions the user's umask gives new files.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(f.handle(), 0666 & ~mask);
-    }
+    if (core::platform::syncFile(part) != 0) return fail(QStringLiteral("파일을 디스크에 쓰지 못했습니다"));
+    // An export the user asked for: the permissions the user's umask gives new files.
+    core::platform::useUsualPermissions(part);
     if (const QString m = core::readOnlyProblem(path); !m.isEmpty()) {
         QFile::remove(part); // marked read-only while the workbook was written
         return m;
     }
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+    if (core::platform::replaceFile(part, path) != 0)
         return fail(QStringLiteral("다른 프로그램이 파일을 쓰고 있거나 쓸 권한이 없습니다"));
     return {};
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The walks every report reads its data through: the departments chosen on the toolbar and, for
-// each of them, its yearly visit databases, its monthly databases or one database of its own.
-// Data shared by departments is read once, under the first of them; a date-named database that
-// does not exist is skipped without a message.
+// each of them, its yearly visit databases, its monthly databases, one database of its own or its
+// claim files. Data shared by departments is read once, under the first of them; a date-named
+// database that does not exist is skipped without a message.
 
 #include "framework/generators.h"
+#include "framework/reportunit.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -32,6 +34,46 @@ void walkMonthlyDatabases(framework::RunContext& ctx, int setupCode, int fromYyy
 
 // The database of Setup code `setupCode` & ".mdb" of each department.
 void walkDepartmentDatabases(framework::RunContext& ctx, int setupCode, const FileReader& read);
+
+// A kind of claim files: the infix of their names after "ASK" ("" general claims, "RE"
+// supplementary, "AD" additional) and its name.
+struct ClaimKind {
+    QString infix, name;
+};
+// The kind of report 51's first option list entry (0 general, 1 supplementary, 2 additional).
+ClaimKind claimKind(int index);
+
+// One claim file of the file list ("청구 파일 선택").
+struct ClaimFileLine {
+    int department = 0;     // its department, selected while it is read
+    QString departmentName; // Setup code 12 without its number ("내과")
+    int year = 0, month = 0;
+    QString kind; // the kind's name, shown when the list shows kinds; "" otherwise
+    QString path; // the suite's path of the file
+    // The line as the list shows it: the department in 10 characters, the year in 5 ("2026년"),
+    // "MM월 ", the kind, and the path from character 61.
+    QString text() const;
+};
+
+// What the claim file dialog works on: the lines to offer, and the indexes of the lines the user
+// chose.
+struct ClaimFilesDialog : framework::ConditionDialog {
+    explicit ClaimFilesDialog(const QList<ClaimFileLine>& l) : lines(l) {}
+    const QList<ClaimFileLine>& lines;
+    QList<int> chosen;
+};
+
+// The claim files of `kind` of the toolbar's year, of each department chosen on the toolbar (a
+// folder shared by departments listed once): the lines of the file list.
+QList<ClaimFileLine> listClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool showKind);
+
+// The claim files (Setup code 33 & kind & yymm & ".mdb"): the file of the toolbar's month of each
+// department, or, when the toolbar names no month, the files the user picks from the list (a
+// headless run names them with --claim-files; a pick that names no listed file is a ConfigError).
+// `period` is the file's yyyymm.
+void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool showKind, const FileReader& read);
+// The option that stands for the claim file list in headless runs.
+framework::DialogOption claimFilesOption();
 
 // Runs a reader of the file at `path`; a problem it meets that names no file (a field the query
 // lacks, an amount no record can hold) is reported as the file's.

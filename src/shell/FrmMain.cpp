@@ -36,7 +36,7 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
     setWindowTitle(QStringLiteral("Marvane 통계"));
     setWindowIcon(programIcon(s_, QStringLiteral("app")));
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-    toolbar_.FillQueryControls(s_.today());
+    toolbar_.fillQueryControls(s_.today());
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -5,8 +5,7 @@
 // of the largest reports went to those faults), and an array of them grows by moving its pages
 // (mremap), copying nothing. Smaller blocks come from malloc as usual.
 
-#include <malloc.h>
-#include <sys/mman.h>
+#include "core/platform.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,19 +28,6 @@ inline std::size_t mappedSize(std::size_t bytes) {
     return (bytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
-// An address range of `bytes` (a multiple of kHugePage) that starts on a 2 MB boundary, reserved
-// without access; nullptr when the address space is exhausted.
-inline void* reserveAligned(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    const std::size_t start = reinterpret_cast<std::size_t>(p);
-    const std::size_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) ::munmap(p, aligned - start);
-    const std::size_t tail = start + bytes + kHugePage - (aligned + bytes);
-    if (tail) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    return reinterpret_cast<void*>(aligned);
-}
-
 // Memory of at least `bytes`, zero-filled when large (fresh from the kernel), uninitialised
 // when small. Throws std::bad_alloc.
 inline void* allocate(std::size_t bytes) {
@@ -50,20 +36,15 @@ inline void* allocate(std::size_t bytes) {
         if (!p) throw std::bad_alloc();
         return p;
     }
-    const std::size_t n = mappedSize(bytes);
-    void* p = reserveAligned(n);
-    if (!p || ::mmap(p, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
-        if (p) ::munmap(p, n);
-        throw std::bad_alloc();
-    }
-    ::madvise(p, n, MADV_HUGEPAGE);
+    void* p = core::platform::mapMemory(mappedSize(bytes), kHugePage);
+    if (!p) throw std::bad_alloc();
     return p;
 }
 
 inline void release(void* p, std::size_t bytes) noexcept {
     if (!p) return;
     if (isLarge(bytes))
-        ::munmap(p, mappedSize(bytes));
+        core::platform::unmapMemory(p, mappedSize(bytes));
     else
         std::free(p);
 }
@@ -73,20 +54,7 @@ inline void release(void* p, std::size_t bytes) noexcept {
 // The heap's first 16 MB are made ready at once (in huge pages where the kernel has them, with
 // one call): fault by fault, the pages a short report touches cost it a fifth of its time.
 inline void keepFreedMemory() {
-    constexpr std::size_t kReady = std::size_t(16) << 20, kHuge = std::size_t(2) << 20;
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    ::mallopt(M_TOP_PAD, 4 << 20);
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // blocks under 32 MB come from the kept heap
-    char* p = static_cast<char*>(std::malloc(kReady));
-    if (!p) return;
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t hugeFrom = (at + kHuge - 1) & ~(kHuge - 1), pageFrom = at & ~std::uintptr_t(4095);
-    if (hugeFrom + kHuge <= at + kReady)
-        ::madvise(reinterpret_cast<void*>(hugeFrom), (at + kReady - hugeFrom) & ~(kHuge - 1), MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(reinterpret_cast<void*>(pageFrom), at + kReady - pageFrom, MADV_POPULATE_WRITE); // Linux 5.14 on
-#endif
-    std::free(p);
+    core::platform::keepFreedMemory();
 }
 
 // For containers whose blocks may be large (std::vector<char, Allocator<char>>).
@@ -169,14 +137,8 @@ private:
         if (data_ && isLarge(bytes_) && isLarge(bytes)) {
             // Move the pages to a larger aligned range; the rest of it is fresh and zero.
             const std::size_t to = mappedSize(bytes);
-            void* target = reserveAligned(to);
-            if (!target) throw std::bad_alloc();
-            void* moved = ::mremap(data_, mappedSize(bytes_), to, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-            if (moved == MAP_FAILED) {
-                ::munmap(target, to);
-                throw std::bad_alloc();
-            }
-            ::madvise(moved, to, MADV_HUGEPAGE);
+            void* moved = core::platform::moveMemory(data_, mappedSize(bytes_), to, kHugePage);
+            if (!moved) throw std::bad_alloc();
             next = static_cast<T*>(moved);
             bytes_ = to;
         } else {

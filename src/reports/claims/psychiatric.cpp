@@ -391,8 +391,9 @@ bool PrintReport550(core::Session& s, const framework::QueryState& q, grid::Grid
     core::PrintSettings& ps = s.printSettings;
     ps.PrintRange = ps.Orientation = ps.ColHeaders = ps.RowHeaders = ps.GridLines = ps.DataCellsOnly = ps.Color =
         ps.Shadows = 0;
-    const QString path = s.Setup(33) + q.comboY.text().mid(2, 2) + q.comboM.text().left(2) + QStringLiteral(".mdb");
-    if (q.comboM.index <= 0 || !s.FileExists(path)) return false;
+    if (q.comboM.index <= 0) return false;
+    const QString path = s.claimFile(q.comboY.text().left(4).toInt() * 100 + q.comboM.index);
+    if (!s.fileExists(path)) return false;
     auto file = s.openReadOnly(path);
     auto rs = file->OpenRecordset(QStringLiteral("select * from ask_head where johap_bun >= 30 and johap_bun <= 39") +
                                   QStringLiteral(" order by johap, johap_bun, jong, code"));

@@ -3,8 +3,8 @@
 
 #include "reports/claims/claimforms.h"
 #include "reports/claims/claims.h"
-#include "reports/claims/claimwalk.h"
 #include "reports/common.h"
+#include "reports/walks.h"
 
 namespace reports {
 
@@ -30,9 +30,8 @@ static void ReadReport51(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 종별 진료비 현황"));
     g.Clear({3, 1, 10, 14});
-    ClaimWalk walk(ctx, claimKind(q.sel[0].index), true);
-    walk.run([&](db::Database& file, const QString&, const QString&) {
-        auto rs = file.OpenRecordset(
+    walkClaimFiles(ctx, claimKind(q.sel[0].index), true, [&](DataFile& f) {
+        auto rs = f.database.OpenRecordset(
             QStringLiteral("select [johap_bun], [yulyek], count(key) as [cnt], sum(tot) as [totp],") +
             QStringLiteral(" sum(cho) as [cp], sum(bu) as [bp], sum(jang) as [jp], sum(tn5) as [totn] from ask_head") +
             QStringLiteral(" where johap_bun > 9") +

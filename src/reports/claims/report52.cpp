@@ -2,7 +2,6 @@
 // charging class (fixed rate, rate and amount, fixed amount), with a chart of one column.
 
 #include "reports/claims/claims.h"
-#include "reports/claims/claimwalk.h"
 #include "reports/common.h"
 #include "reports/walks.h"
 
@@ -13,9 +12,9 @@ static void ReadReport52(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
     ctx.doc.setTitle(q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 정율정액청구 현황"));
     g.Clear({3, 1, 5, 12});
-    ClaimWalk walk(ctx, claimKind(0), false);
-    walk.run([&](db::Database& file, const QString&, const QString&) {
-        auto rs = file.OpenRecordset(QStringLiteral("select johap_bun, yulyek, count(key) as cnt, sum(tot) as totp"
+    walkClaimFiles(ctx, claimKind(0), false, [&](DataFile& f) {
+        auto rs =
+            f.database.OpenRecordset(QStringLiteral("select johap_bun, yulyek, count(key) as cnt, sum(tot) as totp"
                                                     " from ask_head  where (johap_bun = 17 or johap_bun = 27) "
                                                     " and (yulyek = 1 or yulyek = 21 or yulyek = 22 or yulyek = 3)"
                                                     " group by johap_bun, yulyek order by johap_bun, yulyek"));

@@ -3,7 +3,6 @@
 
 #include "core/table.h"
 #include "reports/claims/claims.h"
-#include "reports/claims/claimwalk.h"
 #include "reports/claims/rankchart.h"
 #include "reports/common.h"
 #include "reports/walks.h"
@@ -24,9 +23,8 @@ static void ReadReport53(framework::RunContext& ctx) {
     sql += QStringLiteral(" group by johap, yulyek order by johap, yulyek");
     core::Table table(s);
     QHash<QString, int> rowOf; // trimmed insurer code -> its row
-    ClaimWalk walk(ctx, claimKind(0), false);
-    walk.run([&](db::Database& file, const QString&, const QString&) {
-        auto rs = file.OpenRecordset(sql);
+    walkClaimFiles(ctx, claimKind(0), false, [&](DataFile& f) {
+        auto rs = f.database.OpenRecordset(sql);
         const int johap = field(*rs, "johap"), yulyek = field(*rs, "yulyek"), cnt = field(*rs, "cnt"),
                   cntn = field(*rs, "cntn"), totp = field(*rs, "totp"), cp = field(*rs, "cp"), bp = field(*rs, "bp"),
                   jp = field(*rs, "jp");

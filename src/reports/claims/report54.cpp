@@ -4,7 +4,6 @@
 
 #include "core/table.h"
 #include "reports/claims/claims.h"
-#include "reports/claims/claimwalk.h"
 #include "reports/common.h"
 #include "reports/walks.h"
 
@@ -25,9 +24,8 @@ static void ReadReport54(framework::RunContext& ctx) {
     core::Table table(s);
     QHash<QString, int> groupOf; // trimmed office code -> the first row of its group
     auto colour = [&](int row) { g.SetBackColor({1, row, std::min(10, g.MaxCols()), row}, TotalRowColor); };
-    ClaimWalk walk(ctx, claimKind(0), false);
-    walk.run([&](db::Database& file, const QString&, const QString&) {
-        auto rs = file.OpenRecordset(
+    walkClaimFiles(ctx, claimKind(0), false, [&](DataFile& f) {
+        auto rs = f.database.OpenRecordset(
             QStringLiteral("select johap, jong, count(key) as cntp, sum(tn5) as cnts, sum(tn4) as cnty,"
                            " sum(tot) as totp, sum(cho) as cp, sum(bu) as bp, sum(jang) as jp"
                            " from ask_head where johap_bun >= 30 and johap_bun <= 39"

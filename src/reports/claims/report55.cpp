@@ -6,7 +6,6 @@
 #include "core/table.h"
 #include "reports/claims/claimforms.h"
 #include "reports/claims/claims.h"
-#include "reports/claims/claimwalk.h"
 #include "reports/claims/psychiatric.h"
 #include "reports/common.h"
 #include "reports/walks.h"
@@ -28,8 +27,8 @@ static void ReadReport55(framework::RunContext& ctx) {
     const QString referenceDate = yyyymmdd(q.dateS);
     const QString year = q.comboY.text().left(4);
     core::Table table(s);
-    ClaimWalk walk(ctx, claimKind(0), false);
-    walk.run([&](db::Database& file, const QString& month, const QString&) {
+    walkClaimFiles(ctx, claimKind(0), false, [&](DataFile& f) {
+        const QString month = QStringLiteral("%1").arg(f.period % 100, 2, 10, QLatin1Char('0'));
         // A blank (not empty) header: an empty one would show the column's letter.
         const QStringList heads = inpatient ? QStringList{QStringLiteral("총입원일수"), QStringLiteral(" "),
                                                           QStringLiteral(" "), QStringLiteral("당월진료기간")}
@@ -39,7 +38,7 @@ static void ReadReport55(framework::RunContext& ctx) {
             g.SetText(0, 11 + k, heads[k]);
         // The file's department is the selected one: its prices and institution level apply.
         const PsychiatricPrices p = PsychiatricPrices::at(s.prices, referenceDate, s.Setup(13));
-        auto rs = file.OpenRecordset(sql);
+        auto rs = f.database.OpenRecordset(sql);
         const int johap = field(*rs, "Johap"), boho = field(*rs, "boho_sung"), jong = field(*rs, "jong"),
                   pnm = field(*rs, "pnm"), nm = field(*rs, "nm"), jumin = field(*rs, "JuMin"), tt1 = field(*rs, "tt1"),
                   tt3 = field(*rs, "tt3"), naewon = field(*rs, "naewon"), tn5 = field(*rs, "tn5"),

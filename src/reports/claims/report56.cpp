@@ -3,7 +3,6 @@
 
 #include "core/table.h"
 #include "reports/claims/claims.h"
-#include "reports/claims/claimwalk.h"
 #include "reports/claims/rankchart.h"
 #include "reports/common.h"
 #include "reports/walks.h"
@@ -19,9 +18,9 @@ static void ReadReport56(framework::RunContext& ctx) {
     const bool sides = q.sel[0].index == 1;
     core::Table table(s);
     QHash<QString, int> rowOf; // disease key -> its row
-    ClaimWalk walk(ctx, claimKind(0), false);
-    walk.run([&](db::Database& file, const QString&, const QString&) {
-        auto rs = file.OpenRecordset(QStringLiteral("select tt1, yulyek, count(key) as cntp, sum(tot) as tp,"
+    walkClaimFiles(ctx, claimKind(0), false, [&](DataFile& f) {
+        auto rs =
+            f.database.OpenRecordset(QStringLiteral("select tt1, yulyek, count(key) as cntp, sum(tot) as tp,"
                                                     " sum(bu) as bp, sum(cho) as cp from ask_head where trim(tt1) <> ''"
                                                     " group by tt1, yulyek order by tt1"));
         const int tt1 = field(*rs, "tt1"), yulyek = field(*rs, "yulyek"), cntp = field(*rs, "cntp"),

@@ -22,7 +22,7 @@ QStringList FeePicker::categories(int kind) {
 }
 
 QString FeePicker::feeMaster() const {
-    return s_.Database(ownFees ? 23 : 353);
+    return s_.database(ownFees ? 23 : 353);
 }
 
 QStringList FeePicker::FindFromMedi(int k, const std::function<int(int)>& limit,
@@ -55,7 +55,7 @@ QStringList FeePicker::FindFromMedi(int k, const std::function<int(int)>& limit,
 }
 
 QStringList FeePicker::FindFromSelect(const std::function<void(int)>& progress) const {
-    auto database = s_.openReadOnly(s_.Database(25));
+    auto database = s_.openReadOnly(s_.database(25));
     auto rs = database->OpenRecordset(QStringLiteral("select code, nm, gp from medi where") +
                                       QStringLiteral(" gp <> '*'") + QStringLiteral(" order by code"));
     const qint64 count = rs->RecordCount();

@@ -104,8 +104,8 @@ static void ReadReport25(framework::RunContext& ctx) {
     s.SelectDepartment(q.combo[3].index > 0 ? q.combo[3].text() : s.SetupMatrix(12, 1));
     if (tables[view]) {
         g.SetMaxCols(2);
-        const QString path = s.Database(25);
-        if (!s.FileExists(path)) return;
+        const QString path = s.database(25);
+        if (!s.fileExists(path)) return;
         auto d = s.openReadOnly(path);
         namingTheFile(path, [&] {
             auto rs = d->OpenRecordset(QStringLiteral("select * from %1 where gp <> '*' order by gp asc, code asc")
@@ -121,8 +121,8 @@ static void ReadReport25(framework::RunContext& ctx) {
         return;
     }
     g.SetMaxCols(6);
-    const QString path = s.Database(34);
-    if (!s.FileExists(path)) return;
+    const QString path = s.database(34);
+    if (!s.fileExists(path)) return;
     auto d = s.openReadOnly(path);
     namingTheFile(path, [&] { routineSets(ctx, *d, g); });
 }

@@ -245,10 +245,10 @@ private:
 
     void eachDatabase(int code, const std::function<void(db::Database&)>& read) {
         core::DepartmentIteration(
-            s_, departmentFilter(ctx_.query), [code](const core::Session& x) { return x.Database(code); },
+            s_, departmentFilter(ctx_.query), [code](const core::Session& x) { return x.database(code); },
             [&](int) {
-                const QString path = s_.Database(code);
-                if (!s_.FileExists(path))
+                const QString path = s_.database(code);
+                if (!s_.fileExists(path))
                     throw core::ConfigError(
                         QStringLiteral("%1 진료과의 자료 파일 %2 이(가) 없습니다.").arg(s_.Setup(12), path));
                 auto database = s_.openReadOnly(path);

@@ -121,8 +121,8 @@ struct Chart {
     void labBlocks(const QString& date) {
         const bool base = q.sel[0].index == 1, sides = q.sel[1].index == 1;
         if (!base && !sides) return;
-        const QString path = s.Database(38);
-        if (!s.FileExists(path)) return;
+        const QString path = s.database(38);
+        if (!s.fileExists(path)) return;
         QString sql = QStringLiteral("select * from labetc where [code] = ? and [ymd] = ?");
         if (base && !sides) sql += QStringLiteral(" and [sw] = '기'");
         if (sides && !base) sql += QStringLiteral(" and ([sw] = '좌' or [sw] = '우')");
@@ -165,8 +165,8 @@ struct Chart {
 
     void generalLab(const QString& date) {
         if (q.sel[2].index != 1) return;
-        const QString path = s.Database(37);
-        if (!s.FileExists(path)) return;
+        const QString path = s.database(37);
+        if (!s.fileExists(path)) return;
         auto database = s.openReadOnly(path);
         namingTheFile(path, [&] {
             auto rs = database->OpenRecordset(
@@ -213,7 +213,7 @@ struct Chart {
 
     void month(int yyyymm) {
         const QString path = s.monthDatabase(30, yyyymm);
-        if (!s.FileExists(path)) return; // a month without its database is skipped
+        if (!s.fileExists(path)) return; // a month without its database is skipped
         auto database = s.openReadOnly(path);
         namingTheFile(path, [&] {
             diagnoses(*database, yyyymm);
@@ -363,8 +363,8 @@ bool composeChart11(core::Session& s, const framework::QueryState& q, const grid
     chart.SetText(4, 4, p.PatientAddr1.trimmed() + p.PatientAddr2.trimmed());
 
     // Past history.
-    const QString history = s.Database(31);
-    if (s.FileExists(history)) {
+    const QString history = s.database(31);
+    if (s.fileExists(history)) {
         auto database = s.openReadOnly(history);
         namingTheFile(history, [&] {
             auto rs = database->OpenRecordset(
@@ -404,8 +404,8 @@ void composeSheet12(core::Session& s, const grid::Grid& list, int row, const QDa
         sheet.SetText(3, 14, p.PatientTel);
         sheet.SetText(4, 4, p.PatientAddr1 + u' ' + p.PatientAddr2);
     }
-    const QString path = s.Database(37);
-    if (s.FileExists(path)) {
+    const QString path = s.database(37);
+    if (s.fileExists(path)) {
         auto database = s.openReadOnly(path);
         namingTheFile(path, [&] {
             auto rs = database->OpenRecordset(QStringLiteral("select * from lab_list where chtno = ? and ymd >= ?"

@@ -28,10 +28,10 @@ void FindIt(core::Session& s, const framework::QueryState& q, FindMode mode, con
     const QVariantList params{beginsWithPattern(value)};
     // Every department, whatever the toolbar shows; a shared patient database once.
     core::DepartmentIteration(
-        s, QString(), [](const core::Session& x) { return x.Database(26); },
+        s, QString(), [](const core::Session& x) { return x.database(26); },
         [&](int) {
-            const QString path = s.Database(26);
-            if (!s.FileExists(path)) return;
+            const QString path = s.database(26);
+            if (!s.fileExists(path)) return;
             auto d = s.openReadOnly(path);
             auto rs = d->OpenRecordset(sql, db::dbOpenDynaset, params);
             const qint64 total = rs->RecordCount();

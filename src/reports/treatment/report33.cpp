@@ -80,7 +80,7 @@ static void ReadReport33(framework::RunContext& ctx) {
         std::map<int, std::unique_ptr<db::Database>> years;
         if (visits > 0)
             for (int y = q.dateS.year(); y <= q.dateE.year(); ++y)
-                if (s.FileExists(s.yearlyDatabase(y))) years[y] = s.openReadOnly(s.yearlyDatabase(y));
+                if (s.fileExists(s.yearlyDatabase(y))) years[y] = s.openReadOnly(s.yearlyDatabase(y));
         QString visitSql = QStringLiteral("select ymd from list where code = ? and ymd >= ? and ymd <= ? and sw1 = 9");
         if (visits == 2)
             visitSql +=
@@ -122,7 +122,7 @@ static void ReadReport33(framework::RunContext& ctx) {
             g.SetText(r, 12, text(*rs, addr1) + u' ' + text(*rs, addr2));
             // The diagnosis of the reference month, when that month's order file is kept.
             const QString yymm = reference.mid(2, 4);
-            if (s.FileExists(s.Prefix(30) + yymm + QStringLiteral(".mdb")) && table.LookupMonthDiagnosis(yymm, chart)) {
+            if (s.fileExists(s.prefix(30) + yymm + QStringLiteral(".mdb")) && table.LookupMonthDiagnosis(yymm, chart)) {
                 g.SetText(r, 13, s.lookup.LookupCode);
                 g.SetText(r, 14, s.lookup.LookupName);
             }

@@ -35,7 +35,7 @@ FrmQ51::FrmQ51(const QList<ClaimFileLine>& lines, QWidget* parent)
     ListQuery->setFont(f);
     ListQuery->setGeometry(px(120), px(720), px(5445) * 2 - px(240), px(4050) - px(840));
     for (const ClaimFileLine& l : lines)
-        ListQuery->addItem(l.text);
+        ListQuery->addItem(l.text());
     connect(CmdSelect[0], &QPushButton::clicked, ListQuery, &QListWidget::selectAll);
     connect(CmdSelect[1], &QPushButton::clicked, ListQuery, &QListWidget::clearSelection);
     connect(CmdQuery[0], &QPushButton::clicked, this, &QDialog::accept);
@@ -60,12 +60,12 @@ bool showFrmQ51(framework::RunContext&, framework::ConditionDialog& dialog, QObj
     static QStringList lastChosen;
     FrmQ51 d(request->lines, qobject_cast<QWidget*>(window));
     for (int i = 0; i < request->lines.size(); ++i)
-        if (lastChosen.contains(request->lines[i].path())) d.ListQuery->item(i)->setSelected(true);
+        if (lastChosen.contains(request->lines[i].path)) d.ListQuery->item(i)->setSelected(true);
     if (d.exec() != QDialog::Accepted) return false;
     request->chosen = d.chosen();
     lastChosen.clear();
     for (int i : request->chosen)
-        lastChosen << request->lines[i].path();
+        lastChosen << request->lines[i].path;
     return true;
 }
 

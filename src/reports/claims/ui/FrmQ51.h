@@ -1,7 +1,7 @@
 #pragma once
 // "청구 파일 선택": picking the claim files a claim report reads.
 
-#include "reports/claims/claimwalk.h"
+#include "reports/walks.h"
 
 #include <QDialog>
 #include <array>
