@@ -14,8 +14,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QResizeEvent>
-#include <QTextBlock>
 #include <QSettings>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTranslator>

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace printing {
 
