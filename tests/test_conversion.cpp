@@ -402,21 +402,8 @@ TEST_F(Conversion, AFileTheSuiteHoldsIsNamedAndLeftAlone) {
 TEST_F(Conversion, AFileThatCannotBeWrittenIsNotReportedAsDone) {
     c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
     c.data(u"orders/slip2604.mdb"_qs, slipFile(false, {{u"20260405"_qs, 1, {{"A1", "약", 2}}}}));
-    bool immutable = false;
-    if (::getuid() == 0) {
-        immutable = QProcess::execute(u"chattr"_qs, {u"+i"_qs, april}) == 0;
-        if (!immutable) GTEST_SKIP() << "chattr +i is not available here";
-    } else {
-        QFile::setPermissions(april, QFile::ReadOwner);
-    }
-    struct Undo {
-        QString path;
-        bool immutable;
-        ~Undo() {
-            if (immutable) QProcess::execute(u"chattr"_qs, {u"-i"_qs, path});
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        }
-    } undo{april, immutable};
+    const UnwritableFile unwritable(april);
+    if (!unwritable.made()) GTEST_SKIP() << "chattr +i is not available here";
     const QByteArray before = fileHash(april);
     QTemporaryDir work;
     const QString rules = work.filePath(u"rules.csv"_qs);

@@ -8,9 +8,7 @@
 
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QProcess>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace printing;
 
@@ -235,21 +233,8 @@ TEST(PrintSettings, AFileThatCannotBeWrittenIsReadAndNotReplaced) {
     s.printSettings.Orientation = 2;
     ASSERT_EQ(WritePset(s), QString());
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
-    bool immutable = false;
-    if (::getuid() == 0) {
-        immutable = QProcess::execute(u"chattr"_qs, {u"+i"_qs, file}) == 0;
-        if (!immutable) GTEST_SKIP() << "chattr +i is not available here";
-    } else {
-        QFile::setPermissions(file, QFile::ReadOwner);
-    }
-    struct Undo {
-        QString path;
-        bool immutable;
-        ~Undo() {
-            if (immutable) QProcess::execute(u"chattr"_qs, {u"-i"_qs, path});
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        }
-    } undo{file, immutable};
+    const UnwritableFile unwritable(file);
+    if (!unwritable.made()) GTEST_SKIP() << "chattr +i is not available here";
     EXPECT_FALSE(ensurePsetFile(s).isEmpty()); // said, not set aside
     EXPECT_TRUE(QFileInfo::exists(file));
     ASSERT_EQ(ReadPset(s, 3), QString());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ostream>
 #include <sqlite3.h>
+#include <unistd.h>
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
@@ -32,6 +33,32 @@ inline void sqliteExec(const QString& path, const char* sql) {
 }
 
 // Runs a program to its end: its exit code, standard output and standard error.
+// Makes a file unwritable while it lives: immutable for root (whom permissions do not stop),
+// read-only for anyone else; undone when it goes. made() is false when root has no chattr here.
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const QString& path) : path_(path) {
+        if (::getuid() == 0) {
+            immutable_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+            made_ = immutable_;
+        } else {
+            made_ = QFile::setPermissions(path_, QFile::ReadOwner);
+        }
+    }
+    ~UnwritableFile() {
+        if (immutable_) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+    bool made() const { return made_; }
+
+private:
+    QString path_;
+    bool immutable_ = false;
+    bool made_ = false;
+};
+
 struct ProcessResult {
     int code = -1;
     QString out, err;

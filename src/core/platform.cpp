@@ -26,6 +26,14 @@
 
 namespace core::platform {
 
+namespace {
+// Closes a file descriptor when it goes out of scope.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+} // namespace
+
 QString fileIdentity(const QString& nativePath) {
     struct stat st;
     if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0) return {};
@@ -77,10 +85,7 @@ bool createPrivateFile(const QString& nativePath, int* error) {
 int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data) {
     const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    FdCloser closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EINVAL;
@@ -159,10 +164,7 @@ int appendLine(const QString& nativePath, const QByteArray& head, const QByteArr
         fd = ::open(path.constData(), flags);
     }
     if (fd < 0) return errno == ELOOP ? EINVAL : errno;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    FdCloser closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EINVAL;
@@ -405,10 +407,7 @@ int PrivateTemporaryFile::copyOnce(const QString& source, FileStamp* copied) {
     const FileStamp before = stampOf(st);
     const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (in < 0) return errno;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
+    FdCloser closer{in};
     if (::fstat(in, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     if (!(stampOf(st) == before)) return EAGAIN;
