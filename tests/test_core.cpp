@@ -204,24 +204,29 @@ TEST(Lookups, FindNamesInTheSelectedDepartment) {
     s.SelectDepartment(u"01.내과"_qs);
     Table t(s);
     CommandScope scope(s);
-    EXPECT_TRUE(t.LookupFeeItem(u"  ab12* "_qs));
-    EXPECT_EQ(s.lookup.LookupName, u"Ointment"_qs); // nme5, the name order lists show
-    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs));       // keys match regardless of case
-    EXPECT_FALSE(t.LookupFeeItem(u"NOPE"_qs));
-    EXPECT_EQ(s.lookup.LookupName, QString());
-    EXPECT_TRUE(t.LookupDisease(u"F20.0"_qs));
-    EXPECT_EQ(s.lookup.LookupName, u"편집형 조현병"_qs);
-    EXPECT_TRUE(t.LookupInsurer(u"31100"_qs));
-    EXPECT_EQ(s.lookup.InsurerKind, 2);
-    EXPECT_TRUE(t.LookupStockItem(u"S01 "_qs));
-    EXPECT_EQ(s.lookup.LookupAnt, u"김영업"_qs);
-    EXPECT_FALSE(t.LookupStockItem(u"S99"_qs));
-    EXPECT_EQ(s.lookup.LookupTel, QString());
-    EXPECT_TRUE(t.LookupPatient(u"A00001"_qs));
-    EXPECT_EQ(s.lookup.LookupName, u"홍길동"_qs);
-    EXPECT_EQ(s.lookup.PatientAddr1, u"서울특별시 종로구 율곡로 1"_qs);
+    const NameRecord fee = t.LookupFeeItem(u"  ab12* "_qs);
+    EXPECT_TRUE(fee);
+    EXPECT_EQ(fee.LookupName, u"Ointment"_qs); // nme5, the name order lists show
+    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs));  // keys match regardless of case
+    const NameRecord missing = t.LookupFeeItem(u"NOPE"_qs);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.LookupName, QString());
+    EXPECT_EQ(t.LookupDisease(u"F20.0"_qs).LookupName, u"편집형 조현병"_qs);
+    const InsurerRecord insurer = t.LookupInsurer(u"31100"_qs);
+    EXPECT_TRUE(insurer);
+    EXPECT_EQ(insurer.InsurerKind, 2);
+    EXPECT_EQ(t.LookupStockItem(u"S01 "_qs).LookupAnt, u"김영업"_qs);
+    // A key not there answers empty fields, whatever an earlier lookup found.
+    const StockRecord noStock = t.LookupStockItem(u"S99"_qs);
+    EXPECT_FALSE(noStock);
+    EXPECT_EQ(noStock.LookupName, QString());
+    EXPECT_EQ(noStock.LookupAnt, QString());
+    const PatientRecord patient = t.LookupPatient(u"A00001"_qs);
+    EXPECT_TRUE(patient);
+    EXPECT_EQ(patient.LookupName, u"홍길동"_qs);
+    EXPECT_EQ(patient.PatientAddr1, u"서울특별시 종로구 율곡로 1"_qs);
     EXPECT_TRUE(t.LookupPatient(u"100001"_qs));
-    EXPECT_TRUE(t.LookupMonthDiagnosis(u"2603"_qs, u"999999"_qs) == false);
+    EXPECT_FALSE(t.LookupMonthDiagnosis(u"2603"_qs, u"999999"_qs));
 }
 
 // A run that looks up many patients reads the patient table once instead of seeking each: the
@@ -245,8 +250,10 @@ TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
     auto answers = [&] {
         Table t(s);
         QStringList out;
-        for (const QString& k : keys)
-            out << (t.LookupPatient(k) ? s.lookup.LookupName + u'|' + s.lookup.PatientTel : u"-"_qs);
+        for (const QString& k : keys) {
+            const PatientRecord p = t.LookupPatient(k);
+            out << (p ? p.LookupName + u'|' + p.PatientTel : u"-"_qs);
+        }
         return out;
     };
     const QStringList seeks = answers(); // outside a command: a seek each

@@ -1354,7 +1354,6 @@ TEST_F(Shell, PatientIndexChoosesAndJumps) {
     });
     w->CmdMain_Click(2);
     QApplication::processEvents();
-    EXPECT_EQ(s.lookup.LookupCode, wanted);
     EXPECT_EQ(w->query().mask, wanted);
     EXPECT_EQ(g.ActiveRow(), 3);
 }

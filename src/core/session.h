@@ -1,10 +1,11 @@
 #pragma once
 // The state one running program shares between its windows, reports and printouts: the
-// program folder, the departments' setup values, the selected department, the price table,
-// the results of the last lookups and the current report. Generators receive it explicitly.
+// clinic's set-up with the department chosen in it, the price table, what the current command
+// remembers, and the current report. Generators receive it explicitly.
 
+#include "core/clinicsetup.h"
 #include "core/database/database.h"
-#include "core/paths.h"
+#include "core/lookupcache.h"
 #include "core/printsettings.h"
 #include "core/values.h"
 
@@ -19,48 +20,15 @@
 
 namespace core {
 
-class ConfigError : public std::runtime_error {
-public:
-    explicit ConfigError(const QString& m) : std::runtime_error(m.toStdString()), message_(m) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
-};
-
-// Results of the single-record lookups.
-struct LookupResults {
-    QString LookupName, LookupCode, LookupAnt, LookupTel;
-    qint16 InsurerKind = 0;
-    QString PatientTel, PatientId, PatientGuardian, PatientPost, PatientAddr1, PatientAddr2;
-    QString PatientRegistered; // registration date "yyyymmdd"
-    qint16 PatientRoom = 0;
-};
-
-class Session {
+class Session : public ClinicSetup {
 public:
     Session();
     ~Session();
 
-    // ---- program folder
-    // Sets AppPath (the clinic folder) and reads its drive table "ini/drives.ini".
-    void setAppPath(const QString& nativeFolder);
-    const QString& AppPath() const { return paths_.appPath(); }
-    const PathResolver& paths() const { return paths_; }
-    // A program file ("ss_tab/report11.ss3"): from the clinic folder, else the program's own copy.
-    QString programFile(const QString& relative) const;
-    // A file of the program's own under the clinic folder ("ini/Pset.mdb"), for writing.
-    QString ownFile(const QString& relative) const;
-
-    // ---- departments
-    // Reads setup.mdb, setup2.mdb, ... Throws ConfigError (Korean, naming the file).
+    // Reads the departments' set-up again (see ClinicSetup); no department is selected after.
     void LoadSetupMatrix();
-    int DepartmentCount() const { return departmentCount_; }
-    // What the last load found wrong but could live with (two departments of one name: only the
-    // first can be chosen), for the user.
-    const QStringList& setupWarnings() const { return setupWarnings_; }
-    // Setup code (0..500) of department (0..DepartmentCount); "" when unset.
-    QString SetupMatrix(int code, int department) const;
+
+    // ---- the department a report reads
     // Makes the first department whose Setup code 12 is `name` the selected one; 0 when none.
     int SelectDepartment(const QString& name);
     int selectedDepartment() const { return selected_; }
@@ -68,18 +36,12 @@ public:
     QString Setup(int code) const { return SetupMatrix(code, selected_); }
     QString database(int code) const { return Setup(code) + QStringLiteral(".mdb"); }
     QString prefix(int code) const { return Setup(code); }
-    // Setup code 12 of departments 1..N, sorted ascending (the department combo's entries).
-    QStringList sortedDepartmentNames() const;
 
     // ---- files of the suite (suite paths)
     // Whether a file of the suite is there. A path the set-up makes unreadable (a drive not in
     // the drive table, a folder that cannot be read, a folder where a file should be) is not
-    // missing data: it throws ConfigError naming the place.
+    // missing data: it throws ConfigError naming the place. Inside a command the answer is kept.
     bool fileExists(const QString& suitePath) const;
-    // The same check for a folder of the suite; a folder that is not there is no fault.
-    void checkFolder(const QString& suiteFolder) const;
-    std::unique_ptr<db::Database> openReadOnly(const QString& suitePath) const;
-    std::unique_ptr<db::Database> openExclusive(const QString& suitePath) const;
     // Date-named databases of the selected department.
     QString yearlyDatabase(int year) const;                 // Setup code 28 & yyyy & ".mdb"
     QString monthDatabase(int setupCode, int yyyymm) const; // Setup code & yymm & ".mdb"
@@ -89,8 +51,11 @@ public:
     // claims, "RE" supplementary, "AD" additional).
     QString claimFile(int yyyymm, const QString& infix = QString()) const;
 
-    // ---- lookups and prices (see Table)
-    LookupResults lookup;
+    // ---- what the current command remembers (see CommandScope and Table)
+    LookupCache& lookups() const { return lookups_; }
+    bool inCommand() const { return lookups_.active(); }
+
+    // ---- prices of the selected department's fee master
     PriceTable prices;
 
     // ---- privacy
@@ -110,57 +75,18 @@ public:
     QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
     void setToday(const QDate& d) { today_ = d; }
 
-    // ---- command scope: lookups may keep their master tables open until the command ends
-    void beginCommand();
-    void endCommand();
-    bool inCommand() const { return commandDepth_ > 0; }
-    struct CachedTable;
-    CachedTable* cachedTable(const QString& suitePath, const QString& table, const QString& index);
-
 private:
-    PathResolver paths_;
-    int departmentCount_ = 0;
-    QStringList setupWarnings_;
-    QVector<QStringList> matrix_; // [department][code]
     int selected_ = 0;
     QString pricesSource_; // the fee master file the prices were read from, with its time and size
     QDate today_;
-    int commandDepth_ = 0;
-    QHash<QString, std::shared_ptr<CachedTable>> cache_;
-    mutable QHash<QString, bool> existing_; // fileExists answers inside a command
-    struct RecentTable {
-        QString path, table, index;
-        CachedTable* entry;
-    };
-    std::vector<RecentTable> recentTables_; // the tables of cache_ looked up last
-};
-
-struct Session::CachedTable {
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<db::Recordset> recordset;
-    // Rows already sought in this command, by upper-cased key (empty: not found).
-    QHash<QString, QVector<QVariant>> memo;
-    // The asked fields' places in `recordset`, for the fields asked last.
-    QStringList fields;
-    QVector<int> fieldIndex;
-    // The key asked last, as given, and its row: reports ask the same key many times running.
-    QString lastKey;
-    QVector<QVariant> lastRow;
-    bool hasLast = false;
-    // After many different keys the whole table is read once and answered from memory, by
-    // exact key and by key with ASCII letters upper-cased (the seek's two tries).
-    int misses = 0;
-    qint64 rows = -1; // counted when the misses first suggest a read of the table
-    bool preloaded = false, seeksOnly = false;
-    std::unique_ptr<db::Recordset> whole; // the table read once: row numbers by key below
-    QHash<QString, qint64> exact, folded;
+    mutable LookupCache lookups_;
 };
 
 // Opens a command scope for its lifetime.
 class CommandScope {
 public:
-    explicit CommandScope(Session& s) : s_(s) { s_.beginCommand(); }
-    ~CommandScope() { s_.endCommand(); }
+    explicit CommandScope(Session& s) : s_(s) { s_.lookups().begin(); }
+    ~CommandScope() { s_.lookups().end(); }
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 

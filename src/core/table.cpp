@@ -19,7 +19,7 @@ QVector<QVariant> read(db::Recordset& rs, const QStringList& fields) {
 }
 
 // The same by the fields' places, found once per table.
-QVector<QVariant> read(Session::CachedTable& t, const QStringList& fields) {
+QVector<QVariant> read(LookupCache::Table& t, const QStringList& fields) {
     if (t.fields != fields) {
         t.fieldIndex.clear();
         for (const QString& f : fields)
@@ -52,7 +52,7 @@ bool hasAsciiLetter(const QString& k) {
 // once instead. The rows are kept as read; a key found gives its row's number.
 constexpr int kPreloadAfter = 64;
 
-bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
+bool worthReadingWhole(LookupCache::Table& t, const QString& table) {
     if (t.misses < kPreloadAfter) return false;
     if (t.rows < 0) {
         auto n =
@@ -65,7 +65,7 @@ bool worthReadingWhole(Session::CachedTable& t, const QString& table) {
 // Reads the key and `fields` of every row and keeps each row's number by its text key, the
 // first row of a key winning as in a seek. Gives up (and the seeks go on) when a key is not a
 // text, whose comparison the seek would make by the column's type.
-bool preload(Session::CachedTable& t, const QString& table, const QString& index, const QStringList& fields) {
+bool preload(LookupCache::Table& t, const QString& table, const QString& index, const QStringList& fields) {
     QString columns = u'[' + index + u']';
     for (const QString& f : fields)
         if (t.recordset->FieldIndex(f) >= 0) columns += QStringLiteral(", [%1]").arg(f);
@@ -93,13 +93,12 @@ bool preload(Session::CachedTable& t, const QString& table, const QString& index
 
 } // namespace
 
-bool Table::seek(const QString& database, const QString& table, const QString& key, const QStringList& fields,
-                 const std::function<void(const QVector<QVariant>&)>& apply) {
-    if (Session::CachedTable* cached = s_.cachedTable(database, table, QStringLiteral("code"))) {
+std::optional<QVector<QVariant>> Table::seek(const QString& database, const QString& table, const QString& key,
+                                             const QStringList& fields) {
+    if (LookupCache::Table* cached = s_.lookups().table(s_, database, table, QStringLiteral("code"))) {
         if (cached->hasLast && cached->lastKey == key) {
-            if (cached->lastRow.isEmpty()) return false;
-            apply(cached->lastRow);
-            return true;
+            if (cached->lastRow.isEmpty()) return std::nullopt;
+            return cached->lastRow;
         }
         // Keys compare without regard to letter case, as the seek does.
         const QString memoKey = key.toUpper();
@@ -127,97 +126,95 @@ bool Table::seek(const QString& database, const QString& table, const QString& k
         cached->lastKey = key;
         cached->lastRow = *it;
         cached->hasLast = true;
-        if (it->isEmpty()) return false;
-        apply(*it);
-        return true;
+        if (it->isEmpty()) return std::nullopt;
+        return *it;
     }
     auto d = s_.openReadOnly(database);
     auto rs = d->OpenRecordset(table, db::dbOpenTable);
     rs->SetIndex(QStringLiteral("code"));
     rs->Seek(QStringLiteral("="), key);
-    const bool found = !rs->NoMatch();
-    if (found) apply(read(*rs, fields));
+    std::optional<QVector<QVariant>> found;
+    if (!rs->NoMatch()) found = read(*rs, fields);
     rs->Close();
     d->Close();
     return found;
 }
 
-bool Table::LookupDisease(const QString& code) {
-    s_.lookup.LookupName.clear();
-    return seek(s_.database(22), QStringLiteral("dis"), code, {QStringLiteral("nmk")},
-                [this](const QVector<QVariant>& v) { s_.lookup.LookupName = text(v[0]); });
+NameRecord Table::LookupDisease(const QString& code) {
+    NameRecord r;
+    if (const auto v = seek(s_.database(22), QStringLiteral("dis"), code, {QStringLiteral("nmk")})) {
+        r.found = true;
+        r.LookupName = text((*v)[0]);
+    }
+    return r;
 }
 
-bool Table::LookupInsurer(const QString& code) {
-    s_.lookup.LookupName.clear();
-    s_.lookup.InsurerKind = 0;
-    return seek(s_.database(21), QStringLiteral("johap"), code, {QStringLiteral("nm"), QStringLiteral("gb")},
-                [this](const QVector<QVariant>& v) {
-                    s_.lookup.LookupName = text(v[0]);
-                    s_.lookup.InsurerKind = qint16(Val(v[1]));
-                });
+InsurerRecord Table::LookupInsurer(const QString& code) {
+    InsurerRecord r;
+    if (const auto v =
+            seek(s_.database(21), QStringLiteral("johap"), code, {QStringLiteral("nm"), QStringLiteral("gb")})) {
+        r.found = true;
+        r.LookupName = text((*v)[0]);
+        r.InsurerKind = qint16(Val((*v)[1]));
+    }
+    return r;
 }
 
-bool Table::LookupFeeItem(const QString& code) {
-    s_.lookup.LookupName.clear();
+NameRecord Table::LookupFeeItem(const QString& code) {
     QString key = code.trimmed();
     if (key.endsWith(u'*')) key.chop(1);
-    return seek(s_.database(23), QStringLiteral("medi"), key, {QStringLiteral("nme5")},
-                [this](const QVector<QVariant>& v) { s_.lookup.LookupName = text(v[0]); });
+    NameRecord r;
+    if (const auto v = seek(s_.database(23), QStringLiteral("medi"), key, {QStringLiteral("nme5")})) {
+        r.found = true;
+        r.LookupName = text((*v)[0]);
+    }
+    return r;
 }
 
-bool Table::LookupMonthDiagnosis(const QString& yymm, const QString& chartNo) {
-    s_.lookup.LookupName.clear();
-    s_.lookup.LookupCode.clear();
-    return seek(s_.prefix(30) + yymm + QStringLiteral(".mdb"), QStringLiteral("dis"), chartNo.trimmed(),
-                {QStringLiteral("code1"), QStringLiteral("Nm1")}, [this](const QVector<QVariant>& v) {
-                    s_.lookup.LookupCode = text(v[0]);
-                    s_.lookup.LookupName = text(v[1]);
-                });
+DiagnosisRecord Table::LookupMonthDiagnosis(const QString& yymm, const QString& chartNo) {
+    DiagnosisRecord r;
+    if (const auto v = seek(s_.prefix(30) + yymm + QStringLiteral(".mdb"), QStringLiteral("dis"), chartNo.trimmed(),
+                            {QStringLiteral("code1"), QStringLiteral("Nm1")})) {
+        r.found = true;
+        r.LookupCode = text((*v)[0]);
+        r.LookupName = text((*v)[1]);
+    }
+    return r;
 }
 
-bool Table::LookupStockItem(const QString& code) {
-    LookupResults& r = s_.lookup;
-    r.LookupName.clear();
-    r.LookupCode.clear();
-    r.LookupAnt.clear();
-    r.LookupTel.clear();
-    return seek(s_.database(35), QStringLiteral("stockhead"), code.trimmed(),
-                {QStringLiteral("code"), QStringLiteral("nm"), QStringLiteral("ant"), QStringLiteral("tel")},
-                [&r](const QVector<QVariant>& v) {
-                    r.LookupCode = text(v[0]);
-                    r.LookupName = text(v[1]);
-                    r.LookupAnt = v[2].toString(); // as stored
-                    r.LookupTel = v[3].toString();
-                });
+StockRecord Table::LookupStockItem(const QString& code) {
+    StockRecord r;
+    if (const auto v =
+            seek(s_.database(35), QStringLiteral("stockhead"), code.trimmed(),
+                 {QStringLiteral("code"), QStringLiteral("nm"), QStringLiteral("ant"), QStringLiteral("tel")})) {
+        r.found = true;
+        r.LookupCode = text((*v)[0]);
+        r.LookupName = text((*v)[1]);
+        r.LookupAnt = (*v)[2].toString(); // as stored
+        r.LookupTel = (*v)[3].toString();
+    }
+    return r;
 }
 
-bool Table::LookupPatient(const QString& chartNo) {
-    LookupResults& r = s_.lookup;
-    r.LookupName.clear();
-    r.PatientTel.clear();
-    r.PatientId.clear();
-    r.PatientGuardian.clear();
-    r.PatientPost.clear();
-    r.PatientAddr1.clear();
-    r.PatientAddr2.clear();
-    r.PatientRegistered.clear();
-    r.PatientRoom = 0;
-    return seek(s_.database(26), QStringLiteral("person"), chartNo,
-                {QStringLiteral("nm"), QStringLiteral("tel"), QStringLiteral("id"), QStringLiteral("pnm5"),
-                 QStringLiteral("post"), QStringLiteral("addr1"), QStringLiteral("addr2"), QStringLiteral("gb5"),
-                 QStringLiteral("ymd")},
-                [&r](const QVector<QVariant>& v) {
-                    r.LookupName = text(v[0]);
-                    r.PatientTel = text(v[1]);
-                    r.PatientId = text(v[2]);
-                    r.PatientGuardian = text(v[3]);
-                    r.PatientPost = text(v[4]);
-                    r.PatientAddr1 = text(v[5]);
-                    r.PatientAddr2 = text(v[6]);
-                    r.PatientRoom = qint16(Val(v[7]));
-                    r.PatientRegistered = text(v[8]);
-                });
+PatientRecord Table::LookupPatient(const QString& chartNo) {
+    PatientRecord r;
+    if (const auto v = seek(s_.database(26), QStringLiteral("person"), chartNo,
+                            {QStringLiteral("nm"), QStringLiteral("tel"), QStringLiteral("id"), QStringLiteral("pnm5"),
+                             QStringLiteral("post"), QStringLiteral("addr1"), QStringLiteral("addr2"),
+                             QStringLiteral("gb5"), QStringLiteral("ymd")})) {
+        const QVector<QVariant>& f = *v;
+        r.found = true;
+        r.LookupName = text(f[0]);
+        r.PatientTel = text(f[1]);
+        r.PatientId = text(f[2]);
+        r.PatientGuardian = text(f[3]);
+        r.PatientPost = text(f[4]);
+        r.PatientAddr1 = text(f[5]);
+        r.PatientAddr2 = text(f[6]);
+        r.PatientRoom = qint16(Val(f[7]));
+        r.PatientRegistered = text(f[8]);
+    }
+    return r;
 }
 
 } // namespace core

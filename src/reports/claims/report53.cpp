@@ -39,9 +39,9 @@ static void ReadReport53(framework::RunContext& ctx) {
                     g.SetText(r, 2, QStringLiteral("국민공단"));
                     g.SetText(r, 3, QStringLiteral("공단"));
                 } else {
-                    table.LookupInsurer(insurer);
-                    g.SetText(r, 2, s.lookup.LookupName);
-                    const int kind = s.lookup.InsurerKind;
+                    const core::InsurerRecord found = table.LookupInsurer(insurer);
+                    g.SetText(r, 2, found.LookupName);
+                    const int kind = found.InsurerKind;
                     g.SetText(r, 3,
                               kind == 1   ? QStringLiteral("연합")
                               : kind == 2 ? QStringLiteral("보호")

@@ -41,8 +41,7 @@ static void ReadReport54(framework::RunContext& ctx) {
                 g.SetMaxRows(first + 3);
                 groupOf.insert(office, first);
                 g.SetText(first, 1, office);
-                table.LookupInsurer(office);
-                g.SetText(first, 2, s.lookup.LookupName);
+                g.SetText(first, 2, table.LookupInsurer(office).LookupName);
                 for (int k = 0; k < 3; ++k)
                     g.SetText(first + k, 3, QString::fromUtf8(kClasses[k]));
                 g.SetText(first + 3, 3, QStringLiteral("소계"));

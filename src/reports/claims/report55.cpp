@@ -47,8 +47,7 @@ static void ReadReport55(framework::RunContext& ctx) {
             const int r = appendRow(g);
             const QString insurer = text(*rs, johap);
             g.SetText(r, 1, insurer);
-            table.LookupInsurer(insurer);
-            g.SetText(r, 2, s.lookup.LookupName.trimmed());
+            g.SetText(r, 2, table.LookupInsurer(insurer).LookupName.trimmed());
             g.SetText(r, 3, text(*rs, boho));
             const int cls = code(*rs, jong);
             g.SetText(r, 4,
@@ -62,8 +61,7 @@ static void ReadReport55(framework::RunContext& ctx) {
             g.SetText(r, 7, id.left(6) + u'-' + id.mid(6));
             const QString disease = diseaseCode(rs->Value(tt1).toString());
             g.SetText(r, 8, disease);
-            table.LookupDisease(disease);
-            g.SetText(r, 9, s.lookup.LookupName);
+            g.SetText(r, 9, table.LookupDisease(disease).LookupName);
             g.SetText(r, 10,
                       inpatient ? rs->Value(tt3).toString() : year + month + rs->Value(naewon).toString().left(2));
             const double days = number(*rs, tn5), period = number(*rs, tn4);

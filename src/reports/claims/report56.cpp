@@ -39,9 +39,9 @@ static void ReadReport56(framework::RunContext& ctx) {
                 rowOf.insert(key, r);
                 g.SetText(r, 1, key);
                 // Claims write the code without its dot ("F200"), the disease master with it ("F20.0").
-                if (!table.LookupDisease(disease) && disease.size() > 3)
-                    table.LookupDisease(disease.left(3) + u'.' + disease.mid(3));
-                QString name = s.lookup.LookupName;
+                core::NameRecord found = table.LookupDisease(disease);
+                if (!found && disease.size() > 3) found = table.LookupDisease(disease.left(3) + u'.' + disease.mid(3));
+                QString name = found.LookupName;
                 if (sides && mark == u'-') name += QStringLiteral("(좌측)");
                 if (sides && mark == u'+') name += QStringLiteral("(우측)");
                 if (sides && mark == u'*') name += QStringLiteral("(양측)");

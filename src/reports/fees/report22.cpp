@@ -109,12 +109,10 @@ static void ReadReport22(framework::RunContext& ctx) {
                 const QString chartNo = rs->Value(code).toString();
                 g.SetText(r, 1, core::formatDateText(rs->Value(ymd).toString()));
                 g.SetText(r, 2, chartNo);
-                table.LookupPatient(chartNo.trimmed());
-                g.SetText(r, 3, s.lookup.LookupName);
+                g.SetText(r, 3, table.LookupPatient(chartNo.trimmed()).LookupName);
                 g.SetText(r, 4, departmentName);
                 g.SetText(r, 5, fee);
-                table.LookupFeeItem(fee);
-                g.SetText(r, 6, s.lookup.LookupName);
+                g.SetText(r, 6, table.LookupFeeItem(fee).LookupName);
                 const double d = number(*rs, dos), n = number(*rs, day);
                 g.SetValue(r, 7, d);
                 g.SetValue(r, 8, n);

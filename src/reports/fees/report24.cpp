@@ -23,15 +23,15 @@ static void ReadReport24(framework::RunContext& ctx) {
             const int r = appendRow(g);
             const QString drug = rs->Value(mcode).toString();
             g.SetText(r, 1, drug);
-            g.SetText(r, 2, table.LookupFeeItem(drug.trimmed()) ? s.lookup.LookupName : QString());
+            g.SetText(r, 2, table.LookupFeeItem(drug.trimmed()).LookupName);
             const double in = number(*rs, icnt), used = number(*rs, ucnt);
             g.SetValue(r, 3, in);
             g.SetValue(r, 4, used);
             g.SetValue(r, 5, in - used);
-            table.LookupStockItem(text(*rs, hcode));
-            g.SetText(r, 6, s.lookup.LookupName);
-            g.SetText(r, 7, s.lookup.LookupAnt);
-            g.SetText(r, 8, s.lookup.LookupTel);
+            const core::StockRecord stock = table.LookupStockItem(text(*rs, hcode));
+            g.SetText(r, 6, stock.LookupName);
+            g.SetText(r, 7, stock.LookupAnt);
+            g.SetText(r, 8, stock.LookupTel);
         });
     });
 }

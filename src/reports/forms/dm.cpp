@@ -38,8 +38,8 @@ QString DmConditions::lookUp(List list, const QString& code) {
         const QString name = session.SetupMatrix(12, j);
         if (!only.isEmpty() && name != only) continue;
         session.SelectDepartment(name);
-        const bool found = list == FeeList ? table.LookupFeeItem(key) : table.LookupDisease(key);
-        if (found) return session.lookup.LookupName;
+        const core::NameRecord found = list == FeeList ? table.LookupFeeItem(key) : table.LookupDisease(key);
+        if (found) return found.LookupName;
     }
     return {};
 }
@@ -262,14 +262,10 @@ private:
         return r;
     }
     // A row for a chart number with columns 2..5 from the patient index (empty when not found).
-    int indexRow(const QString& code) {
-        table_.LookupPatient(code);
-        return lookedUpRow(code);
-    }
-    // A row with columns 2..5 from the patient the last lookup found.
-    int lookedUpRow(const QString& code) {
+    int indexRow(const QString& code) { return patientRow(code, table_.LookupPatient(code)); }
+    // A row with columns 2..5 from a patient looked up.
+    int patientRow(const QString& code, const core::PatientRecord& l) {
         const int r = row(code);
-        const core::LookupResults& l = s_.lookup;
         g_.SetText(r, 2, l.LookupName);
         g_.SetText(r, 3, l.PatientTel);
         writePost(r, l.PatientPost);
@@ -441,9 +437,10 @@ private:
             forEachRecord(ctx_, *rs, [&] {
                 const QString c = rs->Value(code).toString();
                 if (listed_.contains(c.trimmed())) return;
-                if (!table_.LookupPatient(c)) return;
+                const core::PatientRecord patient = table_.LookupPatient(c);
+                if (!patient) return;
                 listed_.insert(c.trimmed());
-                lookedUpRow(c);
+                patientRow(c, patient);
             });
         });
     }

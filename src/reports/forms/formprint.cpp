@@ -287,8 +287,7 @@ struct Chart {
                 row = c.add();
                 const QString insurer = fieldText(*rs, "johap");
                 c.put(row, 4, insurer);
-                table.LookupInsurer(insurer);
-                c.put(row, 7, s.lookup.LookupName);
+                c.put(row, 7, table.LookupInsurer(insurer).LookupName);
                 c.put(row, 10, fieldText(*rs, "boho_sung"));
                 c.put(row, 13, fieldText(*rs, "pnm"));
                 row = c.add();
@@ -352,8 +351,8 @@ bool composeChart11(core::Session& s, const framework::QueryState& q, const grid
              list.RawText(row, 6).trimmed()};
     ch.department = s.SelectDepartment(list.RawText(row, 3).trimmed());
     core::Table table(s);
-    if (!table.LookupPatient(ch.chartNo)) return false;
-    const core::LookupResults& p = s.lookup;
+    const core::PatientRecord p = table.LookupPatient(ch.chartNo);
+    if (!p) return false;
     chart.SetText(2, 4, core::formatSplitNumber(ch.chartNo, true));
     chart.SetText(2, 9, p.LookupName);
     chart.SetText(2, 14, core::formatDateText(p.PatientRegistered));
@@ -394,8 +393,7 @@ void composeSheet12(core::Session& s, const grid::Grid& list, int row, const QDa
     s.SelectDepartment(list.RawText(row, 3).trimmed());
     const QString from = list.RawText(row, 4).trimmed(), to = list.RawText(row, 5).trimmed();
     core::Table table(s);
-    if (table.LookupPatient(chartNo)) {
-        const core::LookupResults& p = s.lookup;
+    if (const core::PatientRecord p = table.LookupPatient(chartNo)) {
         sheet.SetText(2, 4, core::formatSplitNumber(chartNo, true));
         sheet.SetText(2, 9, p.LookupName);
         sheet.SetText(2, 14, core::AgeText(p.PatientId, today));

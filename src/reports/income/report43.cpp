@@ -36,10 +36,10 @@ static void ReadReport43(framework::RunContext& ctx) {
                 r = appendRow(g);
                 rowOf.insert(c + u'|' + department, r);
                 g.SetText(r, 1, c);
-                table.LookupPatient(c);
-                g.SetText(r, 2, s.lookup.LookupName);
+                const core::PatientRecord patient = table.LookupPatient(c);
+                g.SetText(r, 2, patient.LookupName);
                 g.SetText(r, 3, department);
-                g.SetText(r, 10, s.lookup.PatientTel);
+                g.SetText(r, 10, patient.PatientTel);
             }
             const double charged = number(*rs, smpr), paid = number(*rs, sipr);
             g.AddValue(r, 4, charged);

@@ -47,8 +47,7 @@ static void ReadReport32(framework::RunContext& ctx) {
                     lastVaccine = v;
                     const int r = appendRow(person);
                     person.SetText(r, 1, rs->Value(code).toString());
-                    table.LookupPatient(c);
-                    person.SetText(r, 2, s.lookup.LookupName);
+                    person.SetText(r, 2, table.LookupPatient(c).LookupName);
                     person.SetText(r, 3, rs->Value(vcode).toString());
                     person.SetText(r, 4, rs->Value(vnm).toString());
                 }

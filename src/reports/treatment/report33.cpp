@@ -122,9 +122,11 @@ static void ReadReport33(framework::RunContext& ctx) {
             g.SetText(r, 12, text(*rs, addr1) + u' ' + text(*rs, addr2));
             // The diagnosis of the reference month, when that month's order file is kept.
             const QString yymm = reference.mid(2, 4);
-            if (s.fileExists(s.prefix(30) + yymm + QStringLiteral(".mdb")) && table.LookupMonthDiagnosis(yymm, chart)) {
-                g.SetText(r, 13, s.lookup.LookupCode);
-                g.SetText(r, 14, s.lookup.LookupName);
+            if (s.fileExists(s.prefix(30) + yymm + QStringLiteral(".mdb"))) {
+                if (const core::DiagnosisRecord d = table.LookupMonthDiagnosis(yymm, chart)) {
+                    g.SetText(r, 13, d.LookupCode);
+                    g.SetText(r, 14, d.LookupName);
+                }
             }
             g.SetText(r, 15, core::formatDateText(reference));
         });

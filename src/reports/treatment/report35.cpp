@@ -29,10 +29,10 @@ static void ReadReport35(framework::RunContext& ctx) {
         forEachRecord(ctx, *rs, [&] {
             const int r = appendRow(g);
             g.SetText(r, 1, rs->Value(chartno).toString());
-            table.LookupPatient(text(*rs, chartno));
-            g.SetText(r, 2, s.lookup.LookupName);
+            const core::PatientRecord patient = table.LookupPatient(text(*rs, chartno));
+            g.SetText(r, 2, patient.LookupName);
             g.SetText(r, 3, core::formatDateText(text(*rs, edc)));
-            const int room = s.lookup.PatientRoom;
+            const int room = patient.PatientRoom;
             g.SetText(r, 4, room != 0 ? QStringLiteral("제%1진료실").arg(room) : QStringLiteral("구분없음"));
             g.SetText(r, 5, core::formatDateText(text(*rs, lmp)));
             g.SetText(r, 6, core::formatDateText(text(*rs, pmp)));

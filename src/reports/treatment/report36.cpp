@@ -49,11 +49,11 @@ static void ReadReport36(framework::RunContext& ctx) {
                 lastDate = d;
                 const int r = appendRow(g);
                 g.SetText(r, 1, rs->Value(chartno).toString());
-                table.LookupPatient(c);
-                g.SetText(r, 2, s.lookup.LookupName);
+                const core::PatientRecord patient = table.LookupPatient(c);
+                g.SetText(r, 2, patient.LookupName);
                 g.SetText(r, 3, core::formatDateText(d));
-                g.SetText(r, 26, s.lookup.PatientGuardian);
-                g.SetText(r, 27, s.lookup.PatientId);
+                g.SetText(r, 26, patient.PatientGuardian);
+                g.SetText(r, 27, patient.PatientId);
             }
             // Items 1..22 have their columns (4..25); others would overwrite the guardian and id.
             const int item = code(*rs, rowid);

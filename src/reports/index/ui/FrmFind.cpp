@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace reports {
 
@@ -112,9 +113,7 @@ void FrmFind::choose() {
     const QModelIndex cur = SpFind->currentIndex();
     if (grid_.MaxRows() == 0 || !cur.isValid()) return;
     const int r = cur.row() + 1;
-    s_.lookup.LookupCode = grid_.RawText(r, 1).trimmed();
-    s_.lookup.LookupName = grid_.RawText(r, 2).trimmed();
-    s_.lookup.PatientId = grid_.RawText(r, 3).trimmed();
+    chosen_ = grid_.RawText(r, 1).trimmed();
     accept();
 }
 
@@ -140,14 +139,17 @@ bool FrmFind::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void attachPatientIndex() {
+    // The patient chosen last while the program runs.
+    auto last = std::make_shared<QString>();
     framework::ReportCommands::setPatientIndex(
-        [](core::Session& s, const framework::QueryState& q, const grid::Grid* shown, QWidget* parent) {
+        [last](core::Session& s, const framework::QueryState& q, const grid::Grid* shown, QWidget* parent) {
             {
                 FrmFind find(s, q, parent);
                 find.exec();
+                if (!find.chosen().isEmpty()) *last = find.chosen();
             }
             // The patient chosen now, or the one chosen before when the index was closed.
-            framework::PatientChoice choice{s.lookup.LookupCode};
+            framework::PatientChoice choice{*last};
             if (shown) {
                 const GridCell cell = findChartNumber(*shown, choice.chartNumber);
                 choice.row = cell.row;

@@ -32,6 +32,8 @@ public:
     void FindIt(int mode);
     // Takes the active row as the choice (Enter or a double-click in the grid).
     void choose();
+    // The chart number of the patient chosen; "" when the index was closed without a choice.
+    const QString& chosen() const { return chosen_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +43,7 @@ private:
     const framework::QueryState& q_;
     grid::Grid grid_;
     framework::GridModel* model_;
+    QString chosen_;
 };
 
 } // namespace reports
