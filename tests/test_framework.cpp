@@ -36,7 +36,6 @@ struct Toolbar : ::testing::Test {
         s.LoadSetupMatrix();
         bar.fillQueryControls(QDate(2026, 1, 1));
         bar.readPset = [this] { ++psetReloads; };
-        s.ReportWindowCount = 1;
     }
     std::unique_ptr<ReportDocument> open(int id) {
         return std::unique_ptr<ReportDocument>(createReportDocument(s, id));
@@ -59,7 +58,7 @@ TEST_F(Toolbar, ListsAndPresetsAtStartUp) {
 TEST_F(Toolbar, ControlsOfAReportStandWhereTheyShould) {
     auto doc = open(11);
     bar.SetQueryControl(u"챠트"_qs, doc.get());
-    EXPECT_EQ(s.ReportId, 11);
+    EXPECT_EQ(bar.ReportId(), 11);
     EXPECT_EQ(q.at(QueryControl::DateS).left, 2580);
     EXPECT_EQ(q.at(QueryControl::DateE).left, 4125);
     EXPECT_EQ(q.at(QueryControl::Mask).left, 5670);
@@ -69,7 +68,7 @@ TEST_F(Toolbar, ControlsOfAReportStandWhereTheyShould) {
     EXPECT_EQ(q.sel[0].index, 1);
     EXPECT_EQ(q.at(QueryControl::Sel2).left, 5670);
     bar.SetQueryControl(QString(), nullptr);
-    EXPECT_EQ(s.ReportId, 0);
+    EXPECT_EQ(bar.ReportId(), 0);
     for (const ControlPlace& p : q.place)
         EXPECT_FALSE(p.visible);
 }
@@ -91,13 +90,15 @@ TEST_F(Toolbar, ViewsFallBackToTheFirstOnActivation) {
     auto d22 = open(22);
     bar.SetQueryControl(u"수가사용"_qs, d22.get());
     bar.selectOption(0, 1, d22.get());
-    EXPECT_EQ(s.CurrentView, 1);
+    EXPECT_EQ(bar.CurrentView(), 1);
+    EXPECT_EQ(d22->view(), 1); // the document knows which of its views is shown
     EXPECT_EQ(d22->title(), u"수가별 수가사용 현황"_qs);
     EXPECT_EQ(d22->firstVisibleGrid(), 1);
     bar.SetQueryControl(u"수가사용"_qs, d22.get());
     EXPECT_EQ(d22->title(), u"일자별 수가사용 현황"_qs);
     EXPECT_EQ(d22->firstVisibleGrid(), 0);
-    EXPECT_EQ(s.CurrentView, 0);
+    EXPECT_EQ(bar.CurrentView(), 0);
+    EXPECT_EQ(d22->view(), 0);
 
     auto d42 = open(42);
     bar.SetQueryControl(u"년월간진료비수입"_qs, d42.get());

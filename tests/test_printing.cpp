@@ -194,17 +194,15 @@ TEST(PrintSettings, StoredPerReportAndView) {
     core::Session s;
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
-    s.ReportId = 41;
-    s.CurrentView = 1;
     s.printSettings.Orientation = 2;
     s.printSettings.MarginLeft = 1.5f;
     s.printSettings.TitleFont = u"NanumMyeongjo"_qs;
     s.printSettings.PageNumbers = u"0"_qs;
-    ASSERT_EQ(WritePset(s), QString());
+    ASSERT_EQ(WritePset(s, 41, 1), QString());
     s.printSettings.MarginLeft = 2.5f; // written again: updated, not added
-    ASSERT_EQ(WritePset(s), QString());
+    ASSERT_EQ(WritePset(s, 41, 1), QString());
 
-    ASSERT_EQ(ReadPset(s, 77), QString());
+    ASSERT_EQ(ReadPset(s, 41, 1, 77), QString());
     EXPECT_EQ(s.printSettings.Orientation, 2);
     EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.5f);
     EXPECT_EQ(s.printSettings.TitleFont, u"NanumMyeongjo"_qs);
@@ -212,8 +210,7 @@ TEST(PrintSettings, StoredPerReportAndView) {
     EXPECT_EQ(s.printSettings.RowTo, 77);
     EXPECT_EQ(s.printSettings.PrintRange, 0);
 
-    s.CurrentView = 0; // view 0 of the same report keeps the defaults
-    ASSERT_EQ(ReadPset(s, 5), QString());
+    ASSERT_EQ(ReadPset(s, 41, 0, 5), QString()); // view 0 of the same report keeps the defaults
     EXPECT_EQ(s.printSettings.Orientation, 0);
     EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 0);
     EXPECT_EQ(s.printSettings.TitleFont, u"가는각진제목체"_qs);
@@ -229,18 +226,17 @@ TEST(PrintSettings, AFileThatCannotBeWrittenIsReadAndNotReplaced) {
     core::Session s;
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
-    s.ReportId = 41;
     s.printSettings.Orientation = 2;
-    ASSERT_EQ(WritePset(s), QString());
+    ASSERT_EQ(WritePset(s, 41, 0), QString());
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
     const UnwritableFile unwritable(file);
     if (!unwritable.made()) GTEST_SKIP() << "chattr +i is not available here";
     EXPECT_FALSE(ensurePsetFile(s).isEmpty()); // said, not set aside
     EXPECT_TRUE(QFileInfo::exists(file));
-    ASSERT_EQ(ReadPset(s, 3), QString());
+    ASSERT_EQ(ReadPset(s, 41, 0, 3), QString());
     EXPECT_EQ(s.printSettings.Orientation, 2);
     s.printSettings.Orientation = 1;
-    EXPECT_FALSE(WritePset(s).isEmpty());
+    EXPECT_FALSE(WritePset(s, 41, 0).isEmpty());
 }
 
 TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
@@ -248,9 +244,8 @@ TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
     core::Session s;
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
-    s.ReportId = 41;
     s.printSettings.MarginLeft = 1.5f;
-    ASSERT_EQ(WritePset(s), QString());
+    ASSERT_EQ(WritePset(s, 41, 0), QString());
     // Hand-edited or damaged values: a margin of 1e308, 99999 and -3, a title of 1e30 points,
     // an orientation of 7, a flag of 5.
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
@@ -260,7 +255,7 @@ TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
                      "UPDATE pset SET value = '1e30' WHERE rptid = 41 AND setid = 14;"
                      "UPDATE pset SET value = '7' WHERE rptid = 41 AND setid = 1;"
                      "UPDATE pset SET value = '5' WHERE rptid = 41 AND setid = 8;");
-    const QString warning = ReadPset(s, 10);
+    const QString warning = ReadPset(s, 41, 0, 10);
     EXPECT_FALSE(warning.isEmpty());
     const core::PrintSettings& p = s.printSettings;
     EXPECT_FLOAT_EQ(p.MarginLeft, 1.5f); // the good value stays
@@ -300,9 +295,8 @@ TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("this is not a settings database")); // nothing thrown away
     EXPECT_EQ(ensurePsetFile(s), QString());                                   // the new file works
-    s.ReportId = 11;
-    EXPECT_EQ(WritePset(s), QString());
-    EXPECT_EQ(ReadPset(s, 1), QString());
+    EXPECT_EQ(WritePset(s, 11, 0), QString());
+    EXPECT_EQ(ReadPset(s, 11, 0, 1), QString());
 }
 
 TEST(PrintSettings, AFileHeldByAnotherProgramIsLeftAloneAndNotWaitedForAgain) {
@@ -317,9 +311,8 @@ TEST(PrintSettings, AFileHeldByAnotherProgramIsLeftAloneAndNotWaitedForAgain) {
     db::setBusyTimeout(100);
     EXPECT_FALSE(ensurePsetFile(s).isEmpty());                                           // told
     EXPECT_TRUE(QDir(dir.filePath(u"ini"_qs)).entryList({u"*.damaged-*"_qs}).isEmpty()); // not called damaged
-    s.ReportId = 41;
     s.printSettings.MarginLeft = 3;
-    EXPECT_EQ(ReadPset(s, 5), QString()); // not tried again at once: the defaults
+    EXPECT_EQ(ReadPset(s, 41, 0, 5), QString()); // not tried again at once: the defaults
     EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 0);
     EXPECT_EQ(s.printSettings.RowTo, 5);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);

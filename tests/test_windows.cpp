@@ -92,36 +92,36 @@ struct Shell : ::testing::Test {
 } // namespace
 
 TEST_F(Shell, OneWindowPerReport) {
-    EXPECT_EQ(s.ReportId, 0);
+    EXPECT_EQ(w->toolbar().ReportId(), 0);
     EXPECT_FALSE(shown(QueryControl::DateS));
     w->openReport(u"챠트"_qs);
     w->openReport(u"진료비수입"_qs);
     w->openReport(u"챠트"_qs);
     QApplication::processEvents();
     EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2);
-    EXPECT_EQ(s.ReportWindowCount, 2);
+    EXPECT_EQ(w->reportWindowCount(), 2);
     EXPECT_EQ(w->activeDocument()->caption(), u"챠트"_qs);
-    EXPECT_EQ(s.ReportId, 11);
+    EXPECT_EQ(w->toolbar().ReportId(), 11);
 }
 
 TEST_F(Shell, ToolbarFollowsTheActiveWindowAndHidesWithTheLast) {
     w->openReport(u"진료비수입"_qs);
     w->openReport(u"조합별분포"_qs);
     QApplication::processEvents();
-    EXPECT_EQ(s.ReportId, 53);
+    EXPECT_EQ(w->toolbar().ReportId(), 53);
     EXPECT_TRUE(shown(QueryControl::ComboY));
     EXPECT_FALSE(shown(QueryControl::DateS));
     auto* dept = static_cast<QComboBox*>(w->queryBar()->control(QueryControl::Combo3));
     EXPECT_EQ(dept->currentIndex(), 1); // the claim reports preset the first department
     w->mdiArea()->activeSubWindow()->close();
     QApplication::processEvents();
-    EXPECT_EQ(s.ReportId, 41);
+    EXPECT_EQ(w->toolbar().ReportId(), 41);
     EXPECT_TRUE(shown(QueryControl::DateS));
-    EXPECT_EQ(s.ReportWindowCount, 1);
+    EXPECT_EQ(w->reportWindowCount(), 1);
     w->mdiArea()->activeSubWindow()->close();
     QApplication::processEvents();
-    EXPECT_EQ(s.ReportId, 0);
-    EXPECT_EQ(s.ReportWindowCount, 0);
+    EXPECT_EQ(w->toolbar().ReportId(), 0);
+    EXPECT_EQ(w->reportWindowCount(), 0);
     for (int c = 0; c < QueryControlCount; ++c)
         EXPECT_FALSE(shown(QueryControl(c))) << c;
 }
@@ -132,7 +132,7 @@ TEST_F(Shell, CloseAllAndRunWithoutAGenerator) {
     w->closeAll();
     QApplication::processEvents();
     EXPECT_TRUE(w->mdiArea()->subWindowList().isEmpty());
-    EXPECT_EQ(s.ReportWindowCount, 0);
+    EXPECT_EQ(w->reportWindowCount(), 0);
     w->CmdMain_Click(0); // nothing open: does nothing
     EXPECT_TRUE(w->command(0)->isEnabled());
 }
@@ -325,9 +325,9 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
     w->openReport(u"검사결과"_qs);
     w->openReport(u"진료비수입"_qs); // back to report 41
     QApplication::processEvents();
-    ASSERT_EQ(s.ReportId, 41);
+    ASSERT_EQ(w->toolbar().ReportId(), 41);
     {
-        printing::FrmPSet d(s);
+        printing::FrmPSet d(s, w->toolbar().ReportId(), w->toolbar().CurrentView());
         EXPECT_FALSE(d.CmdSet[2]->isEnabled()); // "적용" only after a change
         EXPECT_FALSE(d.TextRange[0]->isEnabled());
         d.OptRange[1]->click();
@@ -355,7 +355,7 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
 
     w->openReport(u"검사결과"_qs);
     QApplication::processEvents();
-    printing::FrmPSet d(s);
+    printing::FrmPSet d(s, w->toolbar().ReportId(), w->toolbar().CurrentView());
     d.OptOrientation[2]->click();
     EXPECT_TRUE(d.take());
     EXPECT_EQ(s.printSettings.Orientation, 0); // report 12 keeps its fixed layout
@@ -385,7 +385,7 @@ TEST_F(Shell, RunningKeepsTheToolbarAsChosen) {
     EXPECT_EQ(w->query().sel[0].index, 1);
     EXPECT_EQ(w->query().sel[1].index, 1);
     EXPECT_EQ(static_cast<QComboBox*>(w->queryBar()->control(QueryControl::Sel1))->currentIndex(), 1);
-    EXPECT_EQ(s.CurrentView, 1);
+    EXPECT_EQ(w->toolbar().CurrentView(), 1);
     EXPECT_EQ(w->activeDocument()->shownGrid(), 1);
     EXPECT_EQ(w->activeDocument()->title(), u"진료비수입 보고"_qs);
     EXPECT_GT(w->activeDocument()->grid(1).MaxRows(), 0);
@@ -463,7 +463,7 @@ TEST_F(Shell, ClaimFormCarriesTheDepartmentItRanFor) {
     EXPECT_EQ(w->query().combo[3].index, dept3);
     EXPECT_EQ(w->query().sel[1].index, 1);
     EXPECT_EQ(w->query().sel[2].index, 1);
-    EXPECT_EQ(s.CurrentView, 1);
+    EXPECT_EQ(w->toolbar().CurrentView(), 1);
 
     w->mPreview_Click();
     printing::FrmPrint* p = w->previewWindow();
@@ -861,9 +861,9 @@ TEST_F(Shell, ChartBelongsToItsWindowAndPreviews) {
 TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
     w->openReport(u"챠트"_qs);
     QApplication::processEvents();
-    ASSERT_EQ(s.ReportId, 11);
+    ASSERT_EQ(w->toolbar().ReportId(), 11);
     {
-        printing::FrmPSet d(s);
+        printing::FrmPSet d(s, w->toolbar().ReportId(), w->toolbar().CurrentView());
         for (auto* r : d.OptOrientation)
             EXPECT_FALSE(r->isEnabled());
         for (int i : {0, 1, 2, 4, 5, 6})
@@ -887,9 +887,9 @@ TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
     // Report 51 prints its grid as set under "일반양식", the claim form under "청구서".
     w->openReport(u"종별진료비"_qs);
     QApplication::processEvents();
-    EXPECT_TRUE(printing::FrmPSet(s).ChkOption[0]->isEnabled());
+    EXPECT_TRUE(printing::FrmPSet(s, w->toolbar().ReportId(), w->toolbar().CurrentView()).ChkOption[0]->isEnabled());
     choose(w->queryBar()->control(QueryControl::Sel1), 1);
-    EXPECT_FALSE(printing::FrmPSet(s).ChkOption[0]->isEnabled());
+    EXPECT_FALSE(printing::FrmPSet(s, w->toolbar().ReportId(), w->toolbar().CurrentView()).ChkOption[0]->isEnabled());
 }
 
 // DM: the condition dialog answers the run, and "DM형식" prints through the label window, which

@@ -39,9 +39,9 @@ ExportOutcome exportChart(ExportJob& job) {
 ExportOutcome exportPrintout(ExportJob& job) {
     useFontsForDrawing();
     core::Session& session = job.session;
-    if (job.viewAsked && job.view != session.CurrentView) {
-        session.CurrentView = qint16(job.view);
-        const QString p = printing::ReadPset(session, job.doc.grid(job.view).MaxRows());
+    if (job.viewAsked && job.view != job.doc.view()) {
+        job.doc.setView(job.view);
+        const QString p = printing::ReadPset(session, job.doc.reportId(), job.view, job.doc.grid(job.view).MaxRows());
         if (!p.isEmpty()) job.note(p);
     }
     const printing::PrintPlan plan = printing::planPrint(session, job.query, job.doc, false, job.view, &job.dialog);

@@ -1,7 +1,8 @@
 #pragma once
 // The state one running program shares between its windows, reports and printouts: the
 // clinic's set-up with the department chosen in it, the price table, what the current command
-// remembers, and the current report. Generators receive it explicitly.
+// remembers, and the print settings in force. Windows keep their own state (the report and view
+// in front, the windows open). Generators receive it explicitly.
 
 #include "core/clinicsetup.h"
 #include "core/database/database.h"
@@ -63,14 +64,14 @@ public:
     // of masked; off unless the user asks.
     bool showWholeIds = false;
 
-    // ---- current report
+    // ---- printing
+    // The print settings in force: those of the report and view in front (the window's toolbar,
+    // or a headless run's report), loaded whenever they change; reports' printouts may set
+    // their rows.
     PrintSettings printSettings;
     // When the print settings file was last found held by another program (invalid: never).
     QDateTime psetHeldSince;
-    qint16 ReportId = 0;
-    qint16 CurrentView = 0;
-    int ReportWindowCount = 0;
-    bool ClosingAll = false;
+
     // The date the program takes as today (tests set it).
     QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
     void setToday(const QDate& d) { today_ = d; }

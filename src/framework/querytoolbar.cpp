@@ -81,16 +81,17 @@ void QueryToolbar::fillQueryControls(const QDate& today) {
 }
 
 void QueryToolbar::reloadPrintSettings() {
-    if (s_.ReportWindowCount > 0 && readPset) readPset();
+    if (readPset) readPset();
 }
 
 void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* active) {
     for (ControlPlace& p : q_.place)
         p.visible = false;
-    s_.ReportId = 0;
-    s_.CurrentView = 0;
+    reportId_ = 0;
+    currentView_ = 0;
+    if (active) active->setView(0);
     if (const ReportUnit* unit = unitByCaption(caption)) {
-        s_.ReportId = qint16(unit->id);
+        reportId_ = unit->id;
         const ToolbarLayout& l = unit->toolbar;
         int left = 2580;
         for (QueryControl c : l.controls) {
@@ -130,10 +131,11 @@ void QueryToolbar::selectOption(int index, int entry, ReportDocument* active) {
 
 void QueryToolbar::QComboSel_Click(int index, ReportDocument* doc) {
     const int v = q_.sel[size_t(index)].index;
-    const ReportUnit* unit = unitFor(s_.ReportId);
+    const ReportUnit* unit = unitFor(reportId_);
     if (unit && unit->views.option == index) {
         const ViewSwitch& views = unit->views;
-        s_.CurrentView = qint16(v);
+        currentView_ = v;
+        if (doc) doc->setView(v);
         if (doc && views.lastGrid >= 0 && v >= 0 && v <= views.lastGrid) {
             if (views.title)
                 doc->setTitle(views.title(q_));

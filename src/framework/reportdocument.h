@@ -50,6 +50,9 @@ public:
     // otherwise).
     bool showsWholeIds() const { return grids_[0].ShowsWholeIds(); }
     void setShowWholeIds(bool on);
+    // The view the report's option list chose (CurrentView; 0 for a report of one view).
+    int view() const { return view_; }
+    void setView(int view) { view_ = view; }
     bool chartVisible() const { return chartVisible_; }
     void setChartVisible(bool on);
 
@@ -87,6 +90,7 @@ private:
     std::array<bool, GridCount> visible_{};
     std::array<QString, GridCount> footers_;
     bool chartVisible_ = false;
+    int view_ = 0;
     ChartData chart_;
     bool running_ = false;
     RunConditions lastConditions_;

@@ -79,8 +79,6 @@ StandaloneRun::StandaloneRun(core::Session& session, int reportId, const QDate& 
     doc_.reset(createReportDocument(session, reportId));
     for (const QString& p : doc_->setupProblems())
         feedback_.notice(p);
-    // The report's window is open, as far as the toolbar and the print settings are concerned.
-    session.ReportWindowCount = 1;
     toolbar_.SetQueryControl(doc_->caption(), doc_.get());
 }
 

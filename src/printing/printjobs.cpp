@@ -52,7 +52,7 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             if (!out.stopped.isEmpty())
                 plan.which += (plan.which.isEmpty() ? QString() : QStringLiteral("  ")) + out.stopped;
             // The printout may have changed the settings in memory: the properties follow them.
-            const framework::PrintRule rule = unit->printRuleFor(s.CurrentView);
+            const framework::PrintRule rule = unit->printRuleFor(doc.view());
             for (size_t i = 0; i < out.documents.size(); ++i) {
                 PrintProps props = formProps(s.printSettings, rule);
                 props.flow = out.flow;

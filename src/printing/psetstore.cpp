@@ -92,7 +92,7 @@ QString ensurePsetFile(core::Session& s) {
     }
 }
 
-QString ReadPset(core::Session& s, int rowCount) {
+QString ReadPset(core::Session& s, int reportId, int view, int rowCount) {
     core::PrintSettings& p = s.printSettings;
     resetPrintSettings(p, rowCount);
     // A settings file another program held a moment ago is not waited for again: the defaults
@@ -104,7 +104,7 @@ QString ReadPset(core::Session& s, int rowCount) {
         // Read shared and read-only: a settings file the user may not write still gives its settings.
         auto d = db::OpenDatabase(psetPath(s), false, true);
         auto rs = d->OpenRecordset(QStringLiteral("select * from pset where rptid = ? and subid = ? order by setid"),
-                                   db::dbOpenDynaset, {int(s.ReportId), int(s.CurrentView)});
+                                   db::dbOpenDynaset, {reportId, view});
         const int setid = rs->FieldIndex(QStringLiteral("setid")), value = rs->FieldIndex(QStringLiteral("value"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const int id = int(rs->Number(setid));
@@ -217,7 +217,7 @@ static QString number(double v) {
     return QString::number(v, 'g', 7);
 }
 
-QString WritePset(core::Session& s) {
+QString WritePset(core::Session& s, int reportId, int view) {
     const core::PrintSettings& p = s.printSettings;
     const QString values[20] = {QString(),
                                 QString::number(p.Orientation),
@@ -245,15 +245,15 @@ QString WritePset(core::Session& s) {
         auto rs = d->OpenRecordset(QStringLiteral("pset"), db::dbOpenTable);
         rs->SetIndex(QStringLiteral("primarykey"));
         for (int id = 1; id <= 19; ++id) {
-            rs->Seek(QStringLiteral("="), QVariantList{int(s.ReportId), int(s.CurrentView), id});
+            rs->Seek(QStringLiteral("="), QVariantList{reportId, view, id});
             d->BeginTrans();
             try {
                 if (rs->NoMatch())
                     rs->AddNew();
                 else
                     rs->Edit();
-                rs->SetValue(QStringLiteral("rptid"), int(s.ReportId));
-                rs->SetValue(QStringLiteral("subid"), int(s.CurrentView));
+                rs->SetValue(QStringLiteral("rptid"), reportId);
+                rs->SetValue(QStringLiteral("subid"), view);
                 rs->SetValue(QStringLiteral("setid"), id);
                 rs->SetValue(QStringLiteral("value"), values[id]);
                 rs->Update();

@@ -33,17 +33,19 @@ void MakePsetData(const core::Session& s);
 // was done, for the user.
 QString ensurePsetFile(core::Session& s);
 
-// Loads the settings of the current report and view (defaults first; RowTo = `rowCount`).
-// Returns "" or a Korean message when the stored settings could not be read (defaults apply)
-// or a stored value is out of its range (the default stays for that one).
-QString ReadPset(core::Session& s, int rowCount);
+// Loads the settings of report `reportId` in view `view` into the settings in force
+// (s.printSettings; defaults first; RowTo = `rowCount`). Returns "" or a Korean message when the
+// stored settings could not be read (defaults apply) or a stored value is out of its range (the
+// default stays for that one).
+QString ReadPset(core::Session& s, int reportId, int view, int rowCount);
 
 // The rows of the grid a view of the document prints: the view's own grid where the views are
 // grids of their own, else the grid shown (views that are print forms of one grid).
 int viewRowCount(const framework::ReportDocument& doc, int view);
 
-// Stores settings 1..19 of the current report and view. Returns "" or a Korean message.
-QString WritePset(core::Session& s);
+// Stores settings 1..19 in force as those of report `reportId` in view `view`. Returns "" or a
+// Korean message.
+QString WritePset(core::Session& s, int reportId, int view);
 
 // Resets every field to its default.
 void resetPrintSettings(core::PrintSettings& p, int rowCount);

@@ -32,7 +32,7 @@ static int px(const QWidget* w, int twips) {
     return twips * w->logicalDpiX() / 1440;
 }
 
-FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), toolbar_(s, q_), desk_(s, *this) {
+FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), toolbar_(s, q_), desk_(s, toolbar_, *this) {
     setWindowTitle(QStringLiteral("Marvane 통계"));
     setWindowIcon(programIcon(s_, QStringLiteral("app")));
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
@@ -80,7 +80,10 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
     // The print settings of the report and view in front, loaded whenever they change.
     toolbar_.readPset = [this] {
         framework::ReportDocument* doc = activeDocument();
-        showPsetProblem(printing::ReadPset(s_, doc ? printing::viewRowCount(*doc, s_.CurrentView) : 0));
+        if (ReportWindowCount == 0) return;
+        const int view = toolbar_.CurrentView();
+        showPsetProblem(
+            printing::ReadPset(s_, toolbar_.ReportId(), view, doc ? printing::viewRowCount(*doc, view) : 0));
     };
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });
@@ -277,7 +280,6 @@ void FrmMain::openReport(const QString& caption) {
 FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     const framework::ReportUnit* unit = framework::unitByCaption(caption);
     if (!unit) return nullptr;
-    s_.ReportId = qint16(unit->id);
     ReportDocument* doc = framework::createReportDocument(s_, unit->id);
     auto* form = new FrmReport(s_, doc, this);
     for (const QString& p : doc->setupProblems())
@@ -287,7 +289,11 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
     sub->setWindowIcon(programIcon(s_, framework::iconOf(*unit)));
-    connect(form, &FrmReport::unloaded, this, [this, form] { reportClosed(form); });
+    ++ReportWindowCount;
+    connect(form, &FrmReport::unloaded, this, [this, form] {
+        --ReportWindowCount;
+        reportClosed(form);
+    });
     // Each new window a step below and to the right of the one before, most of the area in size.
     const int n = int(mdi_->subWindowList().size()) - 1;
     const int step = 24 * (n % 8);
@@ -303,7 +309,7 @@ void FrmMain::setQueryControl(const QString& caption) {
 }
 
 void FrmMain::activated(QMdiSubWindow* w) {
-    if (destroying_ || s_.ClosingAll || running_ || !w) return;
+    if (destroying_ || ClosingAll || running_ || !w) return;
     setQueryControl(w->windowTitle());
     // The chart belongs to its window: the graph button shows the state of the one in front.
     ReportDocument* doc = activeDocument();
@@ -316,12 +322,12 @@ void FrmMain::reportClosed(FrmReport* window) {
         statusBar()->clearMessage();
         statusOwner_ = nullptr;
     }
-    if (destroying_ || s_.ClosingAll) return;
+    if (destroying_ || ClosingAll) return;
     setQueryControl(QString());
     rib_->setChecked(false);
     // The window that becomes active next sets the toolbar again, once the close is done.
     QTimer::singleShot(0, this, [this] {
-        if (destroying_ || s_.ClosingAll || running_) return;
+        if (destroying_ || ClosingAll || running_) return;
         QMdiSubWindow* w = mdi_->activeSubWindow();
         auto* form = w ? qobject_cast<FrmReport*>(w->widget()) : nullptr;
         if (form && !form->isUnloaded() && w->isVisible()) setQueryControl(w->windowTitle());
@@ -334,12 +340,12 @@ void FrmMain::closeAll() {
         return;
     }
     setQueryControl(QString());
-    s_.ClosingAll = true;
+    ClosingAll = true;
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
         w->close();
         delete w;
     }
-    s_.ClosingAll = false;
+    ClosingAll = false;
     setQueryControl(QString());
 }
 

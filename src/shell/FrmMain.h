@@ -87,6 +87,10 @@ public:
     // The question asked when a window (or the program) is closed during a run.
     static QString stopAndCloseQuestion();
     QProgressBar* progressBar() const { return progress_; }
+    // The report windows open, closing ones counted out.
+    int reportWindowCount() const { return ReportWindowCount; }
+    // The report and view in front, as the toolbar shows them.
+    const framework::QueryToolbar& toolbar() const { return toolbar_; }
     QPushButton* stopButton() const { return stop_; }
 
 protected:
@@ -109,6 +113,8 @@ private:
     bool running_ = false;
     bool stopRequested_ = false;
     bool destroying_ = false;
+    int ReportWindowCount = 0;
+    bool ClosingAll = false; // "모든 창 닫기" is closing the report windows
     bool psetProblemShown_ = false;
     // What is closed once the run stops (the user agreed to stop it for that).
     QPointer<framework::FrmReport> closeAfterRun_;

@@ -3,6 +3,7 @@
 #include "printing/ui/PrintOut.h"
 
 #include "core/session.h"
+#include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
@@ -26,8 +27,8 @@
 
 namespace shell {
 
-PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
-    : s_(s), window_(window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+PrintDesk::PrintDesk(core::Session& s, const framework::QueryToolbar& toolbar, QMainWindow& window)
+    : s_(s), toolbar_(toolbar), window_(window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     // A4 until the user chooses other paper in "프린터설정".
     printer_->setPageSize(QPageSize(QPageSize::A4));
 }
@@ -94,7 +95,7 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
             printJobs({f.job()}, what);
     };
     preview_->settings = [this](printing::FrmPrint& f) {
-        printing::FrmPSet dialog(s_, &f);
+        printing::FrmPSet dialog(s_, toolbar_.ReportId(), toolbar_.CurrentView(), &f);
         dialog.applied = [this, &f] {
             if (!f.SourceSpread()) return;
             const printing::PrintJob& job = f.job();
@@ -114,9 +115,9 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
                 return;
             }
             if (job.view < 0) {
-                const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
-                printing::PrintProps p = printing::formProps(s_.printSettings, unit ? unit->printRuleFor(s_.CurrentView)
-                                                                                    : framework::PrintRule());
+                const framework::ReportUnit* unit = framework::unitFor(toolbar_.ReportId());
+                printing::PrintProps p = printing::formProps(
+                    s_.printSettings, unit ? unit->printRuleFor(toolbar_.CurrentView()) : framework::PrintRule());
                 // The document's own lines stay: its title and page numbers, how it falls on paper.
                 p.header = job.props.header;
                 p.footer = job.props.footer;

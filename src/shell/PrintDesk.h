@@ -16,12 +16,16 @@ class QPrinter;
 namespace core {
 class Session;
 }
+namespace framework {
+class QueryToolbar;
+}
 
 namespace shell {
 
 class PrintDesk : public printing::PrintHost {
 public:
-    PrintDesk(core::Session& session, QMainWindow& window);
+    // `toolbar` tells the report and view in front, whose print settings the preview edits.
+    PrintDesk(core::Session& session, const framework::QueryToolbar& toolbar, QMainWindow& window);
     ~PrintDesk() override;
 
     bool printJobs(const std::vector<printing::PrintJob>& jobs, const framework::AccessRecord& what) override;
@@ -35,6 +39,7 @@ public:
 
 private:
     core::Session& s_;
+    const framework::QueryToolbar& toolbar_;
     QMainWindow& window_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<printing::FrmPrint> preview_;

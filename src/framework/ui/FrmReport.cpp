@@ -90,7 +90,6 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, 
     connect(doc_, &ReportDocument::visibilityChanged, this, &FrmReport::syncVisibility);
     connect(doc_, &ReportDocument::contentChanged, this, &FrmReport::refresh);
     syncVisibility();
-    ++s_.ReportWindowCount;
 }
 
 FrmReport::~FrmReport() {
@@ -100,7 +99,6 @@ FrmReport::~FrmReport() {
 void FrmReport::unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    --s_.ReportWindowCount;
     Q_EMIT unloaded();
 }
 
@@ -183,7 +181,7 @@ bool FrmReport::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers() == Qt::ShiftModifier && k->key() == hiddenColumnKey(QDate::currentDate().month())) {
-            if (revealHiddenColumns(*doc_, s_.CurrentView)) return true;
+            if (revealHiddenColumns(*doc_, doc_->view())) return true;
         }
     }
     return QWidget::eventFilter(o, e);

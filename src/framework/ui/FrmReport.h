@@ -42,7 +42,7 @@ public:
 Q_SIGNALS:
     // Asked for by a refused close while the report runs (a window without a main window).
     void message(const QString& text);
-    // The window is going (closed or destroyed); ReportWindowCount already counts it out.
+    // The window is going (closed or destroyed), once.
     void unloaded();
 
 protected:

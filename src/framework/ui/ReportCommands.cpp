@@ -215,7 +215,7 @@ bool ReportCommands::showChart(bool on) {
         if (!on)
             doc().setChartVisible(false);
         else
-            shown = drawChart(doc(), frame_.session().CurrentView, 0);
+            shown = drawChart(doc(), doc().view(), 0);
     });
     return shown || !on;
 }

@@ -18,9 +18,9 @@
 
 namespace printing {
 
-FrmPSet::FrmPSet(core::Session& s, QWidget* parent)
+FrmPSet::FrmPSet(core::Session& s, int reportId, int view, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      s_(s) {
+      s_(s), reportId_(reportId), view_(view) {
     setWindowTitle(QStringLiteral("인쇄설정"));
     auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
     auto group = [&](const char* title, int l, int t, int w, int h) {
@@ -85,8 +85,8 @@ FrmPSet::FrmPSet(core::Session& s, QWidget* parent)
     }
     load();
     // A printout with a fixed layout takes only margins, border, title and page numbers.
-    const framework::ReportUnit* unit = framework::unitFor(s_.ReportId);
-    fixed_ = unit && unit->printRuleFor(s_.CurrentView).fixed;
+    const framework::ReportUnit* unit = framework::unitFor(reportId_);
+    fixed_ = unit && unit->printRuleFor(view_).fixed;
     if (fixed_) {
         const QString why = QStringLiteral("이 인쇄물은 양식이 정해져 있어 이 설정을 쓰지 않습니다.");
         for (auto* r : OptOrientation) {
@@ -216,7 +216,7 @@ bool FrmPSet::take() {
     p.PrintRange = OptRange[1]->isChecked() ? 1 : 0;
     p.RowFrom = from;
     p.RowTo = to;
-    problem_ = WritePset(s_);
+    problem_ = WritePset(s_, reportId_, view_);
     if (!problem_.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), problem_);
     if (applied) applied();
     return true;

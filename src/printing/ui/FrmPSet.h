@@ -20,7 +20,8 @@ namespace printing {
 class FrmPSet : public QDialog {
     Q_OBJECT
 public:
-    FrmPSet(core::Session& session, QWidget* parent = nullptr);
+    // The settings in force, for report `reportId` in view `view` (where they are stored).
+    FrmPSet(core::Session& session, int reportId, int view, QWidget* parent = nullptr);
 
     std::array<QRadioButton*, 3> OptOrientation{};
     std::array<QLineEdit*, 4> TextMargin{};
@@ -44,6 +45,7 @@ public:
 
 private:
     core::Session& s_;
+    int reportId_ = 0, view_ = 0;
     QString problem_;
     bool fixed_ = false; // the report's printout has a fixed layout
     void load();

@@ -78,6 +78,10 @@ void FrmDMPrint::setSource(const grid::Grid& source, int dmOption, QObject* owne
     const bool first = paper_ < 0;
     source_ = &source;
     dmOption_ = dmOption;
+    if (auto* doc = qobject_cast<framework::ReportDocument*>(owner)) {
+        psetReport_ = doc->reportId();
+        psetView_ = doc->view();
+    }
     if (owner != owner_) {
         disconnect(ownerGone_);
         owner_ = owner;
@@ -197,7 +201,7 @@ void FrmDMPrint::CmdDM_Click(int index) {
         break;
     case 2: {
         if (!takeBoxes()) return;
-        const QString m = printing::WritePset(s_);
+        const QString m = printing::WritePset(s_, psetReport_, psetView_);
         if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
         applyProps();
         break;

@@ -57,6 +57,8 @@ private:
     // What the access log says of a print of the labels.
     framework::AccessRecord labelsRecord() const;
     QPointer<QObject> owner_;
+    // The report and view whose print settings the labels take and store.
+    int psetReport_ = 0, psetView_ = 0;
     QMetaObject::Connection ownerGone_;
     int dmOption_ = 0, paper_ = -1, pages_ = 0;
     printing::PrintProps props_;
