@@ -198,9 +198,9 @@ TEST(PrintSettings, StoredPerReportAndView) {
     s.printSettings.MarginLeft = 1.5f;
     s.printSettings.TitleFont = u"NanumMyeongjo"_qs;
     s.printSettings.PageNumbers = u"0"_qs;
-    ASSERT_EQ(WritePset(s, 41, 1), QString());
+    ASSERT_EQ(WritePset(s, s.printSettings, 41, 1), QString());
     s.printSettings.MarginLeft = 2.5f; // written again: updated, not added
-    ASSERT_EQ(WritePset(s, 41, 1), QString());
+    ASSERT_EQ(WritePset(s, s.printSettings, 41, 1), QString());
 
     ASSERT_EQ(ReadPset(s, 41, 1, 77), QString());
     EXPECT_EQ(s.printSettings.Orientation, 2);
@@ -227,7 +227,7 @@ TEST(PrintSettings, AFileThatCannotBeWrittenIsReadAndNotReplaced) {
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
     s.printSettings.Orientation = 2;
-    ASSERT_EQ(WritePset(s, 41, 0), QString());
+    ASSERT_EQ(WritePset(s, s.printSettings, 41, 0), QString());
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
     const UnwritableFile unwritable(file);
     if (!unwritable.made()) GTEST_SKIP() << "chattr +i is not available here";
@@ -236,7 +236,7 @@ TEST(PrintSettings, AFileThatCannotBeWrittenIsReadAndNotReplaced) {
     ASSERT_EQ(ReadPset(s, 41, 0, 3), QString());
     EXPECT_EQ(s.printSettings.Orientation, 2);
     s.printSettings.Orientation = 1;
-    EXPECT_FALSE(WritePset(s, 41, 0).isEmpty());
+    EXPECT_FALSE(WritePset(s, s.printSettings, 41, 0).isEmpty());
 }
 
 TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
@@ -245,7 +245,7 @@ TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
     s.printSettings.MarginLeft = 1.5f;
-    ASSERT_EQ(WritePset(s, 41, 0), QString());
+    ASSERT_EQ(WritePset(s, s.printSettings, 41, 0), QString());
     // Hand-edited or damaged values: a margin of 1e308, 99999 and -3, a title of 1e30 points,
     // an orientation of 7, a flag of 5.
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
@@ -295,7 +295,7 @@ TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("this is not a settings database")); // nothing thrown away
     EXPECT_EQ(ensurePsetFile(s), QString());                                   // the new file works
-    EXPECT_EQ(WritePset(s, 11, 0), QString());
+    EXPECT_EQ(WritePset(s, s.printSettings, 11, 0), QString());
     EXPECT_EQ(ReadPset(s, 11, 0, 1), QString());
 }
 

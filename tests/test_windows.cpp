@@ -13,6 +13,7 @@
 #include "framework/ui/QueryBar.h"
 #include "framework/ui/ReportCommands.h"
 #include "framework/ui/SaveDialog.h"
+#include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
 #include "printing/ui/PrintOut.h"
@@ -957,6 +958,23 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     f = labelWindow();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->paper(), 3);
+
+    // Another report coming to the front leaves the labels' settings alone, and "적용" stores
+    // them as the DM report's.
+    const int dmView = doc->view();
+    const double labelLeft = f->props().marginLeft;
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    ASSERT_EQ(w->toolbar().ReportId(), 41);
+    s.printSettings.MarginLeft = 3; // report 41's own settings in force now
+    f->TextMargin[1]->setText(u"0.7"_qs);
+    f->CmdDM_Click(2);
+    EXPECT_DOUBLE_EQ(f->props().marginLeft, labelLeft);
+    EXPECT_NEAR(f->props().marginRight, 0.7 * 567, 0.01);
+    ASSERT_EQ(printing::ReadPset(s, 13, dmView, 1), QString());
+    EXPECT_FLOAT_EQ(s.printSettings.MarginRight, 0.7f);
+    ASSERT_EQ(printing::ReadPset(s, 41, 0, 1), QString());
+    EXPECT_FLOAT_EQ(s.printSettings.MarginRight, 0);
     f->close();
 }
 
@@ -1356,6 +1374,17 @@ TEST_F(Shell, PatientIndexChoosesAndJumps) {
     QApplication::processEvents();
     EXPECT_EQ(w->query().mask, wanted);
     EXPECT_EQ(g.ActiveRow(), 3);
+
+    // Closed without a choice, the index goes back to the patient chosen before.
+    w->query().mask.clear();
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<reports::FrmFind*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        f->close();
+    });
+    w->CmdMain_Click(2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->query().mask, wanted);
 }
 
 // "도움말 → 사용 설명서" shows the Korean guide with its pictures.

@@ -217,8 +217,7 @@ static QString number(double v) {
     return QString::number(v, 'g', 7);
 }
 
-QString WritePset(core::Session& s, int reportId, int view) {
-    const core::PrintSettings& p = s.printSettings;
+QString WritePset(core::Session& s, const core::PrintSettings& p, int reportId, int view) {
     const QString values[20] = {QString(),
                                 QString::number(p.Orientation),
                                 number(p.MarginLeft),

@@ -43,9 +43,9 @@ QString ReadPset(core::Session& s, int reportId, int view, int rowCount);
 // grids of their own, else the grid shown (views that are print forms of one grid).
 int viewRowCount(const framework::ReportDocument& doc, int view);
 
-// Stores settings 1..19 in force as those of report `reportId` in view `view`. Returns "" or a
+// Stores settings 1..19 of `p` as those of report `reportId` in view `view`. Returns "" or a
 // Korean message.
-QString WritePset(core::Session& s, int reportId, int view);
+QString WritePset(core::Session& s, const core::PrintSettings& p, int reportId, int view);
 
 // Resets every field to its default.
 void resetPrintSettings(core::PrintSettings& p, int rowCount);

@@ -216,7 +216,7 @@ bool FrmPSet::take() {
     p.PrintRange = OptRange[1]->isChecked() ? 1 : 0;
     p.RowFrom = from;
     p.RowTo = to;
-    problem_ = WritePset(s_, reportId_, view_);
+    problem_ = WritePset(s_, s_.printSettings, reportId_, view_);
     if (!problem_.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), problem_);
     if (applied) applied();
     return true;

@@ -92,7 +92,8 @@ void FrmDMPrint::setSource(const grid::Grid& source, int dmOption, QObject* owne
             });
     }
     // The labels print as laid out: no headers, lines or shading, the block range.
-    core::PrintSettings& p = s_.printSettings;
+    settings_ = s_.printSettings;
+    core::PrintSettings& p = settings_;
     dmPrintSettings(p, source.MaxRows());
     const double m[4] = {p.MarginLeft, p.MarginRight, p.MarginTop, p.MarginBottom};
     for (int i = 0; i < 4; ++i)
@@ -126,7 +127,7 @@ bool FrmDMPrint::takeBoxes() {
             return false;
         }
     }
-    core::PrintSettings& p = s_.printSettings;
+    core::PrintSettings& p = settings_;
     p.MarginLeft = m[0];
     p.MarginRight = m[1];
     p.MarginTop = m[2];
@@ -137,7 +138,7 @@ bool FrmDMPrint::takeBoxes() {
 }
 
 void FrmDMPrint::applyProps() {
-    const core::PrintSettings& p = s_.printSettings;
+    const core::PrintSettings& p = settings_;
     props_ = printing::PrintProps();
     props_.printType = p.PrintRange;
     props_.orientation = p.Orientation;
@@ -201,7 +202,7 @@ void FrmDMPrint::CmdDM_Click(int index) {
         break;
     case 2: {
         if (!takeBoxes()) return;
-        const QString m = printing::WritePset(s_, psetReport_, psetView_);
+        const QString m = printing::WritePset(s_, settings_, psetReport_, psetView_);
         if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
         applyProps();
         break;

@@ -2,6 +2,7 @@
 // "DM 출력": the DM list as mailing labels on one of four papers, with margins, a range of label
 // blocks, a preview of the sheet and its print.
 
+#include "core/printsettings.h"
 #include "printing/printjobs.h"
 #include "reports/forms/dm.h"
 
@@ -57,7 +58,9 @@ private:
     // What the access log says of a print of the labels.
     framework::AccessRecord labelsRecord() const;
     QPointer<QObject> owner_;
-    // The report and view whose print settings the labels take and store.
+    // The print settings the labels print with, taken from the report the labels come from
+    // (another report window coming to the front leaves them alone), and where they are stored.
+    core::PrintSettings settings_;
     int psetReport_ = 0, psetView_ = 0;
     QMetaObject::Connection ownerGone_;
     int dmOption_ = 0, paper_ = -1, pages_ = 0;
