@@ -20,8 +20,8 @@ void LookupCache::end() {
     }
 }
 
-LookupCache::Table* LookupCache::table(const ClinicSetup& setup, const QString& suitePath, const QString& table,
-                                       const QString& index) {
+LookupCache::OpenTable* LookupCache::table(const ClinicSetup& setup, const QString& suitePath, const QString& table,
+                                           const QString& index) {
     if (!active()) return nullptr;
     // A report looks up in a few tables, record after record: those are found by the texts as
     // given, without building the key.
@@ -29,11 +29,11 @@ LookupCache::Table* LookupCache::table(const ClinicSetup& setup, const QString& 
         if (r.path == suitePath && r.table == table && r.index == index) return r.entry;
     const QString key = suitePath.toUpper() + u'|' + table.toLower() + u'|' + index.toLower();
     auto it = tables_.find(key);
-    Table* found = nullptr;
+    OpenTable* found = nullptr;
     if (it != tables_.end()) {
         found = it->get();
     } else {
-        auto entry = std::make_shared<Table>();
+        auto entry = std::make_shared<OpenTable>();
         entry->database = setup.openReadOnly(suitePath);
         entry->recordset = entry->database->OpenRecordset(table, db::dbOpenTable);
         entry->recordset->SetIndex(index);

@@ -21,7 +21,7 @@ class ClinicSetup;
 
 class LookupCache {
 public:
-    struct Table;
+    struct OpenTable;
 
     LookupCache();
     ~LookupCache();
@@ -34,7 +34,7 @@ public:
 
     // The open table `table` of a file of the suite with index `index` set, opened on first
     // ask; nullptr outside a command.
-    Table* table(const ClinicSetup& setup, const QString& suitePath, const QString& table, const QString& index);
+    OpenTable* table(const ClinicSetup& setup, const QString& suitePath, const QString& table, const QString& index);
 
     // Whether a file of the suite was found there earlier in this command (nothing: not asked).
     std::optional<bool> knownFile(const QString& suitePath) const;
@@ -42,16 +42,16 @@ public:
 
 private:
     int depth_ = 0;
-    QHash<QString, std::shared_ptr<Table>> tables_;
+    QHash<QString, std::shared_ptr<OpenTable>> tables_;
     QHash<QString, bool> existing_;
     struct Recent {
         QString path, table, index;
-        Table* entry;
+        OpenTable* entry;
     };
     std::vector<Recent> recent_; // the tables looked up last
 };
 
-struct LookupCache::Table {
+struct LookupCache::OpenTable {
     std::unique_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> recordset;
     // Rows already sought in this command, by upper-cased key (empty: not found).

@@ -1,7 +1,5 @@
 #include "core/session.h"
 
-#include "core/table.h"
-
 #include <QFileInfo>
 
 namespace core {

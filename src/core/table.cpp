@@ -19,7 +19,7 @@ QVector<QVariant> read(db::Recordset& rs, const QStringList& fields) {
 }
 
 // The same by the fields' places, found once per table.
-QVector<QVariant> read(LookupCache::Table& t, const QStringList& fields) {
+QVector<QVariant> read(LookupCache::OpenTable& t, const QStringList& fields) {
     if (t.fields != fields) {
         t.fieldIndex.clear();
         for (const QString& f : fields)
@@ -52,7 +52,7 @@ bool hasAsciiLetter(const QString& k) {
 // once instead. The rows are kept as read; a key found gives its row's number.
 constexpr int kPreloadAfter = 64;
 
-bool worthReadingWhole(LookupCache::Table& t, const QString& table) {
+bool worthReadingWhole(LookupCache::OpenTable& t, const QString& table) {
     if (t.misses < kPreloadAfter) return false;
     if (t.rows < 0) {
         auto n =
@@ -65,7 +65,7 @@ bool worthReadingWhole(LookupCache::Table& t, const QString& table) {
 // Reads the key and `fields` of every row and keeps each row's number by its text key, the
 // first row of a key winning as in a seek. Gives up (and the seeks go on) when a key is not a
 // text, whose comparison the seek would make by the column's type.
-bool preload(LookupCache::Table& t, const QString& table, const QString& index, const QStringList& fields) {
+bool preload(LookupCache::OpenTable& t, const QString& table, const QString& index, const QStringList& fields) {
     QString columns = u'[' + index + u']';
     for (const QString& f : fields)
         if (t.recordset->FieldIndex(f) >= 0) columns += QStringLiteral(", [%1]").arg(f);
@@ -95,7 +95,7 @@ bool preload(LookupCache::Table& t, const QString& table, const QString& index, 
 
 std::optional<QVector<QVariant>> Table::seek(const QString& database, const QString& table, const QString& key,
                                              const QStringList& fields) {
-    if (LookupCache::Table* cached = s_.lookups().table(s_, database, table, QStringLiteral("code"))) {
+    if (LookupCache::OpenTable* cached = s_.lookups().table(s_, database, table, QStringLiteral("code"))) {
         if (cached->hasLast && cached->lastKey == key) {
             if (cached->lastRow.isEmpty()) return std::nullopt;
             return cached->lastRow;
