@@ -325,8 +325,8 @@ TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
     grid::Grid sp511, sp512;
     std::vector<std::pair<const grid::Grid*, printing::PrintProps>> printed;
     std::vector<std::unique_ptr<grid::Grid>> copies;
-    const auto form = reports::PrintReport51(r->session, r->query, r->grid(0), sp511, sp512, -1, QDate(2026, 12, 12),
-                                             [&](grid::Grid& f) {
+    const auto form = reports::PrintReport51(r->session, r->doc->printSettings(), r->query, r->grid(0), sp511, sp512,
+                                             -1, QDate(2026, 12, 12), [&](grid::Grid& f) {
                                                  copies.push_back(std::make_unique<grid::Grid>(f));
                                                  printed.push_back({copies.back().get(), printing::PrintProps()});
                                              });
@@ -361,7 +361,8 @@ TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
     EXPECT_TRUE(text.contains(u"2026년 12월 12일"_qs));
 
     r->query.combo[3].index = 0; // no department: nothing
-    EXPECT_EQ(reports::PrintReport51(r->session, r->query, r->grid(0), sp511, sp512, 0, QDate(2026, 12, 12), {}),
+    EXPECT_EQ(reports::PrintReport51(r->session, r->doc->printSettings(), r->query, r->grid(0), sp511, sp512, 0,
+                                     QDate(2026, 12, 12), {}),
               reports::ClaimForm::None);
 }
 

@@ -285,8 +285,8 @@ TEST_F(FormClinic, ARowWithoutChartNumberOrDatesStopsThePrint) {
             for (int col : {1, 3, 5, 6})
                 g.SetText(row, col, g.RawText(1, col));
         if (k.badRow) g.SetText(k.badRow, k.badCol, QString());
-        r->session.printSettings.RowFrom = 1;
-        r->session.printSettings.RowTo = 3;
+        r->doc->printSettings().RowFrom = 1;
+        r->doc->printSettings().RowTo = 3;
 
         const printing::PrintPlan print = printing::planPrint(r->session, r->query, *r->doc, false);
         EXPECT_EQ(int(print.jobs.size()), k.printed) << k.what;

@@ -192,31 +192,32 @@ TEST(GridPrint, PdfWithoutPrinterKeepsThePaperEdge) {
 TEST(PrintSettings, StoredPerReportAndView) {
     QTemporaryDir dir;
     core::Session s;
+    core::PrintSettings ps; // a report document's settings
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
-    s.printSettings.Orientation = 2;
-    s.printSettings.MarginLeft = 1.5f;
-    s.printSettings.TitleFont = u"NanumMyeongjo"_qs;
-    s.printSettings.PageNumbers = u"0"_qs;
-    ASSERT_EQ(WritePset(s, s.printSettings, 41, 1), QString());
-    s.printSettings.MarginLeft = 2.5f; // written again: updated, not added
-    ASSERT_EQ(WritePset(s, s.printSettings, 41, 1), QString());
+    ps.Orientation = 2;
+    ps.MarginLeft = 1.5f;
+    ps.TitleFont = u"NanumMyeongjo"_qs;
+    ps.PageNumbers = u"0"_qs;
+    ASSERT_EQ(WritePset(s, ps, 41, 1), QString());
+    ps.MarginLeft = 2.5f; // written again: updated, not added
+    ASSERT_EQ(WritePset(s, ps, 41, 1), QString());
 
-    ASSERT_EQ(ReadPset(s, 41, 1, 77), QString());
-    EXPECT_EQ(s.printSettings.Orientation, 2);
-    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.5f);
-    EXPECT_EQ(s.printSettings.TitleFont, u"NanumMyeongjo"_qs);
-    EXPECT_EQ(s.printSettings.PageNumbers, u"0"_qs);
-    EXPECT_EQ(s.printSettings.RowTo, 77);
-    EXPECT_EQ(s.printSettings.PrintRange, 0);
+    ASSERT_EQ(ReadPset(s, ps, 41, 1, 77), QString());
+    EXPECT_EQ(ps.Orientation, 2);
+    EXPECT_FLOAT_EQ(ps.MarginLeft, 2.5f);
+    EXPECT_EQ(ps.TitleFont, u"NanumMyeongjo"_qs);
+    EXPECT_EQ(ps.PageNumbers, u"0"_qs);
+    EXPECT_EQ(ps.RowTo, 77);
+    EXPECT_EQ(ps.PrintRange, 0);
 
-    ASSERT_EQ(ReadPset(s, 41, 0, 5), QString()); // view 0 of the same report keeps the defaults
-    EXPECT_EQ(s.printSettings.Orientation, 0);
-    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 0);
-    EXPECT_EQ(s.printSettings.TitleFont, u"가는각진제목체"_qs);
-    EXPECT_FLOAT_EQ(s.printSettings.TitleSize, 18);
-    EXPECT_EQ(s.printSettings.ColHeaders, 1);
-    EXPECT_EQ(s.printSettings.PageNumbers, u"1"_qs);
+    ASSERT_EQ(ReadPset(s, ps, 41, 0, 5), QString()); // view 0 of the same report keeps the defaults
+    EXPECT_EQ(ps.Orientation, 0);
+    EXPECT_FLOAT_EQ(ps.MarginLeft, 0);
+    EXPECT_EQ(ps.TitleFont, u"가는각진제목체"_qs);
+    EXPECT_FLOAT_EQ(ps.TitleSize, 18);
+    EXPECT_EQ(ps.ColHeaders, 1);
+    EXPECT_EQ(ps.PageNumbers, u"1"_qs);
 }
 
 // A settings file the user may not write still gives its settings; saving into it says that it
@@ -224,28 +225,30 @@ TEST(PrintSettings, StoredPerReportAndView) {
 TEST(PrintSettings, AFileThatCannotBeWrittenIsReadAndNotReplaced) {
     QTemporaryDir dir;
     core::Session s;
+    core::PrintSettings ps; // a report document's settings
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
-    s.printSettings.Orientation = 2;
-    ASSERT_EQ(WritePset(s, s.printSettings, 41, 0), QString());
+    ps.Orientation = 2;
+    ASSERT_EQ(WritePset(s, ps, 41, 0), QString());
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
     const UnwritableFile unwritable(file);
     if (!unwritable.made()) GTEST_SKIP() << "chattr +i is not available here";
     EXPECT_FALSE(ensurePsetFile(s).isEmpty()); // said, not set aside
     EXPECT_TRUE(QFileInfo::exists(file));
-    ASSERT_EQ(ReadPset(s, 41, 0, 3), QString());
-    EXPECT_EQ(s.printSettings.Orientation, 2);
-    s.printSettings.Orientation = 1;
-    EXPECT_FALSE(WritePset(s, s.printSettings, 41, 0).isEmpty());
+    ASSERT_EQ(ReadPset(s, ps, 41, 0, 3), QString());
+    EXPECT_EQ(ps.Orientation, 2);
+    ps.Orientation = 1;
+    EXPECT_FALSE(WritePset(s, ps, 41, 0).isEmpty());
 }
 
 TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
     QTemporaryDir dir;
     core::Session s;
+    core::PrintSettings ps; // a report document's settings
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
-    s.printSettings.MarginLeft = 1.5f;
-    ASSERT_EQ(WritePset(s, s.printSettings, 41, 0), QString());
+    ps.MarginLeft = 1.5f;
+    ASSERT_EQ(WritePset(s, ps, 41, 0), QString());
     // Hand-edited or damaged values: a margin of 1e308, 99999 and -3, a title of 1e30 points,
     // an orientation of 7, a flag of 5.
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
@@ -255,9 +258,9 @@ TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
                      "UPDATE pset SET value = '1e30' WHERE rptid = 41 AND setid = 14;"
                      "UPDATE pset SET value = '7' WHERE rptid = 41 AND setid = 1;"
                      "UPDATE pset SET value = '5' WHERE rptid = 41 AND setid = 8;");
-    const QString warning = ReadPset(s, 41, 0, 10);
+    const QString warning = ReadPset(s, ps, 41, 0, 10);
     EXPECT_FALSE(warning.isEmpty());
-    const core::PrintSettings& p = s.printSettings;
+    const core::PrintSettings& p = ps;
     EXPECT_FLOAT_EQ(p.MarginLeft, 1.5f); // the good value stays
     EXPECT_FLOAT_EQ(p.MarginRight, 0);
     EXPECT_FLOAT_EQ(p.MarginTop, 0);
@@ -286,6 +289,7 @@ TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     f.write("this is not a settings database");
     f.close();
     core::Session s;
+    core::PrintSettings ps; // a report document's settings
     s.setAppPath(dir.path());
     const QString message = ensurePsetFile(s);
     EXPECT_FALSE(message.isEmpty());
@@ -295,13 +299,14 @@ TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("this is not a settings database")); // nothing thrown away
     EXPECT_EQ(ensurePsetFile(s), QString());                                   // the new file works
-    EXPECT_EQ(WritePset(s, s.printSettings, 11, 0), QString());
-    EXPECT_EQ(ReadPset(s, 11, 0, 1), QString());
+    EXPECT_EQ(WritePset(s, ps, 11, 0), QString());
+    EXPECT_EQ(ReadPset(s, ps, 11, 0, 1), QString());
 }
 
 TEST(PrintSettings, AFileHeldByAnotherProgramIsLeftAloneAndNotWaitedForAgain) {
     QTemporaryDir dir;
     core::Session s;
+    core::PrintSettings ps; // a report document's settings
     s.setAppPath(dir.path());
     ASSERT_EQ(ensurePsetFile(s), QString());
     const QString file = dir.filePath(u"ini/Pset.mdb"_qs);
@@ -311,10 +316,10 @@ TEST(PrintSettings, AFileHeldByAnotherProgramIsLeftAloneAndNotWaitedForAgain) {
     db::setBusyTimeout(100);
     EXPECT_FALSE(ensurePsetFile(s).isEmpty());                                           // told
     EXPECT_TRUE(QDir(dir.filePath(u"ini"_qs)).entryList({u"*.damaged-*"_qs}).isEmpty()); // not called damaged
-    s.printSettings.MarginLeft = 3;
-    EXPECT_EQ(ReadPset(s, 41, 0, 5), QString()); // not tried again at once: the defaults
-    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 0);
-    EXPECT_EQ(s.printSettings.RowTo, 5);
+    ps.MarginLeft = 3;
+    EXPECT_EQ(ReadPset(s, ps, 41, 0, 5), QString()); // not tried again at once: the defaults
+    EXPECT_FLOAT_EQ(ps.MarginLeft, 0);
+    EXPECT_EQ(ps.RowTo, 5);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     db::setBusyTimeout(5000);

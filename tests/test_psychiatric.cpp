@@ -188,7 +188,7 @@ TEST_F(Psychiatric, RowsOfOutpatientAndInpatientClaims) {
     EXPECT_EQ(g.Value(1, 18), 7500);
     EXPECT_EQ(g.Value(2, 17), 1000); // class 6: the fund's part
     EXPECT_EQ(g.Value(2, 16), 2000);
-    EXPECT_EQ(out->session.printSettings.RowTo, 2);
+    EXPECT_EQ(out->doc->printSettings().RowTo, 2);
 
     auto in = run(1, 1);
     ASSERT_EQ(in->grid().MaxRows(), 1);
@@ -240,8 +240,9 @@ TEST_F(Psychiatric, StatementPages) {
         c.data(u"claims/ASK2603.mdb"_qs, u"DROP TABLE IF EXISTS ask_head;"_qs + claimTable(claims));
         auto r = run(1, 0);
         std::vector<grid::Grid> pages;
-        const int filled = reports::PrintReport55(r->session, r->query, r->grid(), *std::make_unique<grid::Grid>(), -1,
-                                                  [&](grid::Grid& f) { pages.push_back(f); });
+        const int filled =
+            reports::PrintReport55(r->session, r->doc->printSettings(), r->query, r->grid(),
+                                   *std::make_unique<grid::Grid>(), -1, [&](grid::Grid& f) { pages.push_back(f); });
         ASSERT_EQ(pages.size(), tc.pageRows.size()) << tc.name;
         EXPECT_EQ(filled, int(pages.size()));
         int number = 0;
@@ -271,7 +272,8 @@ TEST_F(Psychiatric, StatementPages) {
         // were cleared, as printing clears them (no claim of an earlier page under its header).
         grid::Grid form;
         int printed = 0;
-        reports::PrintReport55(r->session, r->query, r->grid(), form, 0, [&](grid::Grid&) { ++printed; });
+        reports::PrintReport55(r->session, r->doc->printSettings(), r->query, r->grid(), form, 0,
+                               [&](grid::Grid&) { ++printed; });
         EXPECT_EQ(printed, 0);
         EXPECT_EQ(form.Value(2 * tc.pageRows.back() + 7, 2), number) << tc.name;
         for (int v = tc.pageRows.back() + 1; v <= 20; ++v)
@@ -285,12 +287,12 @@ TEST_F(Psychiatric, StatementPages) {
 TEST_F(Psychiatric, StatementNumbersRunThroughThePrintout) {
     c.data(u"claims/ASK2603.mdb"_qs, claimTable(std::vector<Claim>(45, Claim{32, 1, 1, 1, 1})));
     auto r = run(1, 0);
-    r->session.printSettings.PrintRange = 1;
-    r->session.printSettings.RowFrom = 21;
-    r->session.printSettings.RowTo = 45;
+    r->doc->printSettings().PrintRange = 1;
+    r->doc->printSettings().RowFrom = 21;
+    r->doc->printSettings().RowTo = 45;
     std::vector<grid::Grid> pages;
-    reports::PrintReport55(r->session, r->query, r->grid(), *std::make_unique<grid::Grid>(), -1,
-                           [&](grid::Grid& f) { pages.push_back(f); });
+    reports::PrintReport55(r->session, r->doc->printSettings(), r->query, r->grid(), *std::make_unique<grid::Grid>(),
+                           -1, [&](grid::Grid& f) { pages.push_back(f); });
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].Value(9, 2), 1);
     EXPECT_EQ(pages[0].Value(47, 2), 20);
@@ -342,7 +344,8 @@ TEST_F(Psychiatric, ClaimFormFromTheMonthsFile) {
     auto r = run(1, 0);
     r->query.sel[1].index = 2;
     grid::Grid form;
-    ASSERT_TRUE(reports::PrintReport550(r->session, r->query, form, 0, QDate(2026, 12, 12), {}));
+    ASSERT_TRUE(
+        reports::PrintReport550(r->session, r->doc->printSettings(), r->query, form, 0, QDate(2026, 12, 12), {}));
     auto placed = [&](int row, int col, int places) {
         QString s;
         for (int k = 0; k < places; ++k)
@@ -362,7 +365,8 @@ TEST_F(Psychiatric, ClaimFormFromTheMonthsFile) {
     EXPECT_EQ(form.Text(4, 17).trimmed(), u"◎ 1차"_qs);
     // No file of the month: nothing.
     r->query.comboM.index = 4;
-    EXPECT_FALSE(reports::PrintReport550(r->session, r->query, form, 0, QDate(2026, 12, 12), {}));
+    EXPECT_FALSE(
+        reports::PrintReport550(r->session, r->doc->printSettings(), r->query, form, 0, QDate(2026, 12, 12), {}));
 }
 
 TEST_F(Psychiatric, PrintoutOfTheChosenView) {
@@ -412,7 +416,7 @@ TEST_F(Psychiatric, ClinicsOwnStatementTemplate) {
     f.close();
     auto r = run(1, 1);
     grid::Grid form;
-    ASSERT_EQ(reports::PrintReport55(r->session, r->query, r->grid(), form, 0, {}), 1);
+    ASSERT_EQ(reports::PrintReport55(r->session, r->doc->printSettings(), r->query, r->grid(), form, 0, {}), 1);
     EXPECT_EQ(form.Text(5, 8), u"마르반의원 정액진료비 명세서"_qs);
     EXPECT_EQ(form.ColWidth(8), 20);
     EXPECT_NE(form.Style(9, 2).borderSides, 0);

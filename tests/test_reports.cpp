@@ -94,7 +94,7 @@ TEST_F(VisitClinic, Report11YearBoundaryAndSharedData) {
     EXPECT_EQ(r->column(4), (QStringList{u"2"_qs, u"1"_qs, u"2"_qs, u"1"_qs}));
     EXPECT_EQ(r->grid().RawText(1, 5), u"20011205"_qs);
     EXPECT_EQ(r->grid().Text(1, 6), u"2001-12-31"_qs);
-    EXPECT_EQ(r->session.printSettings.RowTo, 4);
+    EXPECT_EQ(r->doc->printSettings().RowTo, 4);
 
     r->query.combo[0].index = 1; // "00.일반외래": gb1 = 0
     ASSERT_EQ(r->run(), QString());

@@ -328,7 +328,7 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
     QApplication::processEvents();
     ASSERT_EQ(w->toolbar().ReportId(), 41);
     {
-        printing::FrmPSet d(s, w->toolbar().ReportId(), w->toolbar().CurrentView());
+        printing::FrmPSet d(s, *w->activeDocument());
         EXPECT_FALSE(d.CmdSet[2]->isEnabled()); // "적용" only after a change
         EXPECT_FALSE(d.TextRange[0]->isEnabled());
         d.OptRange[1]->click();
@@ -341,25 +341,25 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
             if (QWidget* m = QApplication::activeModalWidget()) m->close();
         });
         EXPECT_FALSE(d.take()); // not a number: refused, nothing taken
-        EXPECT_EQ(s.printSettings.PrintRange, 0);
+        EXPECT_EQ(w->activeDocument()->printSettings().PrintRange, 0);
         d.TextMargin[0]->setText(u"1.5"_qs);
         EXPECT_TRUE(d.take());
-        EXPECT_EQ(s.printSettings.PrintRange, 1);
-        EXPECT_EQ(s.printSettings.RowFrom, 5);
-        EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 1.5f);
+        EXPECT_EQ(w->activeDocument()->printSettings().PrintRange, 1);
+        EXPECT_EQ(w->activeDocument()->printSettings().RowFrom, 5);
+        EXPECT_FLOAT_EQ(w->activeDocument()->printSettings().MarginLeft, 1.5f);
     }
     w->openReport(u"검사결과"_qs);
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();
-    EXPECT_EQ(s.printSettings.PrintRange, 0); // the next activation prints all rows again
-    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 1.5f);
+    EXPECT_EQ(w->activeDocument()->printSettings().PrintRange, 0); // the next activation prints all rows again
+    EXPECT_FLOAT_EQ(w->activeDocument()->printSettings().MarginLeft, 1.5f);
 
     w->openReport(u"검사결과"_qs);
     QApplication::processEvents();
-    printing::FrmPSet d(s, w->toolbar().ReportId(), w->toolbar().CurrentView());
+    printing::FrmPSet d(s, *w->activeDocument());
     d.OptOrientation[2]->click();
     EXPECT_TRUE(d.take());
-    EXPECT_EQ(s.printSettings.Orientation, 0); // report 12 keeps its fixed layout
+    EXPECT_EQ(w->activeDocument()->printSettings().Orientation, 0); // report 12 keeps its fixed layout
 }
 
 namespace {
@@ -864,7 +864,7 @@ TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
     QApplication::processEvents();
     ASSERT_EQ(w->toolbar().ReportId(), 11);
     {
-        printing::FrmPSet d(s, w->toolbar().ReportId(), w->toolbar().CurrentView());
+        printing::FrmPSet d(s, *w->activeDocument());
         for (auto* r : d.OptOrientation)
             EXPECT_FALSE(r->isEnabled());
         for (int i : {0, 1, 2, 4, 5, 6})
@@ -874,23 +874,23 @@ TEST_F(Shell, PrintSettingsOfAFixedLayoutOfferAndChangeOnlyWhatApplies) {
         d.TextMargin[0]->setText(u"2"_qs);
         EXPECT_TRUE(d.take());
     }
-    EXPECT_EQ(s.printSettings.ColHeaders, 1); // untouched settings stay
-    EXPECT_EQ(s.printSettings.RowHeaders, 1);
-    EXPECT_EQ(s.printSettings.GridLines, 1);
-    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.0f);
+    EXPECT_EQ(w->activeDocument()->printSettings().ColHeaders, 1); // untouched settings stay
+    EXPECT_EQ(w->activeDocument()->printSettings().RowHeaders, 1);
+    EXPECT_EQ(w->activeDocument()->printSettings().GridLines, 1);
+    EXPECT_FLOAT_EQ(w->activeDocument()->printSettings().MarginLeft, 2.0f);
     // Stored so: the next activation loads the same.
     w->openReport(u"개인별진료"_qs);
     w->openReport(u"챠트"_qs);
     QApplication::processEvents();
-    EXPECT_EQ(s.printSettings.GridLines, 1);
-    EXPECT_FLOAT_EQ(s.printSettings.MarginLeft, 2.0f);
+    EXPECT_EQ(w->activeDocument()->printSettings().GridLines, 1);
+    EXPECT_FLOAT_EQ(w->activeDocument()->printSettings().MarginLeft, 2.0f);
 
     // Report 51 prints its grid as set under "일반양식", the claim form under "청구서".
     w->openReport(u"종별진료비"_qs);
     QApplication::processEvents();
-    EXPECT_TRUE(printing::FrmPSet(s, w->toolbar().ReportId(), w->toolbar().CurrentView()).ChkOption[0]->isEnabled());
+    EXPECT_TRUE(printing::FrmPSet(s, *w->activeDocument()).ChkOption[0]->isEnabled());
     choose(w->queryBar()->control(QueryControl::Sel1), 1);
-    EXPECT_FALSE(printing::FrmPSet(s, w->toolbar().ReportId(), w->toolbar().CurrentView()).ChkOption[0]->isEnabled());
+    EXPECT_FALSE(printing::FrmPSet(s, *w->activeDocument()).ChkOption[0]->isEnabled());
 }
 
 // DM: the condition dialog answers the run, and "DM형식" prints through the label window, which
@@ -966,15 +966,16 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();
     ASSERT_EQ(w->toolbar().ReportId(), 41);
-    s.printSettings.MarginLeft = 3; // report 41's own settings in force now
+    w->activeDocument()->printSettings().MarginLeft = 3; // report 41's own settings
     f->TextMargin[1]->setText(u"0.7"_qs);
     f->CmdDM_Click(2);
     EXPECT_DOUBLE_EQ(f->props().marginLeft, labelLeft);
     EXPECT_NEAR(f->props().marginRight, 0.7 * 567, 0.01);
-    ASSERT_EQ(printing::ReadPset(s, 13, dmView, 1), QString());
-    EXPECT_FLOAT_EQ(s.printSettings.MarginRight, 0.7f);
-    ASSERT_EQ(printing::ReadPset(s, 41, 0, 1), QString());
-    EXPECT_FLOAT_EQ(s.printSettings.MarginRight, 0);
+    core::PrintSettings stored;
+    ASSERT_EQ(printing::ReadPset(s, stored, 13, dmView, 1), QString());
+    EXPECT_FLOAT_EQ(stored.MarginRight, 0.7f);
+    ASSERT_EQ(printing::ReadPset(s, stored, 41, 0, 1), QString());
+    EXPECT_FLOAT_EQ(stored.MarginRight, 0);
     f->close();
 }
 
@@ -1092,6 +1093,43 @@ TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
     EXPECT_TRUE(QFileInfo::exists(answers.saveAs)) << w->statusBar()->currentMessage();
     EXPECT_TRUE(answers.told.contains(u"출력완료"_qs)) << answers.told.join(u" | "_qs);
     f->close();
+}
+
+// The preview's print settings are those of the report it shows, even when another report
+// window has come to the front meanwhile: shown, applied and stored as that report's.
+TEST_F(Shell, PreviewSettingsBelongToTheReportPreviewed) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    framework::ReportDocument* income = w->activeDocument();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    w->mPreview_Click();
+    printing::FrmPrint* p = w->previewWindow();
+    ASSERT_NE(p, nullptr);
+    w->openReport(u"검사결과"_qs); // a report of a fixed layout comes to the front
+    QApplication::processEvents();
+    ASSERT_EQ(w->toolbar().ReportId(), 12);
+    bool orientationOffered = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::FrmPSet*>(QApplication::activeModalWidget());
+        if (!d) return;
+        orientationOffered = d->OptOrientation[2]->isEnabled();
+        d->TextMargin[0]->setText(u"1.3"_qs);
+        d->CmdSet[0]->click(); // "확인"
+    });
+    p->CmdPreView_Click(4);
+    EXPECT_TRUE(orientationOffered); // report 41's grid takes every setting
+    EXPECT_FLOAT_EQ(income->printSettings().MarginLeft, 1.3f);
+    EXPECT_NEAR(p->job().props.marginLeft, 1.3 * 567, 1);
+    EXPECT_FLOAT_EQ(w->activeDocument()->printSettings().MarginLeft, 0); // report 12's untouched
+    core::PrintSettings stored;
+    ASSERT_EQ(printing::ReadPset(s, stored, 41, income->view(), 1), QString());
+    EXPECT_FLOAT_EQ(stored.MarginLeft, 1.3f);
+    ASSERT_EQ(printing::ReadPset(s, stored, 12, 0, 1), QString());
+    EXPECT_FLOAT_EQ(stored.MarginLeft, 0);
+    p->close();
 }
 
 // Print settings applied from the preview of the patient charts: each chart keeps its clinic

@@ -41,7 +41,8 @@ ExportOutcome exportPrintout(ExportJob& job) {
     core::Session& session = job.session;
     if (job.viewAsked && job.view != job.doc.view()) {
         job.doc.setView(job.view);
-        const QString p = printing::ReadPset(session, job.doc.reportId(), job.view, job.doc.grid(job.view).MaxRows());
+        const QString p = printing::ReadPset(session, job.doc.printSettings(), job.doc.reportId(), job.view,
+                                             job.doc.grid(job.view).MaxRows());
         if (!p.isEmpty()) job.note(p);
     }
     const printing::PrintPlan plan = printing::planPrint(session, job.query, job.doc, false, job.view, &job.dialog);

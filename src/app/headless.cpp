@@ -458,8 +458,8 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     if (!psetProblem.isEmpty()) err(psetProblem);
     HeadlessFeedback feedback;
     StandaloneRun prepared(session, cl.runId, session.today(), feedback, [&](ReportDocument& shown) {
-        const QString m =
-            printing::ReadPset(session, shown.reportId(), shown.view(), printing::viewRowCount(shown, shown.view()));
+        const QString m = printing::ReadPset(session, shown.printSettings(), shown.reportId(), shown.view(),
+                                             printing::viewRowCount(shown, shown.view()));
         if (!m.isEmpty()) err(m);
     });
     QueryState& q = prepared.query();

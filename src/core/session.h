@@ -1,13 +1,12 @@
 #pragma once
 // The state one running program shares between its windows, reports and printouts: the
-// clinic's set-up with the department chosen in it, the price table, what the current command
-// remembers, and the print settings in force. Windows keep their own state (the report and view
-// in front, the windows open). Generators receive it explicitly.
+// clinic's set-up with the department chosen in it, the price table and what the current command
+// remembers. Windows keep their own state (the report and view in front, the windows open), and
+// each report document its print settings. Generators receive it explicitly.
 
 #include "core/clinicsetup.h"
 #include "core/database/database.h"
 #include "core/lookupcache.h"
-#include "core/printsettings.h"
 #include "core/values.h"
 
 #include <QDate>
@@ -65,10 +64,6 @@ public:
     bool showWholeIds = false;
 
     // ---- printing
-    // The print settings in force: those of the report and view in front (the window's toolbar,
-    // or a headless run's report), loaded whenever they change; reports' printouts may set
-    // their rows.
-    PrintSettings printSettings;
     // When the print settings file was last found held by another program (invalid: never).
     QDateTime psetHeldSince;
 

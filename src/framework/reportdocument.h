@@ -4,6 +4,7 @@
 // the window, the printer and the exports only read it.
 
 #include "core/grid/grid.h"
+#include "core/printsettings.h"
 #include "framework/chart.h"
 
 #include <QObject>
@@ -60,6 +61,11 @@ public:
     ChartData& chart() { return chart_; }
     const ChartData& chart() const { return chart_; }
 
+    // The print settings of the report and view shown, loaded whenever the window comes to the
+    // front or its view changes; the report's printouts may set their rows.
+    core::PrintSettings& printSettings() { return printSettings_; }
+    const core::PrintSettings& printSettings() const { return printSettings_; }
+
     // The page-number footer last set on a grid's print; a print that leaves the footer alone
     // (page numbers off) keeps the one a preview set before.
     QString& printFooter(int i) { return footers_[size_t(i)]; }
@@ -91,6 +97,7 @@ private:
     std::array<QString, GridCount> footers_;
     bool chartVisible_ = false;
     int view_ = 0;
+    core::PrintSettings printSettings_;
     ChartData chart_;
     bool running_ = false;
     RunConditions lastConditions_;

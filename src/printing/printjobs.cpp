@@ -54,11 +54,11 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             // The printout may have changed the settings in memory: the properties follow them.
             const framework::PrintRule rule = unit->printRuleFor(doc.view());
             for (size_t i = 0; i < out.documents.size(); ++i) {
-                PrintProps props = formProps(s.printSettings, rule);
+                PrintProps props = formProps(doc.printSettings(), rule);
                 props.flow = out.flow;
                 const QString header = out.headers.value(qsizetype(i));
                 if (!header.isEmpty()) {
-                    const PrintProps titled = propsFromSettings(s.printSettings, header, QStringLiteral("/n/c/p"));
+                    const PrintProps titled = propsFromSettings(doc.printSettings(), header, QStringLiteral("/n/c/p"));
                     props.header = titled.header;
                     props.footer = titled.footer;
                 }
@@ -76,7 +76,7 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
     // The report grid stays the document's: the job shares it without owning it.
     std::shared_ptr<const grid::Grid> shared(std::shared_ptr<const grid::Grid>(), &g);
     PrintProps props =
-        gridProps(s.printSettings, g, doc.title(), preview ? QStringLiteral("/n/c/p") : QStringLiteral("/c/p"));
+        gridProps(doc.printSettings(), g, doc.title(), preview ? QStringLiteral("/n/c/p") : QStringLiteral("/c/p"));
     // The print leaves the footer alone when page numbers are off: the one set before stays.
     if (!preview && props.footer.isEmpty()) props.footer = doc.printFooter(shown);
     doc.printFooter(shown) = props.footer;

@@ -92,8 +92,7 @@ QString ensurePsetFile(core::Session& s) {
     }
 }
 
-QString ReadPset(core::Session& s, int reportId, int view, int rowCount) {
-    core::PrintSettings& p = s.printSettings;
+QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int view, int rowCount) {
     resetPrintSettings(p, rowCount);
     // A settings file another program held a moment ago is not waited for again: the defaults
     // apply, and the user was told once.

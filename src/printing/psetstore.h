@@ -33,11 +33,10 @@ void MakePsetData(const core::Session& s);
 // was done, for the user.
 QString ensurePsetFile(core::Session& s);
 
-// Loads the settings of report `reportId` in view `view` into the settings in force
-// (s.printSettings; defaults first; RowTo = `rowCount`). Returns "" or a Korean message when the
-// stored settings could not be read (defaults apply) or a stored value is out of its range (the
-// default stays for that one).
-QString ReadPset(core::Session& s, int reportId, int view, int rowCount);
+// Loads the settings of report `reportId` in view `view` into `p` (defaults first; RowTo =
+// `rowCount`). Returns "" or a Korean message when the stored settings could not be read
+// (defaults apply) or a stored value is out of its range (the default stays for that one).
+QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int view, int rowCount);
 
 // The rows of the grid a view of the document prints: the view's own grid where the views are
 // grids of their own, else the grid shown (views that are print forms of one grid).

@@ -32,7 +32,7 @@ static int px(const QWidget* w, int twips) {
     return twips * w->logicalDpiX() / 1440;
 }
 
-FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), toolbar_(s, q_), desk_(s, toolbar_, *this) {
+FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), toolbar_(s, q_), desk_(s, *this) {
     setWindowTitle(QStringLiteral("Marvane 통계"));
     setWindowIcon(programIcon(s_, QStringLiteral("app")));
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
@@ -80,10 +80,10 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
     // The print settings of the report and view in front, loaded whenever they change.
     toolbar_.readPset = [this] {
         framework::ReportDocument* doc = activeDocument();
-        if (ReportWindowCount == 0) return;
-        const int view = toolbar_.CurrentView();
-        showPsetProblem(
-            printing::ReadPset(s_, toolbar_.ReportId(), view, doc ? printing::viewRowCount(*doc, view) : 0));
+        // Into the document of the report the toolbar shows (not a window that is going).
+        if (ReportWindowCount == 0 || !doc || doc->reportId() != toolbar_.ReportId()) return;
+        showPsetProblem(printing::ReadPset(s_, doc->printSettings(), doc->reportId(), doc->view(),
+                                           printing::viewRowCount(*doc, doc->view())));
     };
     const QString psetProblem = printing::ensurePsetFile(s_);
     if (!psetProblem.isEmpty()) QTimer::singleShot(0, this, [this, psetProblem] { showPsetProblem(psetProblem); });

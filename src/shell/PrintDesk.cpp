@@ -3,7 +3,6 @@
 #include "printing/ui/PrintOut.h"
 
 #include "core/session.h"
-#include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
@@ -27,8 +26,8 @@
 
 namespace shell {
 
-PrintDesk::PrintDesk(core::Session& s, const framework::QueryToolbar& toolbar, QMainWindow& window)
-    : s_(s), toolbar_(toolbar), window_(window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
+    : s_(s), window_(window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     // A4 until the user chooses other paper in "프린터설정".
     printer_->setPageSize(QPageSize(QPageSize::A4));
 }
@@ -95,8 +94,11 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
             printJobs({f.job()}, what);
     };
     preview_->settings = [this](printing::FrmPrint& f) {
-        printing::FrmPSet dialog(s_, toolbar_.ReportId(), toolbar_.CurrentView(), &f);
-        dialog.applied = [this, &f] {
+        // The settings of the report the preview shows, whichever window is in front.
+        auto* doc = qobject_cast<framework::ReportDocument*>(f.owner());
+        if (!doc) return;
+        printing::FrmPSet dialog(s_, *doc, &f);
+        dialog.applied = [this, &f, doc] {
             if (!f.SourceSpread()) return;
             const printing::PrintJob& job = f.job();
             if (job.view < 0 && f.composed().again) {
@@ -115,9 +117,9 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
                 return;
             }
             if (job.view < 0) {
-                const framework::ReportUnit* unit = framework::unitFor(toolbar_.ReportId());
+                const framework::ReportUnit* unit = framework::unitFor(doc->reportId());
                 printing::PrintProps p = printing::formProps(
-                    s_.printSettings, unit ? unit->printRuleFor(toolbar_.CurrentView()) : framework::PrintRule());
+                    doc->printSettings(), unit ? unit->printRuleFor(doc->view()) : framework::PrintRule());
                 // The document's own lines stay: its title and page numbers, how it falls on paper.
                 p.header = job.props.header;
                 p.footer = job.props.footer;
@@ -126,9 +128,8 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
                 return;
             }
             const printing::PrintProps p =
-                printing::gridProps(s_.printSettings, *job.grid, job.title, QStringLiteral("/n/c/p"));
-            if (auto* owner = qobject_cast<framework::ReportDocument*>(f.owner()))
-                owner->printFooter(job.view) = p.footer;
+                printing::gridProps(doc->printSettings(), *job.grid, job.title, QStringLiteral("/n/c/p"));
+            doc->printFooter(job.view) = p.footer;
             f.setProps(p);
         };
         dialog.exec();

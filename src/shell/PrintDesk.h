@@ -16,16 +16,12 @@ class QPrinter;
 namespace core {
 class Session;
 }
-namespace framework {
-class QueryToolbar;
-}
 
 namespace shell {
 
 class PrintDesk : public printing::PrintHost {
 public:
-    // `toolbar` tells the report and view in front, whose print settings the preview edits.
-    PrintDesk(core::Session& session, const framework::QueryToolbar& toolbar, QMainWindow& window);
+    PrintDesk(core::Session& session, QMainWindow& window);
     ~PrintDesk() override;
 
     bool printJobs(const std::vector<printing::PrintJob>& jobs, const framework::AccessRecord& what) override;
@@ -39,7 +35,6 @@ public:
 
 private:
     core::Session& s_;
-    const framework::QueryToolbar& toolbar_;
     QMainWindow& window_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<printing::FrmPrint> preview_;

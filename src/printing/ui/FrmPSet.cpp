@@ -1,6 +1,7 @@
 #include "printing/ui/FrmPSet.h"
 
 #include "core/session.h"
+#include "framework/reportdocument.h"
 #include "framework/reportunit.h"
 #include "printing/psetstore.h"
 
@@ -18,9 +19,9 @@
 
 namespace printing {
 
-FrmPSet::FrmPSet(core::Session& s, int reportId, int view, QWidget* parent)
+FrmPSet::FrmPSet(core::Session& s, framework::ReportDocument& doc, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      s_(s), reportId_(reportId), view_(view) {
+      s_(s), doc_(doc) {
     setWindowTitle(QStringLiteral("인쇄설정"));
     auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
     auto group = [&](const char* title, int l, int t, int w, int h) {
@@ -85,8 +86,8 @@ FrmPSet::FrmPSet(core::Session& s, int reportId, int view, QWidget* parent)
     }
     load();
     // A printout with a fixed layout takes only margins, border, title and page numbers.
-    const framework::ReportUnit* unit = framework::unitFor(reportId_);
-    fixed_ = unit && unit->printRuleFor(view_).fixed;
+    const framework::ReportUnit* unit = framework::unitFor(doc_.reportId());
+    fixed_ = unit && unit->printRuleFor(doc_.view()).fixed;
     if (fixed_) {
         const QString why = QStringLiteral("이 인쇄물은 양식이 정해져 있어 이 설정을 쓰지 않습니다.");
         for (auto* r : OptOrientation) {
@@ -133,7 +134,7 @@ static QString decimal(double v) {
 }
 
 void FrmPSet::load() {
-    const core::PrintSettings& p = s_.printSettings;
+    const core::PrintSettings& p = doc_.printSettings();
     OptOrientation[size_t(std::clamp<int>(p.Orientation, 0, 2))]->setChecked(true);
     const float margins[4] = {p.MarginLeft, p.MarginRight, p.MarginTop, p.MarginBottom};
     for (int i = 0; i < 4; ++i)
@@ -189,7 +190,7 @@ bool FrmPSet::take() {
     const int to = TextRange[1]->text().trimmed().toInt(&ok);
     if (!ok) return refuse(TextRange[1], QStringLiteral("끝 행에는 숫자"));
 
-    core::PrintSettings& p = s_.printSettings;
+    core::PrintSettings& p = doc_.printSettings();
     p.MarginLeft = margins[0];
     p.MarginRight = margins[1];
     p.MarginTop = margins[2];
@@ -216,7 +217,7 @@ bool FrmPSet::take() {
     p.PrintRange = OptRange[1]->isChecked() ? 1 : 0;
     p.RowFrom = from;
     p.RowTo = to;
-    problem_ = WritePset(s_, s_.printSettings, reportId_, view_);
+    problem_ = WritePset(s_, p, doc_.reportId(), doc_.view());
     if (!problem_.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), problem_);
     if (applied) applied();
     return true;

@@ -14,14 +14,17 @@ class QRadioButton;
 namespace core {
 class Session;
 }
+namespace framework {
+class ReportDocument;
+}
 
 namespace printing {
 
 class FrmPSet : public QDialog {
     Q_OBJECT
 public:
-    // The settings in force, for report `reportId` in view `view` (where they are stored).
-    FrmPSet(core::Session& session, int reportId, int view, QWidget* parent = nullptr);
+    // The print settings of the document, stored under its report and view.
+    FrmPSet(core::Session& session, framework::ReportDocument& doc, QWidget* parent = nullptr);
 
     std::array<QRadioButton*, 3> OptOrientation{};
     std::array<QLineEdit*, 4> TextMargin{};
@@ -45,7 +48,7 @@ public:
 
 private:
     core::Session& s_;
-    int reportId_ = 0, view_ = 0;
+    framework::ReportDocument& doc_;
     QString problem_;
     bool fixed_ = false; // the report's printout has a fixed layout
     void load();

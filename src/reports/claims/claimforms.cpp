@@ -303,10 +303,10 @@ static void fill512(const core::Session& s, const framework::QueryState& q, cons
     fillForm512(s, q, f, dept, m, today);
 }
 
-ClaimForm PrintReport51(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& sp511,
-                        grid::Grid& sp512, int mode, const QDate& today,
+ClaimForm PrintReport51(core::Session& s, core::PrintSettings& settings, const framework::QueryState& q,
+                        const grid::Grid& report, grid::Grid& sp511, grid::Grid& sp512, int mode, const QDate& today,
                         const std::function<void(grid::Grid&)>& print) {
-    core::PrintSettings& p = s.printSettings;
+    core::PrintSettings& p = settings;
     p.PrintRange = p.Orientation = p.ColHeaders = p.RowHeaders = p.GridLines = p.DataCellsOnly = p.Color = p.Shadows =
         0;
     if (q.combo[3].index <= 0) return ClaimForm::None;

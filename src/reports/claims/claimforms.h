@@ -3,6 +3,7 @@
 // claim form (Sp512), filled from the report grid and the department's setup values.
 
 #include "core/grid/grid.h"
+#include "core/printsettings.h"
 
 #include <QDate>
 #include <QString>
@@ -47,7 +48,8 @@ enum class ClaimForm { None, Federation, Corporation, MedicalAid };
 
 // Fills and prints the claim forms (mode -1), or fills the one to preview (mode 0) and returns
 // it. `print` prints a filled form grid.
-ClaimForm PrintReport51(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& sp511,
-                        grid::Grid& sp512, int mode, const QDate& today, const std::function<void(grid::Grid&)>& print);
+ClaimForm PrintReport51(core::Session& s, core::PrintSettings& settings, const framework::QueryState& q,
+                        const grid::Grid& report, grid::Grid& sp511, grid::Grid& sp512, int mode, const QDate& today,
+                        const std::function<void(grid::Grid&)>& print);
 
 } // namespace reports

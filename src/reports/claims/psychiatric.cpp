@@ -301,10 +301,10 @@ static int printDepartment(core::Session& s, const framework::QueryState& q) {
     return s.SelectDepartment(q.combo[3].index > 0 ? q.combo[3].text() : s.SetupMatrix(12, 1));
 }
 
-int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& form,
-                  int mode, const std::function<void(grid::Grid&)>& print) {
+int PrintReport55(core::Session& s, core::PrintSettings& settings, const framework::QueryState& q,
+                  const grid::Grid& report, grid::Grid& form, int mode, const std::function<void(grid::Grid&)>& print) {
     const int dept = printDepartment(s, q);
-    core::PrintSettings& p = s.printSettings;
+    core::PrintSettings& p = settings;
     p.PrintRange = 0;
     p.Orientation = 2;
     p.ColHeaders = p.RowHeaders = p.GridLines = p.DataCellsOnly = p.Color = p.Shadows = 0;
@@ -385,10 +385,10 @@ int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::
     return pages;
 }
 
-bool PrintReport550(core::Session& s, const framework::QueryState& q, grid::Grid& sp512, int mode, const QDate& today,
-                    const std::function<void(grid::Grid&)>& print) {
+bool PrintReport550(core::Session& s, core::PrintSettings& settings, const framework::QueryState& q, grid::Grid& sp512,
+                    int mode, const QDate& today, const std::function<void(grid::Grid&)>& print) {
     const int dept = printDepartment(s, q);
-    core::PrintSettings& ps = s.printSettings;
+    core::PrintSettings& ps = settings;
     ps.PrintRange = ps.Orientation = ps.ColHeaders = ps.RowHeaders = ps.GridLines = ps.DataCellsOnly = ps.Color =
         ps.Shadows = 0;
     if (q.comboM.index <= 0) return false;

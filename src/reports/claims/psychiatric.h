@@ -5,6 +5,7 @@
 // medical-aid claim form made straight from a month's claim file.
 
 #include "core/grid/grid.h"
+#include "core/printsettings.h"
 
 #include <QDate>
 #include <QString>
@@ -67,12 +68,12 @@ void buildForm552(grid::Grid& g);
 // Prints the statements of report rows RowFrom..RowTo (mode -1: every finished page goes to
 // `print`, then the form is cleared) or leaves the last page in the form (mode 0, preview).
 // Returns the number of pages filled.
-int PrintReport55(core::Session& s, const framework::QueryState& q, const grid::Grid& report, grid::Grid& form,
-                  int mode, const std::function<void(grid::Grid&)>& print);
+int PrintReport55(core::Session& s, core::PrintSettings& settings, const framework::QueryState& q,
+                  const grid::Grid& report, grid::Grid& form, int mode, const std::function<void(grid::Grid&)>& print);
 
 // The medical-aid claim form (Sp512) with the month's totals read from the month's claim file.
 // Returns false, with nothing filled, when the file is missing or holds no claim.
-bool PrintReport550(core::Session& s, const framework::QueryState& q, grid::Grid& sp512, int mode, const QDate& today,
-                    const std::function<void(grid::Grid&)>& print);
+bool PrintReport550(core::Session& s, core::PrintSettings& settings, const framework::QueryState& q, grid::Grid& sp512,
+                    int mode, const QDate& today, const std::function<void(grid::Grid&)>& print);
 
 } // namespace reports

@@ -105,7 +105,7 @@ static framework::Printout claimForms(const framework::PrintoutRequest& r) {
     grid::Grid sp511, sp512;
     const int mode = r.previewOnly ? 0 : -1;
     const ClaimForm shown =
-        PrintReport51(r.session, r.query, r.doc.grid(0), sp511, sp512, mode, r.today,
+        PrintReport51(r.session, r.doc.printSettings(), r.query, r.doc.grid(0), sp511, sp512, mode, r.today,
                       [&](grid::Grid& form) { out.documents.push_back(std::make_shared<grid::Grid>(form)); });
     if (r.previewOnly && shown != ClaimForm::None)
         out.documents.push_back(std::make_shared<grid::Grid>(shown == ClaimForm::MedicalAid ? sp512 : sp511));

@@ -87,8 +87,8 @@ static void ReadReport55(framework::RunContext& ctx) {
             }
         });
     });
-    s.printSettings.RowFrom = 1;
-    s.printSettings.RowTo = g.MaxRows();
+    ctx.doc.printSettings().RowFrom = 1;
+    ctx.doc.printSettings().RowTo = g.MaxRows();
 }
 
 // The statements ("정액명세서", view 1) or the claim form ("청구서", view 2).
@@ -102,7 +102,7 @@ static framework::Printout statements(const framework::PrintoutRequest& r) {
     grid::Grid form;
     if (view == 1) {
         out.title = QStringLiteral("정신과 정액진료비 명세서");
-        const int pages = PrintReport55(r.session, r.query, r.doc.grid(0), form, mode, keep);
+        const int pages = PrintReport55(r.session, r.doc.printSettings(), r.query, r.doc.grid(0), form, mode, keep);
         if (mode == 0 && pages > 0) keep(form);
         // The preview keeps the last statement in the form.
         out.count = pages;
@@ -112,7 +112,8 @@ static framework::Printout statements(const framework::PrintoutRequest& r) {
         if (out.documents.empty()) out.problem = QStringLiteral("명세서에 찍을 청구 건이 없습니다. 먼저 조회하십시오.");
     } else {
         out.title = QStringLiteral("의료보호 진료비청구서");
-        if (PrintReport550(r.session, r.query, form, mode, r.today, keep) && mode == 0) keep(form);
+        if (PrintReport550(r.session, r.doc.printSettings(), r.query, form, mode, r.today, keep) && mode == 0)
+            keep(form);
         if (out.documents.empty())
             out.problem = QStringLiteral("이 달의 청구 파일이 없거나 정신과 의료보호 청구 건이 없습니다.");
     }

@@ -458,8 +458,8 @@ void ReadReport13(framework::RunContext& ctx) {
     }
     Selection(ctx, c).run();
     grid::Grid& g = ctx.doc.grid(0);
-    ctx.session.printSettings.RowFrom = 1;
-    ctx.session.printSettings.RowTo = g.MaxRows();
+    ctx.doc.printSettings().RowFrom = 1;
+    ctx.doc.printSettings().RowTo = g.MaxRows();
 }
 
 // ---- the label sheet

@@ -465,7 +465,7 @@ framework::Printout composeAll(const framework::PrintoutRequest& r, const QStrin
         out.problem = QStringLiteral("목록에 환자가 없어 인쇄할 것이 없습니다. 조건을 고쳐 보고서를 다시 여십시오.");
         return out;
     }
-    core::PrintSettings& ps = s.printSettings;
+    core::PrintSettings& ps = r.doc.printSettings();
     const int from = std::max(1, ps.RowFrom), to = std::min(list.MaxRows(), ps.RowTo);
     // The forms have their own layout (the print rule of the unit keeps it so).
     ps.PrintRange = ps.Orientation = ps.ColHeaders = ps.RowHeaders = ps.GridLines = ps.DataCellsOnly = ps.Color =

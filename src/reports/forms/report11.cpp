@@ -38,8 +38,8 @@ static void ReadReport11(framework::RunContext& ctx) {
             g.SetText(r, 6, rs->Value(maxymd).toString());
         });
     });
-    s.printSettings.RowFrom = 1;
-    s.printSettings.RowTo = g.MaxRows();
+    ctx.doc.printSettings().RowFrom = 1;
+    ctx.doc.printSettings().RowTo = g.MaxRows();
 }
 
 framework::ReportUnit unit11() {

@@ -34,8 +34,8 @@ static void ReadReport12(framework::RunContext& ctx) {
         });
     });
     // The sheets cover the whole new list until a range is chosen (as for the patient charts).
-    s.printSettings.RowFrom = 1;
-    s.printSettings.RowTo = g.MaxRows();
+    ctx.doc.printSettings().RowFrom = 1;
+    ctx.doc.printSettings().RowTo = g.MaxRows();
     ctx.doc.setGridVisible(0, true);
 }
 

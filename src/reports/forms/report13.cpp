@@ -29,7 +29,7 @@ static framework::Printout labels(const framework::PrintoutRequest& r) {
         }
     }
     // The settings the label window works with (its margins are the stored ones).
-    dmPrintSettings(r.session.printSettings, r.doc.grid(0).MaxRows());
+    dmPrintSettings(r.doc.printSettings(), r.doc.grid(0).MaxRows());
     auto sheet = std::make_shared<grid::Grid>();
     buildDmSheet(r.session, r.query, r.doc.grid(0), paper, r.query.sel[1].index == 1, *sheet);
     out.flow = dmPageFlow(paper, r.query.sel[1].index == 1);

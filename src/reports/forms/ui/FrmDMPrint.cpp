@@ -78,7 +78,8 @@ void FrmDMPrint::setSource(const grid::Grid& source, int dmOption, QObject* owne
     const bool first = paper_ < 0;
     source_ = &source;
     dmOption_ = dmOption;
-    if (auto* doc = qobject_cast<framework::ReportDocument*>(owner)) {
+    auto* doc = qobject_cast<framework::ReportDocument*>(owner);
+    if (doc) {
         psetReport_ = doc->reportId();
         psetView_ = doc->view();
     }
@@ -92,7 +93,7 @@ void FrmDMPrint::setSource(const grid::Grid& source, int dmOption, QObject* owne
             });
     }
     // The labels print as laid out: no headers, lines or shading, the block range.
-    settings_ = s_.printSettings;
+    if (doc) settings_ = doc->printSettings();
     core::PrintSettings& p = settings_;
     dmPrintSettings(p, source.MaxRows());
     const double m[4] = {p.MarginLeft, p.MarginRight, p.MarginTop, p.MarginBottom};

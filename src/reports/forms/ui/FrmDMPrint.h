@@ -58,8 +58,8 @@ private:
     // What the access log says of a print of the labels.
     framework::AccessRecord labelsRecord() const;
     QPointer<QObject> owner_;
-    // The print settings the labels print with, taken from the report the labels come from
-    // (another report window coming to the front leaves them alone), and where they are stored.
+    // The print settings the labels print with, taken from the report the labels come from,
+    // and where they are stored.
     core::PrintSettings settings_;
     int psetReport_ = 0, psetView_ = 0;
     QMetaObject::Connection ownerGone_;
