@@ -517,7 +517,7 @@ TEST_F(Conversion, AnotherProgramWritingMeanwhileNeverDamagesTheFile) {
     for (ssize_t n; (n = ::read(results[0], buf, sizeof buf)) > 0;)
         said.append(buf, n);
     ::close(results[0]);
-    ASSERT_EQ(failure, QString());
+    ASSERT_EQ(failure, QString()) << failure.toStdString();
     EXPECT_FALSE(said.contains('E')) << said.toStdString();
     EXPECT_EQ(integrity(march), u"ok"_qs);
     EXPECT_EQ(query(march, u"select count(*) from slip where code1 = 'Z9'"_qs),

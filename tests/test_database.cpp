@@ -7,6 +7,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace db;
@@ -157,6 +158,35 @@ TEST(OpenDatabase, ExclusiveOpenKeepsOtherWritersOut) {
     mine.reset();
     EXPECT_EQ(sqlite3_exec(other, "INSERT INTO person VALUES ('x', 'y', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+}
+
+// An exclusive open that meets a writer half-way (its change made, its commit to come) waits
+// without holding anything the writer needs: the writer commits, and the open follows.
+TEST(OpenDatabase, ExclusiveOpenLetsAWriterHalfWayFinish) {
+    QTemporaryDir dir;
+    const QString f = makeDb(dir);
+    sqlite3* writer = nullptr;
+    sqlite3_open(QFile::encodeName(f).constData(), &writer);
+    sqlite3_busy_timeout(writer, 2000);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN; INSERT INTO person VALUES ('w', 'z', 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QString failure;
+    bool opened = false;
+    std::thread open([&] {
+        try {
+            auto mine = OpenDatabase(f, true, false);
+            opened = true;
+            mine->Close();
+        } catch (const DbError& e) {
+            failure = e.message();
+        }
+    });
+    QThread::msleep(100); // the open waits for the writer now
+    EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    open.join();
+    EXPECT_TRUE(opened) << failure.toStdString();
 }
 
 TEST(Recordsets, SeekFindsKeysRegardlessOfCase) {

@@ -1096,14 +1096,17 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
                       QStringLiteral("%1 파일에 쓸 수 없습니다 (읽기 전용 파일이거나 디스크이거나, 쓸 권한이 "
                                      "없습니다).")
                           .arg(path));
-    // Read the schema under a lock: this meets a hot journal, a foreign file or a lock of the
-    // suite now, and the size check cannot race with a writer. An exclusive open keeps its
-    // lock until it closes, so no other program writes meanwhile.
-    if (exclusive) c->exec("PRAGMA locking_mode = EXCLUSIVE");
     // A writer that changes much of a file in one transaction keeps the changed pages in memory
     // (up to 256 MB) rather than spilling them early, which syncs the journal mid-transaction.
     if (!readOnly) c->exec("PRAGMA cache_size = -262144");
+    // Read the schema under a lock: this meets a hot journal, a foreign file or a lock of the
+    // suite now, and the size check cannot race with a writer. An exclusive open keeps its
+    // lock until it closes, so no other program writes meanwhile. It keeps its locks only once
+    // the lock is taken: a connection in exclusive locking mode that meets a writer half-way
+    // keeps its read lock while it waits, the writer then waits for that read lock to finish its
+    // commit, and both wait until one gives up.
     c->exec(exclusive && !readOnly ? "BEGIN EXCLUSIVE" : "BEGIN");
+    if (exclusive) c->exec("PRAGMA locking_mode = EXCLUSIVE");
     try {
         c->exec("SELECT count(*) FROM sqlite_master");
         checkFileShape(c->handle, path);
