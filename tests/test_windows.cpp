@@ -373,6 +373,24 @@ void choose(QWidget* combo, int entry) {
 
 } // namespace
 
+// The report in front runs from the keyboard (Ctrl+O), wherever the focus is in the window.
+TEST_F(Shell, CtrlORunsTheReportInFront) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 10);
+    w->queryBar()->sync();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    framework::ReportDocument* doc = w->activeDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->grid(0).MaxRows(), 0);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_GT(doc->grid(0).MaxRows(), 0);
+}
+
 TEST_F(Shell, RunningKeepsTheToolbarAsChosen) {
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();

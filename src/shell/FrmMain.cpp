@@ -170,9 +170,10 @@ void FrmMain::buildToolbar() {
 
 void FrmMain::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("파일(&F)"));
-    runAction_ = file->addAction(QStringLiteral("열기(&O)"), this, [this] { CmdMain_Click(0); });
+    // The commands of every day have the keys desktop programs give them (Ctrl+O, Ctrl+P).
+    runAction_ = file->addAction(QStringLiteral("열기(&O)"), QKeySequence::Open, this, [this] { CmdMain_Click(0); });
     file->addSeparator();
-    file->addAction(QStringLiteral("인쇄(&P)"), this, [this] { CmdMain_Click(1); });
+    file->addAction(QStringLiteral("인쇄(&P)"), QKeySequence::Print, this, [this] { CmdMain_Click(1); });
     file->addAction(QStringLiteral("미리보기..."), this, &FrmMain::mPreview_Click);
     file->addAction(QStringLiteral("프린터설정"), this, [this] { desk_.printerSetup(); });
     file->addAction(QStringLiteral("그래프 저장..."), this, [this] {
