@@ -373,7 +373,8 @@ void choose(QWidget* combo, int entry) {
 
 } // namespace
 
-// The report in front runs from the keyboard (Ctrl+O), wherever the focus is in the window.
+// The report in front runs from the keyboard (Ctrl+O), wherever the focus is in the window, and
+// the keyboard goes on in the grid it made.
 TEST_F(Shell, CtrlORunsTheReportInFront) {
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();
@@ -385,10 +386,23 @@ TEST_F(Shell, CtrlORunsTheReportInFront) {
     framework::ReportDocument* doc = w->activeDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->grid(0).MaxRows(), 0);
-    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    // The user has just typed a date.
+    QWidget* date = w->queryBar()->control(QueryControl::DateE);
+    date->setFocus();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(focus == date || date->isAncestorOf(focus));
     QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_GT(doc->grid(0).MaxRows(), 0);
+    ASSERT_GT(doc->grid(0).MaxRows(), 3);
+    // The keys then move through the grid the run made.
+    auto* grid = qobject_cast<QTableView*>(QApplication::focusWidget());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(w->activeReport()->isAncestorOf(grid));
+    const int row = grid->currentIndex().row();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), row + 1);
 }
 
 TEST_F(Shell, RunningKeepsTheToolbarAsChosen) {

@@ -440,6 +440,8 @@ void FrmMain::endRun(FrmReport& window, const framework::RunOutcome& outcome) {
         setQueryControl(now->windowTitle());
     else
         bar_->sync();
+    // After a run the keys move through what it made (arrows, Page Down), not the condition boxes.
+    if (outcome.ran() && now == &window && isActiveWindow()) window.focusResult();
 }
 
 void FrmMain::showStatus(const QString& text, int timeoutMs) {

@@ -102,6 +102,11 @@ void FrmReport::unload() {
     Q_EMIT unloaded();
 }
 
+void FrmReport::focusResult() {
+    QWidget* shown = stack_->currentWidget();
+    if (shown && shown->isVisible()) shown->setFocus(Qt::OtherFocusReason);
+}
+
 void FrmReport::syncColumns(int i) {
     const grid::Grid& g = doc_->grid(i);
     QTableView* v = views_[size_t(i)];

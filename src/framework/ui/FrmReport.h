@@ -33,6 +33,8 @@ public:
     // Run, print, preview, exports, chart and the index jump; nullptr without a frame.
     ReportCommands* commands() const { return commands_; }
     QTableView* view(int i) const { return views_[size_t(i)]; }
+    // Gives the keyboard to what the window shows (the grid in front, or the chart).
+    void focusResult();
     // Makes the cell the current one and brings it into view (the grid's Action 0).
     void setActiveCell(int gridIndex, int row, int col);
     void refresh();
