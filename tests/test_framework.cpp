@@ -90,14 +90,12 @@ TEST_F(Toolbar, ViewsFallBackToTheFirstOnActivation) {
     auto d22 = open(22);
     bar.SetQueryControl(u"수가사용"_qs, d22.get());
     bar.selectOption(0, 1, d22.get());
-    EXPECT_EQ(bar.CurrentView(), 1);
     EXPECT_EQ(d22->view(), 1); // the document knows which of its views is shown
     EXPECT_EQ(d22->title(), u"수가별 수가사용 현황"_qs);
     EXPECT_EQ(d22->firstVisibleGrid(), 1);
     bar.SetQueryControl(u"수가사용"_qs, d22.get());
     EXPECT_EQ(d22->title(), u"일자별 수가사용 현황"_qs);
     EXPECT_EQ(d22->firstVisibleGrid(), 0);
-    EXPECT_EQ(bar.CurrentView(), 0);
     EXPECT_EQ(d22->view(), 0);
 
     auto d42 = open(42);
@@ -429,21 +427,6 @@ TEST(Headless, TheClinicFolderIsGivenOrRemembered) {
 // ---------------------------------------------------------------- access log
 
 namespace {
-
-// A clinic folder of its own over the test clinic's data, for a log of its own.
-struct ClinicCopy {
-    QTemporaryDir dir;
-    ClinicCopy() {
-        QDir src(testClinic());
-        for (const QString& f : src.entryList({u"setup*.mdb"_qs}, QDir::Files))
-            QFile::copy(src.filePath(f), dir.filePath(f));
-        QDir(dir.path()).mkpath(u"ini"_qs);
-        QFile::copy(src.filePath(u"ini/drives.ini"_qs), dir.filePath(u"ini/drives.ini"_qs));
-        QFile::link(src.filePath(u"drive_c"_qs), dir.filePath(u"drive_c"_qs));
-        QFile::link(src.filePath(u"data"_qs), dir.filePath(u"data"_qs));
-    }
-    QString path() const { return dir.path(); }
-};
 
 QString logOf(const QString& folder) {
     return accessLogFile(folder, QDate::currentDate().year());

@@ -71,16 +71,8 @@ namespace {
 struct Shell : ::testing::Test {
     core::Session s;
     std::unique_ptr<shell::FrmMain> w;
-    QTemporaryDir own;
+    ClinicCopy own; // for the settings files the windows write
     void SetUp() override {
-        // A clinic folder of its own for the settings files the windows write.
-        QDir src(testClinic());
-        for (const QString& f : src.entryList({u"setup*.mdb"_qs}, QDir::Files))
-            QFile::copy(src.filePath(f), own.filePath(f));
-        QDir(own.path()).mkpath(u"ini"_qs);
-        QFile::copy(src.filePath(u"ini/drives.ini"_qs), own.filePath(u"ini/drives.ini"_qs));
-        QFile::link(src.filePath(u"drive_c"_qs), own.filePath(u"drive_c"_qs));
-        QFile::link(src.filePath(u"data"_qs), own.filePath(u"data"_qs));
         s.setAppPath(own.path());
         s.LoadSetupMatrix();
         w = std::make_unique<shell::FrmMain>(s);
@@ -418,7 +410,7 @@ TEST_F(Shell, RunningKeepsTheToolbarAsChosen) {
     EXPECT_EQ(w->query().sel[0].index, 1);
     EXPECT_EQ(w->query().sel[1].index, 1);
     EXPECT_EQ(static_cast<QComboBox*>(w->queryBar()->control(QueryControl::Sel1))->currentIndex(), 1);
-    EXPECT_EQ(w->toolbar().CurrentView(), 1);
+    EXPECT_EQ(w->activeDocument()->view(), 1);
     EXPECT_EQ(w->activeDocument()->shownGrid(), 1);
     EXPECT_EQ(w->activeDocument()->title(), u"진료비수입 보고"_qs);
     EXPECT_GT(w->activeDocument()->grid(1).MaxRows(), 0);
@@ -496,7 +488,7 @@ TEST_F(Shell, ClaimFormCarriesTheDepartmentItRanFor) {
     EXPECT_EQ(w->query().combo[3].index, dept3);
     EXPECT_EQ(w->query().sel[1].index, 1);
     EXPECT_EQ(w->query().sel[2].index, 1);
-    EXPECT_EQ(w->toolbar().CurrentView(), 1);
+    EXPECT_EQ(w->activeDocument()->view(), 1);
 
     w->mPreview_Click();
     printing::FrmPrint* p = w->previewWindow();
@@ -809,7 +801,7 @@ TEST_F(Shell, FeeDialogSurvivesAMissingFeeMasterAndEnterOnlyLooksUp) {
     EXPECT_EQ(d.result(), 0);
 
     // The fee master goes missing while the dialog is open.
-    QFile::remove(own.filePath(u"drive_c"_qs));
+    QFile::remove(own.dir.filePath(u"drive_c"_qs));
     d.TextFind[0]->setText(u"ab12"_qs);
     QString shown;
     QTimer::singleShot(0, [&] {

@@ -18,6 +18,22 @@ inline QString testClinic() {
     return QStringLiteral(TEST_CLINIC);
 }
 
+// A clinic folder of its own over the test clinic's data: its own set-up copies, settings and
+// logs, the data linked.
+struct ClinicCopy {
+    QTemporaryDir dir;
+    ClinicCopy() {
+        QDir src(testClinic());
+        for (const QString& f : src.entryList({QStringLiteral("setup*.mdb")}, QDir::Files))
+            QFile::copy(src.filePath(f), dir.filePath(f));
+        QDir(dir.path()).mkpath(QStringLiteral("ini"));
+        QFile::copy(src.filePath(QStringLiteral("ini/drives.ini")), dir.filePath(QStringLiteral("ini/drives.ini")));
+        QFile::link(src.filePath(QStringLiteral("drive_c")), dir.filePath(QStringLiteral("drive_c")));
+        QFile::link(src.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("data")));
+    }
+    QString path() const { return dir.path(); }
+};
+
 // Runs SQL on a scratch SQLite file (creating it).
 inline void sqliteExec(const QString& path, const char* sql) {
     sqlite3* h = nullptr;

@@ -88,7 +88,6 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
     for (ControlPlace& p : q_.place)
         p.visible = false;
     reportId_ = 0;
-    currentView_ = 0;
     if (active) active->setView(0);
     if (const ReportUnit* unit = unitByCaption(caption)) {
         reportId_ = unit->id;
@@ -134,7 +133,6 @@ void QueryToolbar::QComboSel_Click(int index, ReportDocument* doc) {
     const ReportUnit* unit = unitFor(reportId_);
     if (unit && unit->views.option == index) {
         const ViewSwitch& views = unit->views;
-        currentView_ = v;
         if (doc) doc->setView(v);
         if (doc && views.lastGrid >= 0 && v >= 0 && v <= views.lastGrid) {
             if (views.title)

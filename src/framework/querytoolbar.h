@@ -75,17 +75,17 @@ public:
     void fillQueryControls(const QDate& today);
 
     // Shows the controls of the report whose item text is `caption` for the active document
-    // (nullptr when none); sets ReportId and CurrentView (the document's view too); reloads the
-    // print settings.
+    // (nullptr when none); sets ReportId and the document's view (CurrentView); reloads the print
+    // settings.
     void SetQueryControl(const QString& caption, ReportDocument* active);
     // A click on option combo `index` (its selection already changed).
     void QComboSel_Click(int index, ReportDocument* active);
     // Selects entry `entry` of option combo `index` as a user would, which counts as a click.
     void selectOption(int index, int entry, ReportDocument* active);
 
-    // The report whose controls the toolbar shows (0: none), and the view its option list chose.
+    // The report whose controls the toolbar shows (0: none); the view its option list chose is
+    // the active document's (ReportDocument::view).
     int ReportId() const { return reportId_; }
-    int CurrentView() const { return currentView_; }
 
     // Called wherever the print settings of the current report and view are to be reloaded.
     std::function<void()> readPset;
@@ -94,7 +94,6 @@ private:
     core::Session& s_;
     QueryState& q_;
     int reportId_ = 0;
-    int currentView_ = 0;
     void place();
     void reloadPrintSettings();
 };

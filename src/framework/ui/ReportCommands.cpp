@@ -100,17 +100,20 @@ void ReportCommands::openPrintWindow(bool preview) {
         unit->printWindow({s, frame_.query(), doc(), preview, s.today()}, frame_.frameWindow());
 }
 
+bool ReportCommands::toldNothingToPrint(const printing::PrintPlan& plan) {
+    if (!plan.jobs.empty()) return false;
+    const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
+    if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
+    return true;
+}
+
 void ReportCommands::printPlanned() {
     const printing::PrintPlan plan = printing::planPrint(frame_.session(), frame_.query(), doc(), false);
     if (plan.kind == Printout::Window) {
         openPrintWindow(false);
         return;
     }
-    if (plan.jobs.empty()) {
-        const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
-        if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
-        return;
-    }
+    if (toldNothingToPrint(plan)) return;
     frame_.printHost().printJobs(plan.jobs, accessRecord(doc(), Access::Print));
     // The documents before a row that cannot print went out; the user learns where it stopped.
     if (!plan.stopped.isEmpty()) QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), plan.stopped);
@@ -137,11 +140,7 @@ void ReportCommands::preview() {
             openPrintWindow(true);
             return;
         }
-        if (plan.jobs.empty()) {
-            const QString m = plan.stopped.isEmpty() ? plan.problem : plan.stopped;
-            if (!m.isEmpty()) QMessageBox::information(frame_.frameWindow(), QStringLiteral("확인"), m);
-            return;
-        }
+        if (toldNothingToPrint(plan)) return;
         printing::ComposedPreview composed;
         if (plan.kind == Printout::Forms) {
             // New print settings compose the printout again; "인쇄" prints all of it.

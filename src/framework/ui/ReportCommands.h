@@ -15,6 +15,9 @@ class QWidget;
 namespace core {
 class Session;
 }
+namespace printing {
+struct PrintPlan;
+}
 
 namespace framework {
 
@@ -78,6 +81,8 @@ private:
     void openPrintWindow(bool preview);
     // Prints the report's printout or its grid (the print command without the chart).
     void printPlanned();
+    // A plan with nothing to print: says why (no rows, the row it stopped at); true then.
+    bool toldNothingToPrint(const printing::PrintPlan& plan);
     void saved(const QString& file, const QString& problem);
 };
 
