@@ -10,6 +10,7 @@
 #include "framework/gridactions.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/FrmReport.h"
+#include "printing/fonts.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "units/registry.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     memory::keepFreedMemory();
     QApplication app(argc, argv);
     shell::useKoreanTexts();
-    shell::useKoreanFonts();
+    printing::useKoreanFonts();
     units::registerAll();
     QString appDir;
     int rows = 1000000;

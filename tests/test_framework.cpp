@@ -424,6 +424,50 @@ TEST(Headless, TheClinicFolderIsGivenOrRemembered) {
     EXPECT_EQ(again, 0) << message;
 }
 
+// A computer without a Korean font still prints: the run says so once, in Korean, and goes on
+// with Qt's default font (a font with no family crashed printing before). The fonts the run sees
+// are those of a font configuration of the test's own: the Latin ones alone, or none at all.
+TEST(Headless, WithoutAKoreanFontPrintsAndSaysSoOnce) {
+    QTemporaryDir dir;
+    const QString latin = QFileInfo::exists(u"/usr/share/fonts/truetype/dejavu"_qs)
+                              ? u"<dir>/usr/share/fonts/truetype/dejavu</dir>"_qs
+                              : QString();
+    struct Case {
+        const char* name;
+        QString fonts; // the configuration's font folders
+    };
+    const std::vector<Case> cases = {{"latin", latin}, {"none", QString()}};
+    const QString warning = u"한글 글꼴이 설치되어 있지 않아"_qs;
+    for (const Case& c : cases) {
+        const QString conf = dir.filePath(QString::fromUtf8(c.name) + u".conf"_qs);
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("<?xml version=\"1.0\"?>\n<fontconfig>" + c.fonts + u"<cachedir>"_qs + dir.filePath(u"cache"_qs) +
+                 u"</cachedir></fontconfig>\n"_qs)
+                    .toUtf8());
+        f.close();
+        const QString pdf = dir.filePath(QString::fromUtf8(c.name) + u".pdf"_qs);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"FONTCONFIG_FILE"_qs, conf);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs,
+                                               u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--export"_qs, pdf});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(p.exitCode(), 0) << c.name << err;
+        EXPECT_EQ(err.count(warning), 1) << c.name << err;
+        EXPECT_TRUE(QFileInfo(pdf).size() > 0) << c.name;
+    }
+    // With the Korean fonts in place nothing is said about them.
+    const QString pdf = dir.filePath(u"korean.pdf"_qs);
+    const ProcessResult r = stats({u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
+                                   u"--to"_qs, u"2026-03-31"_qs, u"--export"_qs, pdf});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(r.err.contains(warning)) << r.err;
+}
+
 // ---------------------------------------------------------------- access log
 
 namespace {

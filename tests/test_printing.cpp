@@ -2,6 +2,7 @@
 
 #include "core/database/database.h"
 #include "core/session.h"
+#include "printing/fonts.h"
 #include "printing/gridprint.h"
 #include "printing/psetstore.h"
 #include "testsupport.h"
@@ -86,6 +87,49 @@ TEST(GridPrint, PdfCarriesTitlePagesNumbersAndKoreanText) {
     ASSERT_EQ(exportPdf(g, propsFromSettings(wide, u"t"_qs, u"/n/c/p"_qs), pdf2, u"t"_qs), QString());
     EXPECT_EQ(pdfPageSize(pdf2).left(10), u"842 x 595 "_qs);
     EXPECT_FALSE(pdfText(pdf2, true).contains(QRegularExpression(u"\\n\\s+1\\s*\\n"_qs)));
+}
+
+// Whatever the desktop's language (this test runs under C.UTF-8 and ko_KR.UTF-8), the program
+// finds its Korean font by either of its names, and a printout embeds that font alone, by its
+// Latin name, with the text's spaces kept; a title font named in the settings is found by its
+// Korean name as well as by its Latin one.
+TEST(GridPrint, PdfEmbedsTheChosenNanumFontInEveryLocale) {
+    ASSERT_FALSE(koreanFontMissing()) << "fonts-nanum is not installed";
+    EXPECT_EQ(koreanFontProblem(), QString());
+    const QString barun = installedFamily(u"NanumBarunGothic"_qs);
+    ASSERT_FALSE(barun.isEmpty());
+    EXPECT_EQ(koreanFamily(), barun);
+    EXPECT_EQ(installedFamily(u"나눔바른고딕"_qs), barun);
+    EXPECT_EQ(installedFamily(u"nanumbarungothic"_qs), barun);
+    EXPECT_EQ(installedFamily(u"나눔명조"_qs), installedFamily(u"NanumMyeongjo"_qs));
+    EXPECT_EQ(installedFamily(u"가는각진제목체"_qs), QString()); // the suite's font is not here
+    EXPECT_EQ(installedFamily(QString()), QString());
+    EXPECT_EQ(familyFor(u"가는각진제목체"_qs), barun);
+    EXPECT_FALSE(GridPrinter::baseFont().family().isEmpty());
+
+    struct Case {
+        QString titleFont;
+        QStringList embedded;
+    };
+    const std::vector<Case> cases = {
+        {u"가는각진제목체"_qs, {u"NanumBarunGothic"_qs, u"NanumBarunGothicBold"_qs}},
+        {u"나눔명조"_qs, {u"NanumBarunGothic"_qs, u"NanumBarunGothicBold"_qs, u"NanumMyeongjoBold"_qs}},
+        {u"NanumMyeongjo"_qs, {u"NanumBarunGothic"_qs, u"NanumBarunGothicBold"_qs, u"NanumMyeongjoBold"_qs}},
+        {u"없는 글꼴"_qs, {u"NanumBarunGothic"_qs, u"NanumBarunGothicBold"_qs}},
+    };
+    QTemporaryDir dir;
+    const grid::Grid g = sampleGrid(3);
+    for (const Case& c : cases) {
+        core::PrintSettings s;
+        s.TitleFont = c.titleFont;
+        const QString pdf = dir.filePath(c.titleFont + u".pdf"_qs);
+        ASSERT_EQ(exportPdf(g, propsFromSettings(s, u"예방 접종 현황"_qs, u"/n/c/p"_qs), pdf, u"t"_qs), QString());
+        EXPECT_EQ(pdfFonts(pdf), c.embedded) << c.titleFont;
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(u"예방 접종 현황"_qs)) << c.titleFont; // the title's spaces kept
+        EXPECT_TRUE(text.contains(u"홍길동 님"_qs)) << c.titleFont;
+        EXPECT_TRUE(text.contains(u"3,000"_qs)) << c.titleFont;
+    }
 }
 
 TEST(GridPrint, PrintRangeAndWideGrids) {

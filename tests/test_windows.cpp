@@ -13,6 +13,7 @@
 #include "framework/ui/QueryBar.h"
 #include "framework/ui/ReportCommands.h"
 #include "framework/ui/SaveDialog.h"
+#include "printing/fonts.h"
 #include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
@@ -1648,7 +1649,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     shell::useKoreanTexts();
-    shell::useKoreanFonts();
+    printing::useKoreanFonts();
     units::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -94,6 +94,21 @@ inline QString pdfText(const QString& pdf, bool layout = false) {
     return runProgram(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")).out;
 }
 
+// The fonts a PDF file embeds, as pdffonts names them (without the subset's "ABCDEF+" tag),
+// sorted and each once.
+inline QStringList pdfFonts(const QString& pdf) {
+    const QStringList lines = runProgram(QStringLiteral("pdffonts"), {pdf}).out.split(u'\n');
+    QStringList fonts;
+    for (int i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(u' ', 0, 0, QString::SectionSkipEmpty);
+        if (name.isEmpty()) continue;
+        if (name.size() > 7 && name[6] == u'+') name = name.mid(7);
+        if (!fonts.contains(name)) fonts << name;
+    }
+    fonts.sort();
+    return fonts;
+}
+
 // The words of a PDF's pages with their boxes (points from the page's top left corner), as
 // `pdftotext -bbox` reads them: what stands where on the paper.
 struct PdfWord {

@@ -6,10 +6,10 @@
 #include "framework/reportunit.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/xlsxexport.h"
+#include "printing/fonts.h"
 #include "printing/gridprint.h"
 #include "printing/printjobs.h"
 #include "printing/psetstore.h"
-#include "shell/application.h"
 
 #include <QFileInfo>
 
@@ -19,14 +19,17 @@ namespace {
 
 // The Korean fonts, set up when a run first draws (a chart or a printout): finding them reads
 // the whole font configuration, a third of the start of a run that only writes a table.
-void useFontsForDrawing() {
+// When no Korean font is installed the run goes on with Qt's default one and says so once.
+void useFontsForDrawing(ExportJob& job) {
     static bool done = false;
-    if (!done) shell::useKoreanFonts();
+    if (done) return;
     done = true;
+    const QString problem = printing::useKoreanFonts();
+    if (!problem.isEmpty() && job.note) job.note(problem);
 }
 
 ExportOutcome exportChart(ExportJob& job) {
-    useFontsForDrawing();
+    useFontsForDrawing(job);
     if (job.cl.graphColumn > job.doc.grid(job.view).MaxCols())
         return {2, QStringLiteral("그래프 열 %1 은(는) 표에 없습니다.").arg(job.cl.graphColumn)};
     if (!drawChart(job.doc, job.view, job.cl.graphColumn))
@@ -37,7 +40,7 @@ ExportOutcome exportChart(ExportJob& job) {
 
 // What the print command prints, under the settings of the report and the view asked for.
 ExportOutcome exportPrintout(ExportJob& job) {
-    useFontsForDrawing();
+    useFontsForDrawing(job);
     core::Session& session = job.session;
     if (job.viewAsked && job.view != job.doc.view()) {
         job.doc.setView(job.view);

@@ -7,6 +7,7 @@
 #include "core/memory/large.h"
 #include "core/platform.h"
 #include "core/session.h"
+#include "printing/fonts.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "units/registry.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     shell::useKoreanTexts();
-    shell::useKoreanFonts();
+    const QString fontProblem = printing::useKoreanFonts();
     QString folder = cl.appDir;
     if (folder.isEmpty()) {
         // Asked once, then remembered in the user's settings; asked again until a folder opens.
@@ -74,5 +75,6 @@ int main(int argc, char** argv) {
     }
     shell::FrmMain w(session);
     w.show();
+    if (!fontProblem.isEmpty()) QMessageBox::warning(&w, QStringLiteral("Marvane 통계"), fontProblem);
     return app.exec();
 }

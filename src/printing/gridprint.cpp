@@ -3,9 +3,9 @@
 #include "core/atomicfile.h"
 #include "core/printsettings.h"
 #include "framework/gridactions.h"
+#include "printing/fonts.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -124,22 +124,16 @@ std::vector<TextLine> parseHeaderCodes(const QString& codes, int page) {
 }
 
 QFont GridPrinter::baseFont() {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const char* f : {"NanumBarunGothic", "NanumGothic", "NanumMyeongjo"})
-            if (families.contains(QString::fromUtf8(f))) return QString::fromUtf8(f);
-        return QString();
-    }();
-    QFont f(family);
+    QFont f(koreanFamily());
     f.setPointSizeF(kBaseFontPt);
     return f;
 }
 
 static QFont lineFont(const TextLine& l) {
     QFont f = GridPrinter::baseFont();
-    if (!l.family.isEmpty()) f.setFamily(l.family);
-    // The suite's title font does not exist here; its substitute is the base font.
-    if (!QFontDatabase::families().contains(f.family())) f.setFamily(GridPrinter::baseFont().family());
+    // A family of the header codes by any of its names; the suite's title font, which does not
+    // exist here, and a family not installed take the base font's.
+    if (!l.family.isEmpty()) f.setFamily(familyFor(l.family));
     f.setPointSizeF(l.size > 0 ? l.size : kBaseFontPt);
     f.setBold(l.bold);
     f.setItalic(l.italic);

@@ -1,12 +1,11 @@
 #include "shell/application.h"
 
 #include "core/session.h"
+#include "printing/fonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
@@ -34,21 +33,6 @@ void useKoreanTexts() {
             QCoreApplication::installTranslator(t);
         else
             delete t;
-    }
-}
-
-void useKoreanFonts() {
-    // Nanum fonts print correctly (see docs/developer.md); the suite's title font maps to one.
-    const QStringList families = QFontDatabase::families();
-    for (const char* name : {"NanumBarunGothic", "NanumGothic", "Noto Sans CJK KR"}) {
-        const QString f = QString::fromUtf8(name);
-        if (families.contains(f)) {
-            QFont font(f);
-            font.setPointSize(10);
-            QGuiApplication::setFont(font);
-            QFont::insertSubstitution(QStringLiteral("가는각진제목체"), f);
-            break;
-        }
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Sets the application up the way a Korean clinic reads it: Qt's own texts in Korean, Korean
-// dates and numbers, and fonts that print Korean text correctly. The program's pictures and its
+// dates and numbers (the fonts are printing::useKoreanFonts). The program's pictures and its
 // user guide.
 
 #include <QIcon>
@@ -19,8 +19,6 @@ namespace shell {
 
 // Loads Qt's Korean translations and the Korean locale (for windows and dialogs).
 void useKoreanTexts();
-// Chooses the program font; the suite's title font maps to it.
-void useKoreanFonts();
 
 // "주민번호 전체 보기" as this user left it (QSettings: the user's own settings); off at first.
 bool rememberedShowWholeIds();

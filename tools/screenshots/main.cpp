@@ -8,6 +8,7 @@
 #include "framework/querytoolbar.h"
 #include "framework/reportdocument.h"
 #include "framework/ui/QueryBar.h"
+#include "printing/fonts.h"
 #include "printing/ui/FrmPrint.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
@@ -68,7 +69,7 @@ void choose(QWidget* combo, int entry) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     shell::useKoreanTexts();
-    shell::useKoreanFonts();
+    printing::useKoreanFonts();
     units::registerAll();
     QString appDir;
     const QStringList args = app.arguments();
