@@ -468,6 +468,74 @@ TEST(Headless, WithoutAKoreanFontPrintsAndSaysSoOnce) {
     EXPECT_FALSE(r.err.contains(warning)) << r.err;
 }
 
+// Every export keeps a Hangul file name in a Hangul folder, whatever the locale (this test runs
+// under C.UTF-8 and ko_KR.UTF-8): the file is where the name says and nowhere else.
+TEST(Headless, ExportsKeepHangulFileNames) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"3월 보고"_qs);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList income{u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs};
+    struct Case {
+        QString file;
+        QStringList args;
+    };
+    const std::vector<Case> cases = {
+        {u"진료비 수입.csv"_qs, income},
+        {u"진료비 수입.pdf"_qs, income},
+        {u"진료비 수입.xlsx"_qs, income},
+        {u"청구 그래프.png"_qs,
+         {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--graph"_qs, u"5"_qs}},
+    };
+    for (const Case& c : cases) {
+        const QString file = QDir(folder).filePath(c.file);
+        const ProcessResult r =
+            stats(QStringList{u"--app-dir"_qs, testClinic()} + c.args + QStringList{u"--export"_qs, file});
+        EXPECT_EQ(r.code, 0) << c.file << r.err;
+        EXPECT_GT(QFileInfo(file).size(), 0) << c.file;
+    }
+    QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QStringList wanted;
+    for (const Case& c : cases)
+        wanted << c.file;
+    wanted.sort();
+    EXPECT_EQ(written, wanted);
+}
+
+// A printout written on a Korean desktop is the one written under C.UTF-8: the same fonts (the
+// Nanum font chosen, never a fallback) and the same text, for a list, composed charts and the
+// psychiatric statements.
+TEST(Headless, PdfIsTheSameInEveryLocale) {
+    QTemporaryDir dir;
+    const std::vector<QStringList> runs = {
+        {u"--run"_qs, u"33"_qs},
+        {u"--run"_qs, u"11"_qs, u"--from"_qs, u"2026-03-09"_qs, u"--to"_qs, u"2026-03-09"_qs},
+        {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs},
+    };
+    for (const QStringList& run : runs) {
+        QStringList fonts[2];
+        QString texts[2];
+        const char* locales[2] = {"C.UTF-8", "ko_KR.UTF-8"};
+        for (int l = 0; l < 2; ++l) {
+            const QString pdf = dir.filePath(run[1] + u'-' + QString::fromLatin1(locales[l]) + u".pdf"_qs);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"LANG"_qs, QString::fromLatin1(locales[l]));
+            env.insert(u"LC_ALL"_qs, QString::fromLatin1(locales[l]));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(STATS_BINARY),
+                    QStringList{u"--app-dir"_qs, testClinic()} + run + QStringList{u"--export"_qs, pdf});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0) << run.join(u' ') << QString::fromUtf8(p.readAllStandardError());
+            fonts[l] = pdfFonts(pdf);
+            texts[l] = pdfText(pdf);
+        }
+        EXPECT_TRUE(!fonts[0].isEmpty() && fonts[0].filter(u"Nanum"_qs) == fonts[0]) << fonts[0].join(u' ');
+        EXPECT_EQ(fonts[1], fonts[0]) << run.join(u' ');
+        EXPECT_GT(texts[0].trimmed().size(), 20) << run.join(u' ');
+        EXPECT_EQ(texts[1], texts[0]) << run.join(u' ');
+    }
+}
+
 // ---------------------------------------------------------------- access log
 
 namespace {
