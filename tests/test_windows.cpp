@@ -1004,6 +1004,71 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     f->close();
 }
 
+// Opened again, the DM dialog repeats the search confirmed last exactly: the tab, the choice
+// between birthday and age and between recorded doses and the schedule, and the rows they give.
+// Arriving at those tabs by hand still starts from their first choice.
+TEST_F(Shell, DmDialogRepeatsTheLastSearchExactly) {
+    w->openReport(u"DM"_qs);
+    QApplication::processEvents();
+    framework::ReportDocument* doc = w->activeDocument();
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        const char* name;
+        int tab;
+        std::function<void(reports::FrmQ13*)> choose;
+        std::function<bool(reports::FrmQ13*)> chosen;
+    };
+    const std::vector<Case> cases = {
+        {"나이선택", reports::DmConditions::BirthOrAge,
+         [](reports::FrmQ13* d) {
+             d->OptionBirth[1]->setChecked(true);
+             d->MaskBirth[1]->setText(u"000~005"_qs);
+         },
+         [](reports::FrmQ13* d) { return d->OptionBirth[1]->isChecked() && d->MaskBirth[1]->text() == u"000~005"_qs; }},
+        {"예방접종표", reports::DmConditions::Vaccination,
+         [](reports::FrmQ13* d) {
+             d->OptionVaccine[1]->setChecked(true);
+             d->MaskVac->setText(u"2026-01-01~2026-12-31"_qs);
+         },
+         [](reports::FrmQ13* d) { return d->OptionVaccine[1]->isChecked(); }},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->TabQuery->setCurrentIndex(c.tab);
+            c.choose(d);
+            d->CmdQuery[0]->click();
+        });
+        w->CmdMain_Click(0);
+        QApplication::processEvents();
+        const int rows = doc->grid(0).MaxRows();
+        bool shownAsConfirmed = false;
+        QTimer::singleShot(0, [&c, &shownAsConfirmed] {
+            auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            shownAsConfirmed = d->TabQuery->currentIndex() == c.tab && c.chosen(d);
+            d->CmdQuery[0]->click();
+        });
+        w->CmdMain_Click(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(shownAsConfirmed) << c.name;
+        EXPECT_EQ(doc->grid(0).MaxRows(), rows) << c.name;
+    }
+    // Coming to the tabs by hand: birthday and recorded doses again.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->TabQuery->setCurrentIndex(reports::DmConditions::BirthOrAge);
+        EXPECT_TRUE(d->OptionBirth[0]->isChecked());
+        d->TabQuery->setCurrentIndex(reports::DmConditions::Vaccination);
+        EXPECT_TRUE(d->OptionVaccine[0]->isChecked());
+        d->CmdQuery[1]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+}
+
 namespace {
 
 // The message boxes and file dialogs that show while a command runs: each box is written down

@@ -187,35 +187,43 @@ FrmQ13::FrmQ13(DmConditions& c, QWidget* parent)
     for (QLineEdit* e : {MaskArea, MaskBirth[0], MaskBirth[1], MaskReserve, MaskVac, MaskMedi, MaskDis})
         e->installEventFilter(this);
     connect(ComboQuery, &QComboBox::activated, this, [this](int i) { c_.chooseDepartment(i); });
-    connect(TabQuery, &QTabWidget::currentChanged, this, [this](int tab) {
-        switch (tab) {
-        case 0:
-            MaskArea->setFocus();
-            break;
-        case 1:
-            OptionBirth[0]->setChecked(true);
-            MaskBirth[0]->setFocus();
-            break;
-        case 2:
-            MaskReserve->setFocus();
-            break;
-        case 3:
-            OptionVaccine[0]->setChecked(true);
-            MaskVac->setFocus();
-            break;
-        case 4:
-            MaskMedi->setFocus();
-            break;
-        default:
-            MaskDis->setFocus();
-            break;
-        }
-    });
+    // The dialog opens on the tab and with the choices it was given (the search confirmed last
+    // is repeated exactly); arriving at a tab afterwards puts the focus into its first field and,
+    // on the birthday and vaccination tabs, sets their first choice.
     TabQuery->setCurrentIndex(c.mode);
+    focusTab(c.mode);
+    connect(TabQuery, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == DmConditions::BirthOrAge) OptionBirth[0]->setChecked(true);
+        if (tab == DmConditions::Vaccination) OptionVaccine[0]->setChecked(true);
+        focusTab(tab);
+    });
     connect(CmdQuery[0], &QPushButton::clicked, this, &FrmQ13::confirm);
     connect(CmdQuery[1], &QPushButton::clicked, this, &QDialog::reject);
     resize(sizeHint().expandedTo(QSize(520, 380)));
     if (QScreen* sc = QGuiApplication::primaryScreen()) move(sc->availableGeometry().center() - rect().center());
+}
+
+void FrmQ13::focusTab(int tab) {
+    switch (tab) {
+    case DmConditions::Area:
+        MaskArea->setFocus();
+        break;
+    case DmConditions::BirthOrAge:
+        MaskBirth[OptionBirth[1]->isChecked() ? 1 : 0]->setFocus();
+        break;
+    case DmConditions::Reservation:
+        MaskReserve->setFocus();
+        break;
+    case DmConditions::Vaccination:
+        MaskVac->setFocus();
+        break;
+    case DmConditions::FeeItems:
+        MaskMedi->setFocus();
+        break;
+    default:
+        MaskDis->setFocus();
+        break;
+    }
 }
 
 bool FrmQ13::eventFilter(QObject* watched, QEvent* event) {

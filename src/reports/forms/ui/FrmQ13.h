@@ -52,6 +52,8 @@ protected:
 private:
     DmConditions& c_;
     void refill(DmConditions::List list);
+    // Puts the focus into the tab's first field (the age field when ages are chosen).
+    void focusTab(int tab);
     void confirm();
     QLineEdit* codeBox(DmConditions::List l) const { return l == DmConditions::FeeList ? TextMedi[0] : TextDis[0]; }
     QLineEdit* nameBox(DmConditions::List l) const { return l == DmConditions::FeeList ? TextMedi[1] : TextDis[1]; }
