@@ -147,7 +147,46 @@ TEST_F(Dm, AreaBirthdayAndAge) {
         d.area = u"135080"_qs;
     });
     EXPECT_EQ(r->grid().Text(1, 5), u"주소 100001 101호"_qs);
-    EXPECT_EQ(r->grid().Value(1, 4), 135080);
+    EXPECT_EQ(r->grid().Text(1, 4), u"135-080"_qs);
+}
+
+// Post codes stay text: today's five-digit codes (Seoul's begin with 0) as they are, the old
+// six-digit ones as ###-###, in the list, its CSV and on the labels.
+TEST_F(Dm, PostCodesKeepTheirDigits) {
+    const struct {
+        const char *stored, *shown;
+    } cases[] = {{"03187", "03187"},   {"48058", "48058"},     {"135080", "135-080"},
+                 {" 06236 ", "06236"}, {"135-080", "135-080"}, {"", ""}};
+    for (const auto& tc : cases)
+        EXPECT_EQ(reports::postCodeText(QString::fromUtf8(tc.stored)), QString::fromUtf8(tc.shown)) << tc.stored;
+
+    c.data(
+        u"data/person.mdb"_qs,
+        u"INSERT INTO person VALUES ('100007', '서울댁', '02-1', '03187', '서울 종로구', '', '6001011234567');"
+        "INSERT INTO person VALUES ('100008', '부산댁', '051-1', '48058', '부산 해운대구', '', '6001022234567');"_qs);
+    auto r = run([](DmConditions& d) {
+        d.mode = DmConditions::BirthOrAge;
+        d.birthday = u"01010102"_qs;
+    });
+    ASSERT_EQ(r->column(1), (QStringList{u"100007"_qs, u"100008"_qs}));
+    EXPECT_EQ(r->column(4), (QStringList{u"03187"_qs, u"48058"_qs}));
+
+    grid::Grid sheet;
+    reports::buildDmSheet(r->session, r->query, r->grid(), reports::Label16, false, sheet);
+    EXPECT_EQ(sheet.Text(3, 1), u"03187  "_qs);
+    EXPECT_EQ(sheet.Text(3, 2), u"48058  "_qs);
+
+    QTemporaryDir out;
+    const QString csv = out.filePath(u"dm.csv"_qs);
+    const ProcessResult p =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"13"_qs, u"--dm-mode"_qs,
+                                                  u"1"_qs, u"--dm-range"_qs, u"01010102"_qs, u"--export"_qs, csv});
+    ASSERT_EQ(p.code, 0) << p.err;
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString all = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(all.contains(u",03187,"_qs)) << all;
+    EXPECT_TRUE(all.contains(u",48058,"_qs)) << all;
 }
 
 TEST_F(Dm, ReservationsAndVaccinations) {

@@ -79,6 +79,12 @@ QString maskDigits(const QString& text) {
     return d;
 }
 
+QString postCodeText(const QString& post) {
+    const QString p = post.trimmed();
+    if (p.size() == 6 && maskDigits(p) == p) return p.left(3) + u'-' + p.mid(3);
+    return p;
+}
+
 QString dmFromOptions(const framework::DialogInputs& in, DmConditions& c) {
     auto flag = [&](const char* name, bool* out) -> QString {
         const QString key = QLatin1String(name);
@@ -272,16 +278,7 @@ private:
         g_.SetText(r, 5, l.PatientAddr1 + u' ' + l.PatientAddr2);
         return r;
     }
-    void writePost(int r, const QString& post) {
-        const QString p = post.trimmed();
-        bool ok = false;
-        const double v = p.toDouble(&ok);
-        // A post code of digits is the cell's value (the template shows it as ###-###).
-        if (ok && !p.isEmpty() && maskDigits(p) == p)
-            g_.SetValue(r, 4, v);
-        else
-            g_.SetText(r, 4, p);
-    }
+    void writePost(int r, const QString& post) { g_.SetText(r, 4, postCodeText(post)); }
 
     // " where <expr> = ?" for one value of `width` digits, or ">= ? and <= ?" for two; false
     // (no query) for any other number of digits.

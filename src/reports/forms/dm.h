@@ -60,6 +60,11 @@ struct DmConditions : framework::ConditionDialog {
 // The digits of a masked field's text.
 QString maskDigits(const QString& text);
 
+// A post code as the list and the labels show it, always as text: six digits (the codes before
+// 2015) as "###-###", five digits (today's codes, Seoul's beginning with 0) as they are, leading
+// zeros kept; anything else trimmed, as stored.
+QString postCodeText(const QString& post);
+
 // Fills the conditions from a headless run's options (--dm-mode, --dm-range, --dm-birth,
 // --dm-vaccine, --dm-je, --dm-codes, --dm-department); a Korean message for a wrong value.
 QString dmFromOptions(const framework::DialogInputs& in, DmConditions& c);
