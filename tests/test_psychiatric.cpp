@@ -160,8 +160,8 @@ TEST(PsychiatricFees, OutpatientSharesByClassAndLevel) {
         EXPECT_EQ(s.fund, c.fund) << c.jong << c.primary;
     }
     p.inpatientShare = 15;
-    EXPECT_EQ(reports::inpatientShares(p, 2, 12345).patient, 1850);   // 1851.75 cut to tens
-    EXPECT_EQ(reports::inpatientShares(p, 1, 12345).patient, 1234.5); // per cent, not rounded
+    EXPECT_EQ(reports::inpatientShares(p, 2, 12345).patient, 1850); // 1851.75 cut to tens
+    EXPECT_EQ(reports::inpatientShares(p, 1, 12345).patient, 1230); // per cent, cut to tens too
 }
 
 TEST_F(Psychiatric, RowsOfOutpatientAndInpatientClaims) {
@@ -194,7 +194,7 @@ TEST_F(Psychiatric, RowsOfOutpatientAndInpatientClaims) {
     ASSERT_EQ(in->grid().MaxRows(), 1);
     EXPECT_EQ(in->grid().Text(1, 10), u"20260302"_qs);
     EXPECT_EQ(in->grid().Value(1, 15), 180900 + 904);
-    EXPECT_EQ(in->grid().Value(1, 16), (180900 + 904) * 10 / 100.0);
+    EXPECT_EQ(in->grid().Value(1, 16), 18180); // 10 per cent of 181804, cut to tens
     EXPECT_TRUE(in->grid().IsEmpty(1, 12));
     EXPECT_EQ(in->grid().Text(0, 14), u"당월진료기간"_qs);
 }
@@ -367,6 +367,69 @@ TEST_F(Psychiatric, ClaimFormFromTheMonthsFile) {
     r->query.comboM.index = 4;
     EXPECT_FALSE(
         reports::PrintReport550(r->session, r->doc->printSettings(), r->query, form, 0, QDate(2026, 12, 12), {}));
+}
+
+// The claim form filed with the statements carries their sums: every share is taken by one rule
+// (per cent cut to tens, visit days at a primary institution cut to whole won), here with prices
+// that leave fractions. A disability claim shows its class on the list and on both statements.
+TEST_F(Psychiatric, ClaimFormAgreesWithTheStatements) {
+    QString medi = u"DROP TABLE medi; CREATE TABLE medi (code TEXT, nme5 TEXT, jk1 TEXT, jk2 TEXT, jk3 TEXT,"
+                   " jk4 TEXT, jk5 TEXT, price11 REAL, price21 REAL);"_qs;
+    for (auto [n, price] : {std::pair{25, 1005.0},
+                            {65, 2000.0},
+                            {66, 1000.0},
+                            {44, 12.5},
+                            {45, 1500.5},
+                            {46, 15.0},
+                            {47, 500.25},
+                            {49, 15.0}})
+        medi += QStringLiteral("INSERT INTO medi VALUES ('zx%1', '', '19990101', '99991231', '99991231', '99991231',"
+                               " '99991231', %2, %2);")
+                    .arg(n)
+                    .arg(price);
+    c.data(u"master/medi.mdb"_qs, medi);
+    c.data(u"claims/ASK2603.mdb"_qs, claimTable({{30, 1, 10, 10, 0},
+                                                 {31, 8, 7, 9, 0},
+                                                 {39, 6, 3, 3, 0},
+                                                 {32, 1, 3, 9, 1},
+                                                 {32, 2, 3, 9, 1},
+                                                 {38, 6, 3, 9, 1},
+                                                 {38, 8, 1, 5, 1}}));
+    double share[2] = {0, 0}, fund = 0; // inpatient, outpatient
+    for (int kind : {1, 0}) {
+        auto r = run(1, kind);
+        grid::Grid& g = r->grid();
+        ASSERT_GT(g.MaxRows(), 0);
+        for (int row = 1; row <= g.MaxRows(); ++row) {
+            share[kind == 1 ? 0 : 1] += g.Value(row, 16);
+            if (kind == 0) fund += g.Value(row, 17);
+        }
+        // The class on the list and its code on the statement.
+        grid::Grid form;
+        reports::PrintReport55(r->session, r->doc->printSettings(), r->query, g, form, 0, {});
+        const QStringList classes = kind == 1 ? QStringList{u"1종"_qs, u"장애1차"_qs, u"장애2차"_qs}
+                                              : QStringList{u"1종"_qs, u"2종"_qs, u"장애2차"_qs, u"장애1차"_qs};
+        const QStringList codes =
+            kind == 1 ? QStringList{u"1"_qs, u"8"_qs, u"6"_qs} : QStringList{u"1"_qs, u"2"_qs, u"6"_qs, u"8"_qs};
+        EXPECT_EQ(r->column(4), classes) << kind;
+        for (int v = 0; v < codes.size(); ++v)
+            EXPECT_EQ(form.Text(2 * (v + 1) + 7, 3), codes[v]) << kind << " claim " << v + 1;
+    }
+    auto r = run(1, 0);
+    grid::Grid form;
+    ASSERT_TRUE(
+        reports::PrintReport550(r->session, r->doc->printSettings(), r->query, form, 0, QDate(2026, 12, 12), {}));
+    auto placed = [&](int row, int col) {
+        QString s;
+        for (int k = 0; k < 9; ++k)
+            s += form.Text(row, col + k);
+        return s.toLongLong();
+    };
+    EXPECT_EQ(placed(9, 21), qint64(share[0]));  // inpatient shares
+    EXPECT_EQ(placed(10, 21), qint64(share[1])); // outpatient shares
+    EXPECT_EQ(placed(10, 30), qint64(fund));     // the disability fund
+    EXPECT_EQ(share[0], std::trunc(share[0]));   // whole won throughout
+    EXPECT_EQ(share[1], std::trunc(share[1]));
 }
 
 TEST_F(Psychiatric, PrintoutOfTheChosenView) {

@@ -39,6 +39,23 @@ double roundHalfEven(double v) {
     return r;
 }
 
+QString classText(int jong) {
+    switch (jong) {
+    case 1:
+        return QStringLiteral("1종");
+    case 2:
+        return QStringLiteral("2종");
+    case 3:
+        return QStringLiteral("2종장애");
+    case 8:
+        return QStringLiteral("장애1차");
+    case 6:
+        return QStringLiteral("장애2차");
+    default:
+        return QString();
+    }
+}
+
 double wholeTens(double v) {
     return std::trunc(v / 10) * 10;
 }
@@ -74,7 +91,7 @@ double outpatientFee(const PsychiatricPrices& p, double visitDays, double firstV
 Shares inpatientShares(const PsychiatricPrices& p, int jong, double fee) {
     Shares s;
     if (jong == 1) {
-        s.patient = fee * p.class1Share / 100;
+        s.patient = wholeTens(fee * p.class1Share / 100);
     } else if (jong == 2 || jong == 6 || jong == 8) {
         s.patient = wholeTens(fee * p.inpatientShare / 100);
     } else {
@@ -88,16 +105,16 @@ Shares outpatientShares(const PsychiatricPrices& p, int jong, double fee, double
     Shares s;
     switch (jong) {
     case 1:
-        s.patient = p.class1Share * visitDays;
+        s.patient = std::trunc(p.class1Share * visitDays);
         break;
     case 2:
-        s.patient = p.primary ? p.primaryShare * visitDays : wholeTens(fee * p.otherShare / 100);
+        s.patient = p.primary ? std::trunc(p.primaryShare * visitDays) : wholeTens(fee * p.otherShare / 100);
         break;
     case 6:
     case 8:
         if (p.primary) {
-            s.patient = (p.primaryShare - p.fundPart) * visitDays;
-            s.fund = p.fundPart * visitDays;
+            s.patient = std::trunc((p.primaryShare - p.fundPart) * visitDays);
+            s.fund = std::trunc(p.fundPart * visitDays);
         } else {
             s.fund = wholeTens(p.otherShare / 100 * fee);
         }
@@ -188,9 +205,12 @@ void clearPage(grid::Grid& f, const Layout& l) {
 }
 
 QString classCode(const QString& text, bool inpatient) {
+    // A disability claim (장애1차 8, 장애2차 6) carries its class on either form.
     static const QHash<QString, QString> out = {{QStringLiteral("1종"), QStringLiteral("1")},
                                                 {QStringLiteral("2종"), QStringLiteral("2")},
-                                                {QStringLiteral("2종장애"), QStringLiteral("7")}};
+                                                {QStringLiteral("2종장애"), QStringLiteral("7")},
+                                                {QStringLiteral("장애1차"), QStringLiteral("8")},
+                                                {QStringLiteral("장애2차"), QStringLiteral("6")}};
     static const QHash<QString, QString> in = {{QStringLiteral("1종"), QStringLiteral("1")},
                                                {QStringLiteral("2종"), QStringLiteral("2")},
                                                {QStringLiteral("장애1차"), QStringLiteral("8")},
@@ -409,31 +429,15 @@ bool PrintReport550(core::Session& s, core::PrintSettings& settings, const frame
         const bool inpatient = cat == 30 || cat == 31 || cat == 39;
         groupRows[text(*rs, johap) + (inpatient ? QStringLiteral("\x01I") : QStringLiteral("\x01O"))] += 1;
         const double days = number(*rs, tn5), period = number(*rs, tn4);
-        if (inpatient) {
-            const double f = inpatientFee(p, days, period);
-            fee[0] += f;
-            if (cls == 1)
-                share[0] += wholeTens(f * p.class1Share / 100);
-            else if (cls == 2 || cls == 6 || cls == 8)
-                share[0] += wholeTens(f * p.inpatientShare / 100);
-            ++m.count[0];
-        } else {
-            const double f = roundHalfEven(outpatientFee(p, days, number(*rs, he2), period));
-            fee[1] += f;
-            ++m.count[1];
-            if (cls == 1) {
-                share[1] += p.class1Share * days;
-            } else if (cls == 2) {
-                share[1] += p.primary ? std::trunc(p.primaryShare * days) : wholeTens(f * p.otherShare / 100);
-            } else if (cls == 6 || cls == 8) {
-                if (p.primary) {
-                    share[1] += std::trunc((p.primaryShare - p.fundPart) * days);
-                    fund[1] += std::trunc(p.fundPart * days);
-                } else {
-                    fund[1] += wholeTens(p.otherShare / 100 * f);
-                }
-            }
-        }
+        // The fee and shares of each claim as its statement shows them.
+        const int k = inpatient ? 0 : 1;
+        const double f =
+            inpatient ? inpatientFee(p, days, period) : roundHalfEven(outpatientFee(p, days, number(*rs, he2), period));
+        const Shares sh = inpatient ? inpatientShares(p, cls, f) : outpatientShares(p, cls, f, days);
+        fee[k] += f;
+        share[k] += sh.patient;
+        fund[k] += sh.fund;
+        ++m.count[k];
     }
     for (qint64 n : groupRows)
         m.sheets += (n + 19) / 20;

@@ -48,14 +48,20 @@ double inpatientFee(const PsychiatricPrices& p, double days, double period);
 // The outpatient fee: visit days, first-visit days, drug days.
 double outpatientFee(const PsychiatricPrices& p, double visitDays, double firstVisitDays, double drugDays);
 
-// Patient and disability-fund share of a claim of the report; `known` false for a class that
-// gets no shares.
+// Patient and disability-fund share of a claim; `known` false for a class that gets no shares.
+// The statements and the claim form filed with them take their shares from here, so that the
+// form's totals are the sums of the statements': a per-cent share is cut to whole tens, a share
+// by visit days cut to whole won.
 struct Shares {
     bool known = false;
     double patient = 0, fund = 0;
 };
 Shares inpatientShares(const PsychiatricPrices& p, int jong, double fee);
 Shares outpatientShares(const PsychiatricPrices& p, int jong, double fee, double visitDays);
+
+// The class of a claim as the list shows it, from the claim file's `jong`: 1 "1종", 2 "2종",
+// 3 "2종장애", 8 "장애1차", 6 "장애2차"; "" for any other value.
+QString classText(int jong);
 
 // "F200+" -> "F20.0": the claim's disease code without its side mark, dotted after three
 // characters when it holds no dot.

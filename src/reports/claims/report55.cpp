@@ -50,11 +50,7 @@ static void ReadReport55(framework::RunContext& ctx) {
             g.SetText(r, 2, table.LookupInsurer(insurer).LookupName.trimmed());
             g.SetText(r, 3, text(*rs, boho));
             const int cls = code(*rs, jong);
-            g.SetText(r, 4,
-                      cls == 1   ? QStringLiteral("1종")
-                      : cls == 2 ? QStringLiteral("2종")
-                      : cls == 3 ? QStringLiteral("2종장애")
-                                 : QString());
+            g.SetText(r, 4, classText(cls));
             g.SetText(r, 5, text(*rs, pnm));
             g.SetText(r, 6, text(*rs, nm));
             const QString id = rs->Value(jumin).toString();
@@ -76,7 +72,7 @@ static void ReadReport55(framework::RunContext& ctx) {
                 const double first = number(*rs, he2);
                 g.SetValue(r, 12, first);
                 g.SetValue(r, 13, number(*rs, he3));
-                fee = outpatientFee(p, days, first, period);
+                fee = roundHalfEven(outpatientFee(p, days, first, period));
                 shares = outpatientShares(p, cls, fee, days);
             }
             g.SetValue(r, 15, fee);
