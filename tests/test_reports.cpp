@@ -148,6 +148,28 @@ TEST_F(VisitClinic, AMissingFieldNamesItsDatabase) {
     EXPECT_TRUE(m.contains(u"list2003.mdb"_qs)) << m;
 }
 
+// A department whose fee master lies on a drive the drive table lacks: a report that needs no
+// prices reads every department and says on the status line whose prices it could not read; a
+// report that needs them fails, naming the department.
+TEST_F(VisitClinic, AFeeMasterOnAnUnmappedDriveFailsOnlyTheReportsThatNeedPrices) {
+    QFile::remove(c.dir.filePath(u"setup3.mdb"_qs));
+    c.department(3, u"03.외과"_qs, {{28, u"own\\list"_qs}, {23, u"Q:\\master\\medi"_qs}, {26, u"master\\person"_qs}});
+    auto receivables = report(43);
+    ASSERT_EQ(receivables->run(), QString());
+    EXPECT_TRUE(receivables->column(1).contains(u"Z9"_qs)); // the department's visits are read
+    ASSERT_EQ(receivables->outcome.notes.size(), 1) << receivables->outcome.notes.join(u'\n');
+    EXPECT_TRUE(receivables->outcome.notes[0].contains(u"03.외과"_qs)) << receivables->outcome.notes[0];
+    EXPECT_TRUE(receivables->outcome.statusLine(*receivables->doc).contains(u"03.외과 의 수가 단가"_qs));
+    // The next run starts with no note of its own.
+    receivables->query.combo[3].index = 1; // 01.내과 alone
+    ASSERT_EQ(receivables->run(), QString());
+    EXPECT_TRUE(receivables->outcome.notes.isEmpty());
+
+    auto income = report(41);
+    const QString m = income->run();
+    EXPECT_TRUE(m.contains(u"03.외과"_qs) && m.contains(u"Q:"_qs)) << m;
+}
+
 TEST_F(VisitClinic, AnUnreadableDataFolderIsNamed) {
     if (!canDropRoot()) GTEST_SKIP() << "setpriv is needed to drop root";
     QFile::setPermissions(c.dir.filePath(u"own"_qs), QFileDevice::WriteOwner);

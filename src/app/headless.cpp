@@ -493,6 +493,8 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         err(outcome.failure);
         return 1;
     }
+    for (const QString& n : outcome.notes)
+        err(n);
     // The report's views: grid 0 and the grids of its extra views.
     const int views = 1 + (unit && !unit->viewTemplates.empty() ? unit->viewTemplates.rbegin()->first : 0);
     if (exportView >= views) {

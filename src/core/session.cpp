@@ -27,7 +27,16 @@ int Session::SelectDepartment(const QString& name) {
     const int k = departmentNamed(name);
     selected_ = k;
     const QString master = database(23);
-    if (fileExists(master)) {
+    pricesFault_.clear();
+    bool exists = false;
+    try {
+        exists = fileExists(master);
+    } catch (const ConfigError& e) {
+        pricesFault_ = e.message();
+        const QString note = QStringLiteral("%1 의 수가 단가를 읽지 못했습니다: %2").arg(name, pricesFault_);
+        if (!priceNotes_.contains(note)) priceNotes_ << note;
+    }
+    if (exists) {
         // Walks select department after department, often with one fee master between them:
         // the prices are read again only when another file (or a changed one) holds them.
         const QFileInfo info(paths().resolve(master));
@@ -41,6 +50,18 @@ int Session::SelectDepartment(const QString& name) {
         }
     }
     return k;
+}
+
+void Session::requirePrices() const {
+    if (pricesFault_.isEmpty()) return;
+    throw ConfigError(QStringLiteral("%1 의 수가 단가가 필요한데 읽을 수 없습니다: %2")
+                          .arg(SetupMatrix(12, selected_), pricesFault_));
+}
+
+QStringList Session::takePriceNotes() {
+    QStringList notes;
+    notes.swap(priceNotes_);
+    return notes;
 }
 
 QString Session::yearlyDatabase(int year) const {

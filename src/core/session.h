@@ -57,6 +57,14 @@ public:
 
     // ---- prices of the selected department's fee master
     PriceTable prices;
+    // A fee master the set-up makes unreachable (a drive not in the drive table, ...) is passed
+    // over when its department is selected, as a missing one is: a report that needs no prices
+    // runs on. A report that needs the selected department's prices asks here first: it throws
+    // ConfigError naming the department and the place when they could not be read.
+    void requirePrices() const;
+    // The departments whose prices could not be read since the last call, one Korean line each
+    // (for the status line after a run).
+    QStringList takePriceNotes();
 
     // ---- privacy
     // Lists show resident registration numbers whole ("주민번호 전체 보기", --show-ids) instead
@@ -74,6 +82,8 @@ public:
 private:
     int selected_ = 0;
     QString pricesSource_; // the fee master file the prices were read from, with its time and size
+    QString pricesFault_;  // why the selected department's fee master could not be reached
+    QStringList priceNotes_;
     QDate today_;
     mutable LookupCache lookups_;
 };

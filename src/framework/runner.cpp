@@ -18,8 +18,11 @@ QString RunOutcome::statusLine(const ReportDocument& doc) const {
             .arg(ko.toString(doc.grid(std::max(0, doc.firstVisibleGrid())).MaxRows()));
     const int shown = doc.shownGrid();
     const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
-    return rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), ko.toString(rows))
-                    : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
+    QString line = rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), ko.toString(rows))
+                            : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
+    for (const QString& n : notes)
+        line += u' ' + n;
+    return line;
 }
 
 RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocument& doc, RunFeedback& feedback,
@@ -46,6 +49,7 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     RunContext ctx{session, conditions, doc, &feedback, inputs};
     doc.setLastConditions(runConditions(conditions, id));
     doc.setRunning(true);
+    session.takePriceNotes();
     {
         core::CommandScope scope(session);
         try {
@@ -61,6 +65,7 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     doc.notifyChanged();
     outcome.stopped = ctx.stopped;
     outcome.stopMessage = ctx.stopMessage;
+    outcome.notes = session.takePriceNotes();
     // Every run leaves a line in the access log, whatever came of it; a log that cannot be
     // written is told, never in the way.
     const QString logProblem = logAccess(session, accessRecord(doc, ctx.converted ? Access::Convert : Access::Run));

@@ -16,14 +16,15 @@ namespace framework {
 
 // What came of a run.
 struct RunOutcome {
-    QString failure = QString();     // why the report did not run, in Korean; "" when it ran
-    bool stopped = false;            // stopped by the user: the grid holds what was read so far
-    QString stopMessage = QString(); // what the stopped run did, when the report says so itself
+    QString failure = QString();       // why the report did not run, in Korean; "" when it ran
+    bool stopped = false;              // stopped by the user: the grid holds what was read so far
+    QString stopMessage = QString();   // what the stopped run did, when the report says so itself
+    QStringList notes = QStringList(); // what the run passed over (a department's prices it could not read)
 
     bool ran() const { return failure.isEmpty(); }
     // The status line after a run that did not fail: the report's own word on a stopped run,
     // else how many rows a stopped run read, or how many rows the run made (or that nothing
-    // was found).
+    // was found), followed by the notes.
     QString statusLine(const ReportDocument& doc) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/printsettings.h"
 #include "core/session.h"
+#include "framework/generators.h"
 #include "framework/reportdocument.h"
 
 namespace printing {
@@ -42,7 +43,17 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
     PrintPlan plan;
     const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
     if (unit && unit->printout) {
-        const framework::Printout out = unit->printout({s, q, doc, preview, s.today(), inputs});
+        // A printout that cannot be composed (a claim file it cannot read, prices it needs and
+        // cannot have) is told as the problem of the print, never the end of the program.
+        framework::Printout out;
+        const QString failure = framework::failureOf([&] {
+            out = unit->printout({s, q, doc, preview, s.today(), inputs});
+        });
+        if (!failure.isEmpty()) {
+            plan.kind = framework::Printout::Forms;
+            plan.problem = failure;
+            return plan;
+        }
         plan.kind = out.kind;
         if (out.kind == framework::Printout::Window) return plan;
         if (out.kind == framework::Printout::Forms) {

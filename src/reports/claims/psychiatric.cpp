@@ -420,6 +420,7 @@ bool PrintReport550(core::Session& s, core::PrintSettings& settings, const frame
     if (rs->Eof()) return false;
     const int johap = field(*rs, "johap"), category = field(*rs, "johap_bun"), jong = field(*rs, "jong"),
               tn5 = field(*rs, "tn5"), tn4 = field(*rs, "tn4"), he2 = field(*rs, "he2");
+    s.requirePrices();
     const PsychiatricPrices p = PsychiatricPrices::at(s.prices, yyyymmdd(q.dateS), s.Setup(13));
     MedicalAidFigures m;
     double share[2] = {0, 0}, fund[2] = {0, 0}, fee[2] = {0, 0};

@@ -37,6 +37,7 @@ static void ReadReport55(framework::RunContext& ctx) {
         for (int k = 0; k < 4; ++k)
             g.SetText(0, 11 + k, heads[k]);
         // The file's department is the selected one: its prices and institution level apply.
+        s.requirePrices();
         const PsychiatricPrices p = PsychiatricPrices::at(s.prices, referenceDate, s.Setup(13));
         auto rs = f.database.OpenRecordset(sql);
         const int johap = field(*rs, "Johap"), boho = field(*rs, "boho_sung"), jong = field(*rs, "jong"),

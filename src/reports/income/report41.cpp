@@ -61,6 +61,8 @@ static void ReadReport41(framework::RunContext& ctx, bool excludeHidden) {
         ctx, q.dateS.year(), q.dateE.year(),
         [&](DataFile& file) {
             const QString departmentName = s.SetupMatrix(12, file.department);
+            // The 정율/정액 column compares with the department's price.
+            s.requirePrices();
             QString sql = QStringLiteral("select * from list where ymd >= ?"
                                          " and ymd <= ?");
             QVariantList params{from, to};
