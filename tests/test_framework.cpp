@@ -536,6 +536,41 @@ TEST(Headless, PdfIsTheSameInEveryLocale) {
     }
 }
 
+// A printout's title names what is printed: the view chosen by --view and the period the report
+// read (a whole year without a month), in the PDF and in the Excel title row.
+TEST(Headless, TitlesNameTheViewAndPeriodPrinted) {
+    QTemporaryDir dir;
+    struct Case {
+        QStringList args;
+        const char *wanted, *unwanted;
+    };
+    const std::vector<Case> cases = {
+        {{u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-02"_qs, u"--to"_qs, u"2026-03-02"_qs, u"--view"_qs, u"1"_qs},
+         "진료비수입 보고",
+         "진료비수입 현황"},
+        {{u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--fee-items"_qs,
+          u"AA154"_qs, u"--view"_qs, u"1"_qs},
+         "수가별 수가사용 현황",
+         "일자별"},
+        {{u"--run"_qs, u"42"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--view"_qs, u"2"_qs},
+         "2026년 03월 진료비수입 현황 [보험]",
+         "[합계]"},
+        {{u"--run"_qs, u"42"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u""_qs},
+         "2025년 진료비수입 현황 [합계]",
+         "2026년"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(++n));
+        const ProcessResult r =
+            stats(QStringList{u"--app-dir"_qs, testClinic()} + c.args + QStringList{u"--export"_qs, pdf});
+        ASSERT_EQ(r.code, 0) << c.args.join(u' ') << r.err;
+        const QString text = pdfText(pdf).simplified();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.wanted))) << c.wanted << "\n" << text.left(200);
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.unwanted))) << c.unwanted << "\n" << text.left(200);
+    }
+}
+
 // ---------------------------------------------------------------- access log
 
 namespace {

@@ -81,6 +81,27 @@ TEST(Xlsx, TypesFormatsTintsAndPrintSetup) {
     EXPECT_GT(sheet[u"widths"_qs].toObject()[u"D"_qs].toDouble(), 12);
 }
 
+// Rows whose header has no text of their own (a month's row of a yearly table) show their number,
+// as the window and the CSV export show them, beside a row headed "계".
+TEST(Xlsx, RowHeadersAreWrittenAsShown) {
+    QTemporaryDir dir;
+    grid::Grid g;
+    g.SetMaxCols(1);
+    g.SetMaxRows(3);
+    g.SetText(0, 1, u"건수"_qs);
+    for (int r = 1; r <= 3; ++r)
+        g.SetValue(r, 1, r);
+    g.SetText(3, 0, u"계"_qs);
+    const QString file = dir.filePath(u"months.xlsx"_qs);
+    ASSERT_EQ(framework::exportXlsx(g, file, u"2025년 진료비수입 현황 [합계]"_qs), QString());
+    const QJsonArray rows = readBack(file)[0].toObject()[u"rows"_qs].toArray();
+    ASSERT_EQ(rows.size(), 5);
+    QStringList heads;
+    for (int r = 2; r < 5; ++r)
+        heads << rows[r].toArray()[0].toObject()[u"v"_qs].toString();
+    EXPECT_EQ(heads, (QStringList{u"1"_qs, u"2"_qs, u"계"_qs}));
+}
+
 TEST(Xlsx, ALongReportIsSplitOverSheets) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"long.xlsx"_qs);

@@ -502,6 +502,11 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
                 .arg(doc->caption(), QString::number(views - 1), QString::number(cl.view)));
         return 2;
     }
+    // A view asked for by --view is chosen as the user chooses it in the window: its title, its
+    // grid and its print settings follow.
+    if (exportView >= 0 && !viewIsOption && unit && unit->views.option >= 0 && exportView <= unit->views.lastGrid &&
+        exportView < q.sel[size_t(unit->views.option)].items.size())
+        bar.selectOption(unit->views.option, exportView, doc);
     const int view = exportView >= 0 ? exportView : std::max(0, doc->shownGrid());
     if (result) result->rows = doc->grid(view).MaxRows();
     // A file written leaves its line in the access log, beside the run's.

@@ -154,7 +154,8 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
                 const int c = columns[k];
                 const lxw_col_t xc = lxw_col_t(k);
                 if (c == 0) {
-                    error = worksheet_write_string(ws, xr, xc, g.RawText(r, 0).toUtf8().constData(), nullptr);
+                    // As the window shows it: the row's own header, else its number.
+                    error = worksheet_write_string(ws, xr, xc, rowHeaderText(g, r).toUtf8().constData(), nullptr);
                     continue;
                 }
                 if (g.IsEmpty(r, c)) {

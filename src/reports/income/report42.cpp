@@ -46,6 +46,13 @@ static std::pair<int, int> report42Place(int gb1) {
     }
 }
 
+// The window's title: the year and month the report ran for (no month for a whole year) and the
+// view chosen.
+static QString title42(const framework::QueryState& q) {
+    const QString month = q.comboM.index > 0 ? u' ' + q.comboM.text() : QString();
+    return q.comboY.text() + month + QStringLiteral(" 진료비수입 현황") + QStringLiteral(" [") + q.sel[0].text() + u']';
+}
+
 static void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
     const framework::QueryState& q = ctx.query;
     const bool byDay = q.comboM.index > 0;
@@ -92,6 +99,8 @@ static void ReadReport42(framework::RunContext& ctx, bool excludeHidden) {
         colorRow(g, rows);
     }
     ctx.doc.showOnlyGrid(std::clamp(q.sel[0].index, 0, 6), 6);
+    // The title names the period read, whatever the toolbar showed when the view was chosen.
+    ctx.doc.setTitle(title42(q));
 }
 
 static void ChartReport42(framework::ReportDocument& doc, int view, int column) {
@@ -122,10 +131,7 @@ framework::ReportUnit unit42() {
                  {0}};
     u.views.option = 0;
     u.views.lastGrid = 6;
-    u.views.title = [](const framework::QueryState& q) {
-        return q.comboY.text() + u' ' + q.comboM.text() + QStringLiteral(" 진료비수입 현황") + QStringLiteral(" [") +
-               q.sel[0].text() + u']';
-    };
+    u.views.title = title42;
     for (int g = 1; g <= 6; ++g)
         u.viewTemplates[g] = QStringLiteral("report42");
     u.sortsByHeader = false;
