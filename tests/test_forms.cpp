@@ -225,6 +225,12 @@ TEST_F(FormClinic, LabSheetFlowsTwoToARowUnderItsDates) {
     grid::Grid sheet;
     reports::composeSheet12(r.session, r.grid(0), 1, QDate(2026, 1, 15), sheet);
     EXPECT_EQ(sheet.RawText(2, 14), u"46,0"_qs); // age on the day
+    // The registration number is masked as the lists mask it, whole when the user asks.
+    EXPECT_EQ(sheet.Text(3, 4), u"800101-1******"_qs);
+    r.session.showWholeIds = true;
+    grid::Grid whole;
+    reports::composeSheet12(r.session, r.grid(0), 1, QDate(2026, 1, 15), whole);
+    EXPECT_EQ(whole.Text(3, 4), u"800101-1234567"_qs);
     // The first record of 5 January is the group's heading: beside the date, bold.
     EXPECT_EQ(sheet.RawText(7, 2), u"2026-01-05"_qs);
     EXPECT_EQ(sheet.RawText(7, 5), u"일반혈액"_qs);

@@ -397,7 +397,11 @@ void composeSheet12(core::Session& s, const grid::Grid& list, int row, const QDa
         sheet.SetText(2, 4, core::formatSplitNumber(chartNo, true));
         sheet.SetText(2, 9, p.LookupName);
         sheet.SetText(2, 14, core::AgeText(p.PatientId, today));
+        // The sheet goes to the patient, not to an insurer: the registration number is masked as
+        // the lists mask it, whole only when the user asked to see whole numbers.
         sheet.SetText(3, 4, core::formatSplitNumber(p.PatientId, true));
+        sheet.SetRegistrationNumber(grid::Block::cell(3, 4), true);
+        sheet.SetShowWholeIds(s.showWholeIds);
         sheet.SetText(3, 9, p.PatientGuardian);
         sheet.SetText(3, 14, p.PatientTel);
         sheet.SetText(4, 4, p.PatientAddr1 + u' ' + p.PatientAddr2);
