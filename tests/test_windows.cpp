@@ -1106,6 +1106,42 @@ std::vector<reports::FrmDMPrint*> labelWindows() {
 
 } // namespace
 
+// Margins applied in the label window stay with the DM list: the window opened again while the
+// program runs shows and prints them.
+TEST_F(Shell, LabelMarginsAppliedStayWithTheList) {
+    w->openReport(u"DM"_qs);
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->TabQuery->setCurrentIndex(reports::DmConditions::BirthOrAge);
+        d->MaskBirth[0]->setText(u"01-01~12-31"_qs);
+        d->CmdQuery[0]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    ASSERT_GT(w->activeDocument()->grid(0).MaxRows(), 0);
+    choose(w->queryBar()->control(QueryControl::Sel0), 1); // "DM형식"
+    w->mPreview_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(labelWindows().size(), 1u);
+    reports::FrmDMPrint* f = labelWindows().front();
+    f->TextMargin[0]->setText(u"1.5"_qs);
+    f->TextMargin[2]->setText(u"2"_qs);
+    f->CmdDM_Click(2); // "적용"
+    f->close();
+    QApplication::processEvents();
+    w->mPreview_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(labelWindows().size(), 1u);
+    f = labelWindows().front();
+    EXPECT_EQ(f->TextMargin[0]->text(), u"1.5"_qs);
+    EXPECT_EQ(f->TextMargin[2]->text(), u"2"_qs);
+    EXPECT_NEAR(f->props().marginLeft, 1.5 * 567, 0.01);
+    EXPECT_NEAR(f->props().marginTop, 2 * 567, 0.01);
+    f->close();
+}
+
 // Save dialogs open in the user's documents folder (never the clinic's folder), then in the
 // folder saved to last; the notice after a save names the file.
 TEST_F(Shell, SaveDialogsOpenInDocumentsThenTheLastFolder) {

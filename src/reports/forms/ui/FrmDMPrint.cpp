@@ -204,7 +204,14 @@ void FrmDMPrint::CmdDM_Click(int index) {
     case 2: {
         if (!takeBoxes()) return;
         const QString m = printing::WritePset(s_, settings_, psetReport_, psetView_);
-        if (!m.isEmpty()) QMessageBox::warning(this, QStringLiteral("확인"), m);
+        if (!m.isEmpty()) {
+            QMessageBox::warning(this, QStringLiteral("확인"), m);
+        } else if (auto* doc = qobject_cast<framework::ReportDocument*>(owner_.data());
+                   doc && doc->reportId() == psetReport_ && doc->view() == psetView_) {
+            // The DM list's document holds what is stored, so the window opened again (or the
+            // list printed) uses the margins just applied.
+            doc->printSettings() = settings_;
+        }
         applyProps();
         break;
     }
