@@ -3,6 +3,8 @@
 #include "fixture.h"
 #include "framework/reportunit.h"
 #include "printing/gridprint.h"
+#include "printing/printjobs.h"
+#include "printing/psetstore.h"
 #include "reports/claims/claimforms.h"
 #include "reports/walks.h"
 #include "units/registry.h"
@@ -364,6 +366,52 @@ TEST_F(ClaimClinic, ClaimFormsFillAndPrint) {
     EXPECT_EQ(reports::PrintReport51(r->session, r->doc->printSettings(), r->query, r->grid(0), sp511, sp512, 0,
                                      QDate(2026, 12, 12), {}),
               reports::ClaimForm::None);
+}
+
+// The print range of the claim forms counts the forms: 2 to 2 prints the corporation's form
+// alone, and the preview says how many forms the print holds; the range offered is the forms'.
+TEST_F(ClaimClinic, ClaimFormRangeCountsTheForms) {
+    auto r = report(51, 3);
+    r->query.combo[3].index = 1;
+    ASSERT_EQ(r->run(), QString());
+    r->query.sel[1].index = 1; // "청구서"
+    r->doc->setView(1);
+    EXPECT_EQ(printing::viewRowCount(*r->doc, 1), 3);
+    // Each form by its marked addressee lines: federation, corporation, medical aid.
+    auto addressee = [](const grid::Grid& g) { return g.Text(28, 6).left(1) + g.Text(29, 6) + g.Text(30, 6); };
+    const struct {
+        int range, from, to;
+        std::vector<int> forms; // the forms printed, 1-based
+        const char* which;      // the preview's word
+    } cases[] = {
+        {0, 1, 14, {1, 2, 3}, "3장 중 첫 번째 청구서"},
+        {1, 2, 2, {2}, ""},
+        {1, 2, 3, {2, 3}, "2장 중 첫 번째 청구서"},
+    };
+    QStringList all;
+    for (const auto& c : cases) {
+        for (bool preview : {false, true}) {
+            core::PrintSettings& ps = r->doc->printSettings();
+            ps.PrintRange = c.range;
+            ps.RowFrom = c.from;
+            ps.RowTo = c.to;
+            const printing::PrintPlan plan = printing::planPrint(r->session, r->query, *r->doc, preview);
+            ASSERT_TRUE(plan.problem.isEmpty()) << plan.problem;
+            if (preview) {
+                EXPECT_EQ(plan.which, QString::fromUtf8(c.which)) << c.from << "-" << c.to;
+                EXPECT_EQ(plan.jobs.size(), 1u);
+                continue;
+            }
+            ASSERT_EQ(plan.jobs.size(), c.forms.size()) << c.from << "-" << c.to;
+            if (c.range == 0)
+                for (const printing::PrintJob& j : plan.jobs)
+                    all << addressee(*j.grid);
+            ASSERT_EQ(all.size(), 3);
+            EXPECT_EQ(all.removeDuplicates(), 0); // three different forms
+            for (size_t k = 0; k < plan.jobs.size(); ++k)
+                EXPECT_EQ(addressee(*plan.jobs[k].grid), all[c.forms[k] - 1]) << c.from << "-" << c.to << " " << k;
+        }
+    }
 }
 
 TEST_F(ClaimClinic, Report42DaysMonthsAndChart) {

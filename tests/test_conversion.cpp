@@ -304,6 +304,8 @@ TEST_F(Conversion, RulesMatchChainAndCount) {
     EXPECT_TRUE(notices.last().endsWith(u"청구전에 반드시 다시 계산을 해야 합니다."_qs));
     EXPECT_TRUE(notices.last().contains(u"처방 3줄을 바꿨습니다 (파일 2개)"_qs)) << notices.last();
     EXPECT_TRUE(notices.last().contains(u"백업"_qs));
+    // The status line says what was converted, not the size of the rule grid.
+    EXPECT_EQ(r->outcome.statusLine(*r->doc), u"사용수가변환: 처방 3줄을 바꿨습니다 (파일 2개)."_qs);
 }
 
 TEST_F(Conversion, PatientKindConfirmationAndTheBackup) {

@@ -234,6 +234,18 @@ TEST_F(Dm, ReservationsAndVaccinations) {
     EXPECT_GT(encephalitis->grid().RowHeight(1), encephalitis->grid().DefaultRowHeight());
 }
 
+// A dose whose given-flag was never written (Null) is a dose not given: its reminder goes out, as
+// the vaccination report does not count it as given either.
+TEST_F(Dm, ADoseWithoutAFlagIsNotGiven) {
+    c.data(u"data/vac.mdb"_qs, u"INSERT INTO vac_list VALUES ('100003', 'Hep B', '20261215', NULL, '20261216', 1);"_qs);
+    auto next = run([](DmConditions& d) {
+        d.mode = DmConditions::Vaccination;
+        d.vaccination = u"2026121520261216"_qs;
+    });
+    ASSERT_EQ(next->column(1), (QStringList{u"100003"_qs}));
+    EXPECT_EQ(next->grid().Text(1, 6), u"Hep B 예정일이 2026-12-15 입니다."_qs);
+}
+
 TEST_F(Dm, ClaimModesListEachPatientOnce) {
     claimMonth(u"2612"_qs,
                u"INSERT INTO ask_nae VALUES ('100001', '20261201', 'AA154'), ('100001', '20261202', 'AA154'),"

@@ -628,6 +628,25 @@ TEST(AccessLog, FieldsAreQuotedAndFormulasKeptAsText) {
 }
 
 // A headless run leaves the run's line and the export's; a batch leaves both for every line.
+// The log names the period a report read: a claim report its claim month (with the date its
+// prices are taken on, when it has one), a report over dates its date range.
+TEST(AccessLog, ClaimReportsNameTheMonthTheyRead) {
+    units::registerAll();
+    QueryState q;
+    q.comboY.items = {u"2025년"_qs, u"2026년"_qs};
+    q.comboY.index = 1;
+    q.comboM.items = {QString(), u"01월"_qs, u"02월"_qs, u"03월"_qs};
+    q.comboM.index = 3;
+    q.dateS = QDate(2026, 3, 1);
+    q.dateE = QDate(2026, 3, 31);
+    const struct {
+        int report;
+        const char* period;
+    } cases[] = {{55, "2026년 03월 (기준일 2026-03-01)"}, {51, "2026년 03월"}, {41, "2026-03-01~2026-03-31"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(runConditions(q, c.report).period, QString::fromUtf8(c.period)) << c.report;
+}
+
 TEST(AccessLog, HeadlessRunsAndBatchesLeaveTheirLines) {
     ClinicCopy clinic;
     QTemporaryDir out, data;

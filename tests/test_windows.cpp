@@ -368,6 +368,37 @@ void choose(QWidget* combo, int entry) {
 
 // The report in front runs from the keyboard (Ctrl+O), wherever the focus is in the window, and
 // the keyboard goes on in the grid it made.
+// The toolbar shows every control's text whole (the dates, "월 전체") without one control
+// covering another, and the chart-number box asks input methods for Latin letters.
+TEST_F(Shell, ToolbarShowsItsTextsWholeAndCodesInLatin) {
+    for (const QString& report : {u"진료비수입"_qs, u"년월간진료비수입"_qs, u"종별진료비"_qs}) {
+        w->openReport(report);
+        QApplication::processEvents();
+        if (report == u"년월간진료비수입"_qs) choose(w->queryBar()->control(QueryControl::ComboM), 0); // 월 전체
+        std::vector<QRect> shownAt;
+        for (int c = 0; c < QueryControlCount; ++c) {
+            QWidget* control = w->queryBar()->control(QueryControl(c));
+            if (!control->isVisibleTo(w->queryBar())) continue;
+            for (const QRect& other : shownAt)
+                EXPECT_FALSE(other.intersects(control->geometry())) << report << " control " << c;
+            shownAt.push_back(control->geometry());
+            const QFontMetrics fm(control->font());
+            if (auto* date = qobject_cast<DateField*>(control)) {
+                const QString text = date->edit()->text();
+                EXPECT_EQ(text.size(), 10) << text;
+                EXPECT_GE(date->edit()->width(), fm.horizontalAdvance(text) + 4) << report << " " << text;
+            }
+            if (auto* box = qobject_cast<QComboBox*>(control); box && box->currentText().isEmpty()) {
+                const QString name = box->property("emptyText").toString();
+                EXPECT_GE(box->width(), fm.horizontalAdvance(name) + 20) << report << " " << name;
+            }
+        }
+    }
+    auto* chartNo = qobject_cast<QLineEdit*>(w->queryBar()->control(QueryControl::Mask));
+    ASSERT_NE(chartNo, nullptr);
+    EXPECT_TRUE(chartNo->inputMethodHints() & Qt::ImhLatinOnly);
+}
+
 TEST_F(Shell, CtrlORunsTheReportInFront) {
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();

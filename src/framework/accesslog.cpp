@@ -38,12 +38,15 @@ RunConditions runConditions(const QueryState& q, int reportId) {
     const auto& controls = unit->toolbar.controls;
     auto shows = [&](QueryControl k) { return std::find(controls.begin(), controls.end(), k) != controls.end(); };
     const QString day = QStringLiteral("yyyy-MM-dd");
-    if (shows(QueryControl::DateS) && shows(QueryControl::DateE))
+    if (shows(QueryControl::DateS) && shows(QueryControl::DateE)) {
         c.period = q.dateS.toString(day) + u'~' + q.dateE.toString(day);
-    else if (shows(QueryControl::DateS))
-        c.period = q.dateS.toString(day);
-    else if (shows(QueryControl::ComboY))
+    } else if (shows(QueryControl::ComboY)) {
+        // The month read (a claim month); a report that also takes a date prices on it.
         c.period = (q.comboY.text() + u' ' + (shows(QueryControl::ComboM) ? q.comboM.text() : QString())).trimmed();
+        if (shows(QueryControl::DateS)) c.period += QStringLiteral(" (기준일 %1)").arg(q.dateS.toString(day));
+    } else if (shows(QueryControl::DateS)) {
+        c.period = q.dateS.toString(day);
+    }
     if (shows(QueryControl::Combo3)) {
         const QString d = q.combo[3].text().trimmed();
         c.department = d.isEmpty() ? QStringLiteral("전체") : d;

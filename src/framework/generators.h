@@ -62,6 +62,9 @@ struct RunContext {
     // What a stopped run did, when the report says so itself (the conversion); otherwise the
     // window says how many rows were read.
     QString stopMessage = QString();
+    // What a run that does more than fill its grid did (the conversion), for the status line
+    // instead of the grid's row count.
+    QString doneMessage = QString();
     // Set by a run that began writing the suite's data (the used-fee conversion): the access log
     // records it as a conversion.
     bool converted = false;

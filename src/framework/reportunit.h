@@ -146,6 +146,10 @@ struct ReportUnit {
     // print (preview false) or the preview. The window layer sets it where the units are registered.
     std::function<void(const PrintoutRequest& request, QObject* window)> printWindow;
 
+    // A printout whose print range counts its documents rather than the list's rows (the claim
+    // forms of a view): how many there are at most; unset or 0: the list's rows.
+    std::function<int(int view)> documentsInView;
+
     bool built() const { return bool(run); }
     // Whether one of its dialog options is `name` ("--fee-items").
     bool takesOption(const QString& name) const;

@@ -18,8 +18,9 @@ QString RunOutcome::statusLine(const ReportDocument& doc) const {
             .arg(ko.toString(doc.grid(std::max(0, doc.firstVisibleGrid())).MaxRows()));
     const int shown = doc.shownGrid();
     const int rows = shown >= 0 ? doc.grid(shown).MaxRows() : 0;
-    QString line = rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), ko.toString(rows))
-                            : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
+    QString line = !doneMessage.isEmpty() ? doneMessage
+                   : rows > 0 ? QStringLiteral("%1: %2행을 만들었습니다.").arg(doc.caption(), ko.toString(rows))
+                              : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
     for (const QString& n : notes)
         line += u' ' + n;
     return line;
@@ -65,6 +66,7 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     doc.notifyChanged();
     outcome.stopped = ctx.stopped;
     outcome.stopMessage = ctx.stopMessage;
+    outcome.doneMessage = ctx.doneMessage;
     outcome.notes = session.takePriceNotes();
     // Every run leaves a line in the access log, whatever came of it; a log that cannot be
     // written is told, never in the way.

@@ -19,6 +19,7 @@ struct RunOutcome {
     QString failure = QString();       // why the report did not run, in Korean; "" when it ran
     bool stopped = false;              // stopped by the user: the grid holds what was read so far
     QString stopMessage = QString();   // what the stopped run did, when the report says so itself
+    QString doneMessage = QString();   // what the run did, when the report says so itself
     QStringList notes = QStringList(); // what the run passed over (a department's prices it could not read)
 
     bool ran() const { return failure.isEmpty(); }

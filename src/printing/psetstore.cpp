@@ -272,6 +272,8 @@ QString WritePset(core::Session& s, const core::PrintSettings& p, int reportId, 
 
 int viewRowCount(const framework::ReportDocument& doc, int view) {
     const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
+    if (unit && unit->documentsInView)
+        if (const int n = unit->documentsInView(view); n > 0) return n;
     const bool ownGrid = unit && unit->views.lastGrid >= 0 && view >= 0 && view <= unit->views.lastGrid;
     const int g = ownGrid ? view : std::max(0, doc.firstVisibleGrid());
     return doc.grid(g).MaxRows();

@@ -13,6 +13,8 @@
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QTimer>
+#include <algorithm>
+#include <map>
 
 namespace framework {
 
@@ -83,7 +85,7 @@ const std::vector<OptionHelp>& optionHelp() {
         {11, 2, "일반검사", "일반검사 빼기", {"챠트에 일반검사를 싣지 않습니다", "챠트에 일반검사 결과를 싣습니다"}},
         {13, 0, "출력형식", "", {"목록을 표로 인쇄합니다", "DM 출력 창에서 주소 라벨로 인쇄합니다"}},
         {13, 1, "라벨 내용", "", {"라벨에 주소만 싣습니다", "라벨에 주소와 메모를 싣습니다"}},
-        {22, 0, "보기", "", {"청구 줄마다 한 행 (날짜순)", "수가마다 합계", "환자와 수가마다 합계"}},
+        {22, 0, "보기", "", {"청구 줄마다 한 행 (챠트번호와 수가코드 순)", "수가마다 합계", "환자와 수가마다 합계"}},
         {22,
          1,
          "표시구분",
@@ -164,6 +166,9 @@ QueryBar::QueryBar(QueryState& q, QueryToolbar& bar, std::function<ReportDocumen
     mask_ = new QLineEdit(this);
     mask_->setPlaceholderText(QStringLiteral("챠트번호"));
     mask_->setMaxLength(kChartNumberMaxLength);
+    // Chart numbers are Latin letters and digits: an input method left in Hangul mode would
+    // make "ㅁ00001" of "a00001".
+    mask_->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
     connect(mask_, &QLineEdit::textEdited, this, [this](const QString& t) { q_.mask = t; });
     auto* age = new HintEdit(this);
     age->hint = QStringLiteral("나이 (예: 020~040)");
@@ -254,6 +259,24 @@ void QueryBar::labelConditions() {
     }
 }
 
+int QueryBar::neededWidth(QWidget* w) const {
+    const QFontMetrics fm(w->font());
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        QString shown = box->currentText();
+        if (shown.isEmpty()) shown = box->property("emptyText").toString();
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        const QSize text(fm.horizontalAdvance(shown) + 4, fm.height());
+        return box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, box).width();
+    }
+    if (auto* date = qobject_cast<DateField*>(w)) return date->sizeHint().width();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const QString shown = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+        return fm.horizontalAdvance(shown) + 12;
+    }
+    return 0;
+}
+
 void QueryBar::sync() {
     syncing_ = true;
     const int dpi = logicalDpiX();
@@ -280,14 +303,29 @@ void QueryBar::sync() {
         fill(sel_[size_t(i)], q_.sel[size_t(i)]);
     labelConditions();
     const int rowHeight = px(315);
+    // Each row keeps its controls' order and places, but none is narrower than the text it shows
+    // (a date, "월 전체" in a larger font): a wider one moves the rest of its row along.
+    std::map<int, std::vector<int>> rows; // top -> the row's controls
     for (int i = 0; i < QueryControlCount; ++i) {
-        const ControlPlace& p = q_.place[size_t(i)];
-        QWidget* w = widgets_[size_t(i)];
-        if (p.visible) {
-            w->setGeometry(px(p.left - 2580), px(p.top), px(p.width), rowHeight);
+        if (q_.place[size_t(i)].visible)
+            rows[q_.place[size_t(i)].top].push_back(i);
+        else
+            widgets_[size_t(i)]->hide();
+    }
+    for (auto& [top, row] : rows) {
+        std::sort(row.begin(), row.end(),
+                  [this](int a, int b) { return q_.place[size_t(a)].left < q_.place[size_t(b)].left; });
+        int right = 0, placedRight = 0; // where the row's last control ends: as placed, as laid out
+        for (int i : row) {
+            const ControlPlace& p = q_.place[size_t(i)];
+            QWidget* w = widgets_[size_t(i)];
+            const int gap = right > 0 ? std::max(0, px(p.left - 2580) - placedRight) : 0;
+            const int x = std::max(px(p.left - 2580), right + gap);
+            const int width = std::max(px(p.width), neededWidth(w));
+            w->setGeometry(x, px(top), width, rowHeight);
             w->show();
-        } else {
-            w->hide();
+            right = x + width;
+            placedRight = px(p.left - 2580 + p.width);
         }
     }
     syncing_ = false;

@@ -44,6 +44,8 @@ private:
     // Names every condition in the report's words: short names in empty boxes, tooltips that say
     // what each choice does.
     void labelConditions();
+    // The width a control needs to show its text (or its name while empty) whole.
+    int neededWidth(QWidget* w) const;
 };
 
 } // namespace framework

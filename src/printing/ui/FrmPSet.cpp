@@ -74,11 +74,13 @@ FrmPSet::FrmPSet(core::Session& s, framework::ReportDocument& doc, QWidget* pare
     OptRange[1] = new QRadioButton(QStringLiteral("선택"), range);
     OptRange[1]->setGeometry(px(150), px(800), px(900), px(330));
     TextRange[0] = new QLineEdit(range);
-    TextRange[0]->setGeometry(px(1050), px(800), px(1000), px(330));
+    TextRange[0]->setGeometry(px(1050), px(800), px(850), px(330));
     auto* from = new QLabel(QStringLiteral("부터"), range);
-    from->setGeometry(px(2100), px(800), px(600), px(330));
+    from->setGeometry(px(1950), px(800), px(550), px(330));
     TextRange[1] = new QLineEdit(range);
-    TextRange[1]->setGeometry(px(2700), px(800), px(1000), px(330));
+    TextRange[1]->setGeometry(px(2500), px(800), px(850), px(330));
+    auto* to = new QLabel(QStringLiteral("까지"), range);
+    to->setGeometry(px(3400), px(800), px(650), px(330));
     const char* b[3] = {"확인", "취소", "적용"};
     for (int i = 0; i < 3; ++i) {
         CmdSet[size_t(i)] = new QPushButton(QString::fromUtf8(b[i]), this);

@@ -103,18 +103,28 @@ static framework::Printout claimForms(const framework::PrintoutRequest& r) {
     out.kind = framework::Printout::Forms;
     out.title = QStringLiteral("진료비청구서");
     grid::Grid sp511, sp512;
-    const int mode = r.previewOnly ? 0 : -1;
-    const ClaimForm shown =
-        PrintReport51(r.session, r.doc.printSettings(), r.query, r.doc.grid(0), sp511, sp512, mode, r.today,
-                      [&](grid::Grid& form) { out.documents.push_back(std::make_shared<grid::Grid>(form)); });
-    if (r.previewOnly && shown != ClaimForm::None)
-        out.documents.push_back(std::make_shared<grid::Grid>(shown == ClaimForm::MedicalAid ? sp512 : sp511));
+    // The range chosen in the print settings counts the forms (composing them sets the settings
+    // of the fixed layout, the range among them, so it is read first).
+    const core::PrintSettings& ps = r.doc.printSettings();
+    const bool ranged = ps.PrintRange == 1;
+    const int from = std::max(1, ps.RowFrom), to = ps.RowTo;
     // With no insurer chosen the print holds the federation's, the corporation's and the
-    // medical-aid form; the preview shows the first.
-    if (shown != ClaimForm::None) out.count = r.query.sel[2].index == 0 ? 3 : 1;
+    // medical-aid form; the preview shows the first of those in the range.
+    std::vector<std::shared_ptr<grid::Grid>> forms;
+    PrintReport51(r.session, r.doc.printSettings(), r.query, r.doc.grid(0), sp511, sp512, -1, r.today,
+                  [&](grid::Grid& form) { forms.push_back(std::make_shared<grid::Grid>(form)); });
+    for (int k = 1; k <= int(forms.size()); ++k)
+        if (!ranged || (k >= from && k <= to)) out.documents.push_back(forms[size_t(k - 1)]);
+    out.count = int(out.documents.size());
+    if (r.previewOnly && out.documents.size() > 1) out.documents.resize(1);
     out.counter = QStringLiteral("장");
     out.noun = QStringLiteral("청구서");
-    if (out.documents.empty()) out.problem = QStringLiteral("청구서를 만들 진료과를 도구 모음에서 고르십시오.");
+    if (out.documents.empty())
+        out.problem = forms.empty() ? QStringLiteral("청구서를 만들 진료과를 도구 모음에서 고르십시오.")
+                                    : QStringLiteral("인쇄범위 %1~%2 에 드는 청구서가 없습니다 (청구서는 %3장).")
+                                          .arg(from)
+                                          .arg(to)
+                                          .arg(forms.size());
     return out;
 }
 
@@ -134,6 +144,7 @@ framework::ReportUnit unit51() {
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport51(doc, chartColumn(doc, column, 3)); };
     u.printout = claimForms;
+    u.documentsInView = [](int view) { return view == 1 ? 3 : 0; };
     u.dialogOptions = {claimFilesOption()};
     // The claim forms ("청구서", view 1) have a fixed layout; the grid ("일반양식") prints as set.
     u.printRule = [](int view) { return view == 1 ? framework::PrintRule{true, 0} : framework::PrintRule(); };

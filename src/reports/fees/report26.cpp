@@ -662,6 +662,7 @@ static void ReadReport26(framework::RunContext& ctx) {
         throw;
     }
     if (conversion.nothingToDo()) {
+        ctx.doneMessage = QStringLiteral("사용수가변환: 변환 규칙에 맞는 처방이 없어 바꾼 자료가 없습니다.");
         ctx.notify(QStringLiteral("변환 규칙에 맞는 처방이 없습니다. 바꾼 자료는 없습니다.\n") + kRecalculate);
         return;
     }
@@ -671,6 +672,7 @@ static void ReadReport26(framework::RunContext& ctx) {
                          ? ctx.headlessInputs->value(QStringLiteral("yes")).toString() == QLatin1String("1")
                          : ctx.showDialog(confirm);
     if (!yes) {
+        ctx.doneMessage = QStringLiteral("사용수가변환: 바꾼 자료는 없습니다.");
         ctx.notify(ctx.headlessInputs
                        ? confirm.summary + u'\n' + QStringLiteral("  ") + confirm.files.join(QStringLiteral("\n  ")) +
                              QStringLiteral("\n(--yes 가 없어 아무것도 바꾸지 않았습니다.)")
@@ -689,6 +691,8 @@ static void ReadReport26(framework::RunContext& ctx) {
     const QString r = conversion.report(false);
     // A file left unconverted makes the run a failure (a headless run exits non-zero).
     if (!conversion.allConverted()) throw core::ConfigError(r);
+    // "처방 251,934줄을 바꿨습니다 (파일 12개)." on the status line, not the rule grid's rows.
+    ctx.doneMessage = QStringLiteral("사용수가변환: ") + r.section(u'\n', 0, 0);
     ctx.notify(r);
 }
 

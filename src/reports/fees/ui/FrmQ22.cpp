@@ -80,6 +80,7 @@ FrmQ22::FrmQ22(core::Session& s, FeePicker& picker, QWidget* parent)
     place(TextFind[0], 240, 4230, 1005, 405);
     place(TextFind[1], 1320, 4230, 2175, 405);
     TextFind[1]->setReadOnly(true);
+    TextFind[0]->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText); // fee codes
     TextFind[0]->installEventFilter(this);
 
     // Form_Load

@@ -147,6 +147,7 @@ FrmQ13::FrmQ13(DmConditions& c, QWidget* parent)
         text[0] = new QLineEdit(w);
         text[1] = new QLineEdit(w);
         text[1]->setReadOnly(true);
+        text[0]->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText); // fee and disease codes
         text[0]->setMaximumWidth(text[0]->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000")));
         g->addWidget(
             new QLabel(which == DmConditions::FeeList ? QStringLiteral("수가코드") : QStringLiteral("병명코드"), w), 1,

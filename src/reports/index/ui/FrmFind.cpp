@@ -39,6 +39,8 @@ FrmFind::FrmFind(core::Session& s, const framework::QueryState& q, QWidget* pare
     for (int i = 0; i < 2; ++i) {
         MaskFind[size_t(i)] = new QLineEdit(top);
         MaskFind[size_t(i)]->setInputMask(QStringLiteral("xxxxxx-xxxxxxx;_"));
+        // Chart and registration numbers: Latin letters and digits, whatever the input method.
+        MaskFind[size_t(i)]->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
         MaskFind[size_t(i)]->installEventFilter(this);
     }
     TextFind = new QLineEdit(top);
