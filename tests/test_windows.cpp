@@ -10,6 +10,7 @@
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/DateField.h"
 #include "framework/ui/FrmReport.h"
+#include "framework/ui/GridModel.h"
 #include "framework/ui/QueryBar.h"
 #include "framework/ui/ReportCommands.h"
 #include "framework/ui/SaveDialog.h"
@@ -397,6 +398,42 @@ TEST_F(Shell, ToolbarShowsItsTextsWholeAndCodesInLatin) {
     auto* chartNo = qobject_cast<QLineEdit*>(w->queryBar()->control(QueryControl::Mask));
     ASSERT_NE(chartNo, nullptr);
     EXPECT_TRUE(chartNo->inputMethodHints() & Qt::ImhLatinOnly);
+}
+
+// On a dark desktop theme (white text) a tinted total row and the report's title strip set their
+// text colour as well as their background: dark text on the pale tint.
+TEST_F(Shell, TintedCellsAndTheTitleStayReadableOnADarkTheme) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    grid::Grid g;
+    g.SetMaxCols(2);
+    g.SetMaxRows(2);
+    g.SetText(1, 1, u"보통"_qs);
+    g.SetText(2, 1, u"합계"_qs);
+    g.SetBackColor({1, 2, 2, 2}, 0xFFF0F0);
+    GridModel model(&g);
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::ForegroundRole).isValid()); // the theme's colour
+    ASSERT_TRUE(model.data(model.index(1, 0), Qt::ForegroundRole).isValid());
+    const QColor text = model.data(model.index(1, 0), Qt::ForegroundRole).value<QBrush>().color();
+    const QColor tint = model.data(model.index(1, 0), Qt::BackgroundRole).value<QBrush>().color();
+    EXPECT_GT(tint.lightness() - text.lightness(), 120);
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    auto* title = w->findChild<QLabel*>(u"PanelTitle"_qs);
+    ASSERT_NE(title, nullptr);
+    const QImage shot = title->grab().toImage();
+    QApplication::setPalette(before);
+    // The title's text is drawn dark: some pixel of the strip is much darker than its background.
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_LT(darkest, 80);
 }
 
 TEST_F(Shell, CtrlORunsTheReportInFront) {

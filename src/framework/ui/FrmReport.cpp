@@ -50,9 +50,10 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, 
         return found.isEmpty() ? QString() : dir.filePath(found.first());
     }();
     if (!picture.isEmpty())
-        title_->setStyleSheet(QStringLiteral("QLabel#PanelTitle { border-image: url(%1); }").arg(picture));
+        title_->setStyleSheet(
+            QStringLiteral("QLabel#PanelTitle { border-image: url(%1); color: #1a1a1a; }").arg(picture));
     else
-        title_->setStyleSheet(QStringLiteral("QLabel#PanelTitle { background: #dfe6f3; }"));
+        title_->setStyleSheet(QStringLiteral("QLabel#PanelTitle { background: #dfe6f3; color: #1a1a1a; }"));
     layout->addWidget(title_);
     stack_ = new QStackedWidget(this);
     layout->addWidget(stack_, 1);

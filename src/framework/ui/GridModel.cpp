@@ -42,8 +42,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return b == grid::NoColor ? QVariant() : QVariant(QBrush(rgb(b)));
     }
     case Qt::ForegroundRole: {
-        const qint64 f = g_->Style(r, c).fore;
-        return f == grid::NoColor ? QVariant() : QVariant(QBrush(rgb(f)));
+        const grid::CellStyle s = g_->Style(r, c);
+        if (s.fore != grid::NoColor) return QVariant(QBrush(rgb(s.fore)));
+        // A tinted cell (a total row) sets its text colour too: the desktop's text colour may be
+        // white (a dark theme) on the fixed pale tint.
+        return s.back == grid::NoColor ? QVariant() : QVariant(QBrush(Qt::black));
     }
     default:
         return {};
