@@ -337,6 +337,15 @@ TEST_F(Shell, PrintSettingsDialogRangeAndFixedLayouts) {
         EXPECT_FALSE(d.take()); // not a number: refused, nothing taken
         EXPECT_EQ(w->activeDocument()->printSettings().PrintRange, 0);
         d.TextMargin[0]->setText(u"1.5"_qs);
+        // No title font: refused here rather than stored and refused at the next start.
+        const QString font = d.ComboTitle->currentText();
+        d.ComboTitle->setEditText(u"  "_qs);
+        QTimer::singleShot(0, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        EXPECT_FALSE(d.take());
+        EXPECT_EQ(w->activeDocument()->printSettings().PrintRange, 0);
+        d.ComboTitle->setEditText(font);
         EXPECT_TRUE(d.take());
         EXPECT_EQ(w->activeDocument()->printSettings().PrintRange, 1);
         EXPECT_EQ(w->activeDocument()->printSettings().RowFrom, 5);

@@ -187,6 +187,9 @@ bool FrmPSet::take() {
     if (!ok || !(size >= kMinTitleSize && size <= kMaxTitleSize))
         return refuse(TextTitle, QStringLiteral("제목 글자 크기에는 %1 ~ %2 사이의 숫자")
                                      .arg(QString::number(kMinTitleSize), QString::number(kMaxTitleSize)));
+    // An empty font name would be stored and then refused when the settings are read again.
+    if (ComboTitle->currentText().trimmed().isEmpty())
+        return refuse(ComboTitle->lineEdit(), QStringLiteral("제목 글꼴 이름"));
     const int from = TextRange[0]->text().trimmed().toInt(&ok);
     if (!ok) return refuse(TextRange[0], QStringLiteral("시작 행에는 숫자"));
     const int to = TextRange[1]->text().trimmed().toInt(&ok);
