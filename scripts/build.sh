@@ -14,6 +14,7 @@ package_of() {
         Qt6|Qt6Core|Qt6Gui|Qt6Widgets|Qt6PrintSupport|Qt6Test) echo qt6-base-dev ;;
         SQLite3) echo libsqlite3-dev ;;
         GTest) echo libgtest-dev ;;
+        Cups) echo libcups2-dev ;;
         *) echo "" ;;
     esac
 }

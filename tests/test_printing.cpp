@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "printing/fonts.h"
 #include "printing/gridprint.h"
+#include "printing/printqueue.h"
 #include "printing/psetstore.h"
 #include "testsupport.h"
 
@@ -373,4 +374,82 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+namespace {
+
+// The print service as a test has it: the queue's state, and the answer to each job in turn
+// ("" taken, else the reason it was refused).
+struct Queues : PrintQueues {
+    QueueState queue;
+    QStringList answers;
+    int asked = 0;
+    QueueState state(const QString&) override { return queue; }
+    QString jobRefusal() override { return asked < answers.size() ? answers[asked++] : QString(); }
+};
+
+} // namespace
+
+// A queue that cannot print says why in its own words, naming the printer and the reason; a
+// ready queue, and a computer with no printer at all (offered a PDF file), say nothing.
+TEST(PrintQueue, AQueueThatCannotPrintSaysWhy) {
+    const struct {
+        QueueState queue;
+        QStringList words; // empty: nothing to say
+    } cases[] = {
+        {{QueueState::Ready, u"Office"_qs, {}}, {}},
+        {{QueueState::NoPrinters, {}, {}}, {}},
+        {{QueueState::Rejecting, u"Office"_qs, u"용지 교체 중"_qs},
+         {u"Office"_qs, u"용지 교체 중"_qs, u"받지 않고 있습니다"_qs, u"보내지 않았습니다"_qs}},
+        {{QueueState::Stopped, u"2층 프린터"_qs, queueReason(u"토너 없음"_qs, {u"paused"_qs})},
+         {u"프린터가 멈춰 있습니다"_qs, u"2층 프린터"_qs, u"토너 없음, 일시 중지됨"_qs}},
+        {{QueueState::NoService, u"Office"_qs, {}}, {u"인쇄 서비스가 실행되고 있지 않습니다"_qs, u"Office"_qs}},
+        {{QueueState::Missing, u"Office"_qs, {}}, {u"찾을 수 없습니다"_qs, u"Office"_qs, u"프린터설정"_qs}},
+        {{QueueState::Missing, {}, {}}, {u"기본 프린터"_qs, u"프린터설정"_qs}},
+    };
+    for (const auto& c : cases) {
+        const QString m = queueProblem(c.queue);
+        EXPECT_EQ(m.isEmpty(), c.words.isEmpty()) << int(c.queue.kind) << " " << m;
+        for (const QString& w : c.words)
+            EXPECT_TRUE(m.contains(w)) << int(c.queue.kind) << ": " << w << " in " << m;
+        // Only a printer that is not installed at all is called so.
+        EXPECT_FALSE(m.contains(u"설치된 프린터가 없습니다"_qs)) << m;
+    }
+}
+
+// Jobs go to the queue one at a time, each asked after: the first one it does not take (or
+// that cannot be painted) stops the print, and the user learns how many went out.
+TEST(PrintQueue, JobsStopAtTheFirstOneTheServiceDoesNotTake) {
+    const struct {
+        int jobs;
+        QStringList answers;
+        int paintFails; // the job whose painter fails; -1 none
+        int taken;
+        QStringList words;
+    } cases[] = {
+        {3, {}, -1, 3, {}},
+        {1,
+         {u"Destination \"Office\" is not accepting jobs."_qs},
+         -1,
+         0,
+         {u"\"Office\""_qs, u"not accepting jobs"_qs, u"이 인쇄는 보내지 않았습니다"_qs}},
+        {3, {QString(), u"server-error-busy"_qs}, -1, 1, {u"server-error-busy"_qs, u"문서 3개 중 1개를 보냈고"_qs}},
+        {2, {}, 0, 0, {u"보내지 못했습니다"_qs, u"이 인쇄는 보내지 않았습니다"_qs}},
+        {2, {}, 1, 1, {u"보내지 못했습니다"_qs, u"문서 2개 중 1개를"_qs}},
+    };
+    for (const auto& c : cases) {
+        Queues q;
+        q.answers = c.answers;
+        QList<int> sent;
+        const SentJobs out = sendJobs(q, u"Office"_qs, c.jobs, [&](int job) {
+            sent << job;
+            return job != c.paintFails;
+        });
+        EXPECT_EQ(out.taken, c.taken) << out.problem;
+        // Nothing is sent after the job that failed.
+        EXPECT_EQ(sent.size(), std::min(c.jobs, c.taken + 1)) << out.problem;
+        EXPECT_EQ(out.problem.isEmpty(), c.words.isEmpty()) << out.problem;
+        for (const QString& w : c.words)
+            EXPECT_TRUE(out.problem.contains(w)) << w << " in " << out.problem;
+    }
 }

@@ -15,6 +15,7 @@
 #include "framework/ui/ReportCommands.h"
 #include "framework/ui/SaveDialog.h"
 #include "printing/fonts.h"
+#include "printing/printqueue.h"
 #include "printing/psetstore.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
@@ -1174,6 +1175,19 @@ struct Answers {
     }
 };
 
+// The print service as a test has it: every queue asked for is `answer`, and each job is taken
+// (or refused with `refusal`). No print reaches a printer of the machine the tests run on.
+struct FakeQueues : printing::PrintQueues {
+    printing::QueueState answer;
+    QString refusal;
+    explicit FakeQueues(printing::QueueState queue) : answer(std::move(queue)) { printing::setPrintQueues(this); }
+    ~FakeQueues() override { printing::setPrintQueues(nullptr); }
+    FakeQueues(const FakeQueues&) = delete;
+    FakeQueues& operator=(const FakeQueues&) = delete;
+    printing::QueueState state(const QString&) override { return answer; }
+    QString jobRefusal() override { return refusal; }
+};
+
 std::vector<reports::FrmDMPrint*> labelWindows() {
     std::vector<reports::FrmDMPrint*> found;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -1255,7 +1269,7 @@ TEST_F(Shell, SaveDialogsOpenInDocumentsThenTheLastFolder) {
 // The label window: one for the print and the preview command alike, opened on an empty list
 // without a word, captioned in Korean, and "출력완료" only when the labels went somewhere.
 TEST_F(Shell, LabelWindowIsOneAndSaysDoneOnlyWhenPrinted) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: labels would print";
+    FakeQueues noPrinter({printing::QueueState::NoPrinters, {}, {}});
     Answers answers;
     w->openReport(u"DM"_qs);
     QApplication::processEvents();
@@ -1339,7 +1353,7 @@ TEST_F(Shell, PreviewSettingsBelongToTheReportPreviewed) {
 // title and page numbers, and "선택" rows 2 to 3 choose the patients of list rows 2 and 3, each
 // chart whole; the preview's "인쇄" prints those two.
 TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: charts would print";
+    FakeQueues noPrinter({printing::QueueState::NoPrinters, {}, {}});
     Answers answers;
     w->openReport(u"챠트"_qs);
     QApplication::processEvents();
@@ -1451,7 +1465,7 @@ TEST_F(Shell, RegistrationNumbersAreMaskedUntilTheUserAsks) {
 // A print of a report leaves its line in the clinic's access log after the run's: here, without
 // a printer, into the PDF file the user names.
 TEST_F(Shell, APrintLeavesItsLineInTheAccessLog) {
-    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: it would print";
+    FakeQueues noPrinter({printing::QueueState::NoPrinters, {}, {}});
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();
     w->query().dateS = QDate(2026, 3, 1);
@@ -1855,4 +1869,169 @@ TEST(LargePrints, AskWithDocumentsAndPages) {
     const int printed = gp.print(printer);
     EXPECT_GT(printed, 1);
     EXPECT_EQ(pages, 2 * printed);
+}
+
+namespace {
+
+QAction* menuAction(const shell::FrmMain& w, const QString& text) {
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+QList<QStringList> accessLogLines(const core::Session& s) {
+    QFile log(accessLogFile(s.AppPath(), QDate::currentDate().year()));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return parseCsv(QString::fromUtf8(log.readAll()));
+}
+
+} // namespace
+
+// A print the printer cannot take now is told, naming the printer and why, and is no print: the
+// access log keeps the run alone. The print command (Ctrl+P) and the preview's "인쇄" alike.
+TEST_F(Shell, APrintThePrinterCannotTakeIsToldAndNotLogged) {
+    using printing::QueueState;
+    const struct {
+        QueueState queue;
+        QStringList words;
+    } cases[] = {
+        {{QueueState::Rejecting, u"Office"_qs, u"용지 교체 중"_qs}, {u"\"Office\""_qs, u"용지 교체 중"_qs}},
+        {{QueueState::Stopped, u"Office"_qs, u"토너 없음, 일시 중지됨"_qs},
+         {u"프린터가 멈춰 있습니다"_qs, u"\"Office\""_qs, u"토너 없음"_qs}},
+        {{QueueState::NoService, u"Office"_qs, {}}, {u"인쇄 서비스가 실행되고 있지 않습니다"_qs, u"\"Office\""_qs}},
+        {{QueueState::Missing, u"Office"_qs, {}}, {u"프린터를 찾을 수 없습니다"_qs, u"\"Office\""_qs}},
+        // The service names a queue the printer cannot print on: its painter fails.
+        {{QueueState::Ready, u"시험용 프린터"_qs, {}}, {u"\"시험용 프린터\""_qs, u"보내지 못했습니다"_qs}},
+    };
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 2);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    ASSERT_EQ(accessLogLines(s).size(), 2); // the header and the run
+    // A printer that is none: nothing here reaches a printer of this machine.
+    w->printHost().printer().setPrinterName(QString());
+    QAction* print = menuAction(*w, u"인쇄(&P)"_qs);
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));
+    Answers answers;
+    for (const auto& c : cases) {
+        FakeQueues queues(c.queue);
+        answers.told.clear();
+        print->trigger();
+        QApplication::processEvents();
+        w->mPreview_Click();
+        ASSERT_NE(w->previewWindow(), nullptr);
+        w->previewWindow()->CmdPreView_Click(3);
+        QApplication::processEvents();
+        ASSERT_EQ(answers.told.size(), 2) << c.queue.kind << ": " << answers.told.join(u" | "_qs);
+        for (const QString& m : answers.told)
+            for (const QString& word : c.words)
+                EXPECT_TRUE(m.contains(word)) << word << " in " << m;
+        EXPECT_EQ(accessLogLines(s).size(), 2) << c.queue.kind;
+        w->previewWindow()->close();
+    }
+}
+
+// The preview shows the pages the printer prints: on the paper chosen for the printer, as many
+// rows to a page as the print puts there.
+TEST_F(Shell, PreviewShowsThePagesOfThePrint) {
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    framework::ReportDocument* doc = w->activeDocument();
+    grid::Grid& g = doc->grid(0);
+    QPrinter& printer = w->printHost().printer();
+    auto printed = [&] { return printing::pagesOn(printer, printing::planPrint(s, w->query(), *doc, false).jobs); };
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter, QPageSize::A5}) {
+        printer.setPageSize(QPageSize(paper)); // as chosen in "프린터설정"
+        // Rows that fill two pages of the print to their last line.
+        g.SetMaxRows(0);
+        while (printed() < 3) {
+            g.AppendRow();
+            g.SetText(g.MaxRows(), 1, QString::number(g.MaxRows()));
+        }
+        g.SetMaxRows(g.MaxRows() - 1);
+        ASSERT_EQ(printed(), 2) << paper;
+        w->mPreview_Click();
+        ASSERT_NE(w->previewWindow(), nullptr);
+        EXPECT_EQ(w->previewWindow()->pageCount(), 2) << paper << " with " << g.MaxRows() << " rows";
+        g.AppendRow();
+        w->mPreview_Click();
+        EXPECT_EQ(w->previewWindow()->pageCount(), 3) << paper;
+    }
+    w->previewWindow()->close();
+}
+
+// The label window lays its sheet out on the printer's paper, as the print does.
+TEST_F(Shell, LabelSheetIsLaidOutOnThePrintersPaper) {
+    QPrinter& printer = w->printHost().printer();
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    w->openReport(u"DM"_qs);
+    QApplication::processEvents();
+    choose(w->queryBar()->control(QueryControl::Sel0), 1); // "DM형식"
+    grid::Grid& list = w->activeDocument()->grid(0);
+    for (int k = 1; k <= 40; ++k) {
+        list.AppendRow();
+        list.SetText(k, 2, QStringLiteral("사람%1").arg(k));
+        list.SetText(k, 4, u"135080"_qs);
+        list.SetText(k, 5, u"서울 강남구"_qs);
+    }
+    w->mPreview_Click();
+    QApplication::processEvents();
+    ASSERT_EQ(labelWindows().size(), 1u);
+    reports::FrmDMPrint* f = labelWindows().front();
+    f->RibbonDM[2]->click(); // "일반용지": as many labels as fit a page
+    const std::shared_ptr<const grid::Grid> sheet(std::shared_ptr<const grid::Grid>(), &f->SpPaper());
+    const int onA5 = printing::pagesOn(printer, {{sheet, f->props(), u"DM 출력"_qs, -1}});
+    EXPECT_EQ(f->pageCount(), onA5);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    f->RibbonDM[2]->click();
+    EXPECT_EQ(f->pageCount(), printing::pagesOn(printer, {{sheet, f->props(), u"DM 출력"_qs, -1}}));
+    EXPECT_LT(f->pageCount(), onA5); // the paper counts
+    f->close();
+}
+
+// Commands that cannot apply are greyed out rather than answered with a box: print, preview and
+// the exports without a report window, the chart for a report without one, its picture while it
+// is not shown.
+TEST_F(Shell, CommandsThatCannotApplyAreDisabled) {
+    QAction* print = menuAction(*w, u"인쇄(&P)"_qs);
+    QAction* preview = menuAction(*w, u"미리보기..."_qs);
+    QAction* excel = menuAction(*w, u"엑셀로 저장..."_qs);
+    QAction* chartFile = menuAction(*w, u"그래프 저장..."_qs);
+    QAction* chart = menuAction(*w, u"그래프(&G)"_qs);
+    for (QAction* a : {print, preview, excel, chartFile, chart})
+        ASSERT_NE(a, nullptr);
+    auto enabled = [&](bool report, bool hasChart, bool chartShown, const char* when) {
+        EXPECT_EQ(print->isEnabled(), report) << when;
+        EXPECT_EQ(w->command(1)->isEnabled(), report) << when;
+        EXPECT_EQ(preview->isEnabled(), report) << when;
+        EXPECT_EQ(excel->isEnabled(), report) << when;
+        EXPECT_EQ(chart->isEnabled(), hasChart) << when;
+        EXPECT_EQ(w->graphButton()->isEnabled(), hasChart) << when;
+        EXPECT_EQ(chartFile->isEnabled(), chartShown) << when;
+    };
+    enabled(false, false, false, "no report window");
+    w->openReport(u"개인별진료"_qs);
+    QApplication::processEvents();
+    enabled(true, false, false, "a report without a chart");
+    w->openReport(u"년월간진료비수입"_qs);
+    QApplication::processEvents();
+    enabled(true, true, false, "a report with a chart");
+    choose(w->queryBar()->control(QueryControl::ComboY), w->query().comboY.items.indexOf(u"2026년"_qs));
+    w->CmdMain_Click(0);
+    chart->trigger();
+    ASSERT_TRUE(w->activeDocument()->chartVisible());
+    enabled(true, true, true, "the chart shown");
+    w->openReport(u"개인별진료"_qs);
+    QApplication::processEvents();
+    enabled(true, false, false, "back to the report without a chart");
+    w->mdiArea()->activeSubWindow()->close();
+    QApplication::processEvents();
+    enabled(true, true, true, "its window closed, the chart's in front");
+    w->closeAll();
+    QApplication::processEvents();
+    enabled(false, false, false, "every window closed");
 }

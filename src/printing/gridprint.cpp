@@ -455,10 +455,9 @@ void GridPrinter::paintPage(QPainter& painter, int page, double dpi) const {
     painter.restore();
 }
 
-int GridPrinter::paginate(QPagedPaintDevice& device) {
-    // The paper chosen for the device stays; the orientation is the print's own. Painting starts
-    // inside the printer's unprintable edge (at least the paper edge every print keeps: a PDF
-    // printer has none of its own), and the print's margins are added to it.
+void setPrintPage(QPagedPaintDevice& device, QPageLayout::Orientation orientation) {
+    // The paper chosen for the device stays. Painting starts inside the printer's unprintable
+    // edge (at least the paper edge every print keeps: a PDF has none of its own).
     const QPageLayout current = device.pageLayout();
     const QPageSize size = current.pageSize().isValid() ? current.pageSize() : QPageSize(QPageSize::A4);
     const QMarginsF minimum = current.minimumMargins();
@@ -468,23 +467,28 @@ int GridPrinter::paginate(QPagedPaintDevice& device) {
     const double least = paperEdge.margins().left();
     const QMarginsF edge(std::max(minimum.left(), least), std::max(minimum.top(), least),
                          std::max(minimum.right(), least), std::max(minimum.bottom(), least));
-    QPageLayout wanted(size, orientation(size), edge, current.units(), minimum);
-    device.setPageLayout(wanted);
+    device.setPageLayout(QPageLayout(size, orientation, edge, current.units(), minimum));
+}
+
+int GridPrinter::paginate(QPagedPaintDevice& device) {
+    // The orientation is the print's own; the print's margins are added inside the page's.
+    const QPageLayout current = device.pageLayout();
+    setPrintPage(device, orientation(current.pageSize().isValid() ? current.pageSize() : QPageSize(QPageSize::A4)));
     return layout(device.pageLayout().paintRect(QPageLayout::Point).size());
 }
 
 int GridPrinter::print(QPagedPaintDevice& device, int from, int to) {
     paginate(device);
     if (to < 0 || to > pageCount()) to = pageCount();
-    QPainter painter(&device);
+    QPainter painter;
+    if (!painter.begin(&device)) return -1;
     painter.setRenderHint(QPainter::Antialiasing);
     const double dpi = device.logicalDpiX();
     for (int page = std::max(1, from); page <= to; ++page) {
         if (page > std::max(1, from)) device.newPage();
         paintPage(painter, page, dpi);
     }
-    painter.end();
-    return pageCount();
+    return painter.end() ? pageCount() : -1;
 }
 
 QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& grids, const QString& path,
@@ -497,28 +501,21 @@ QString exportPdf(const std::vector<std::pair<const grid::Grid*, PrintProps>>& g
         pdf.setResolution(600);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Marvane 통계"));
-        // One painter for the whole file; each grid starts a page in its own orientation. The
-        // pages keep the paper edge a printer keeps, the print's margins inside it.
-        const QPageSize a4(QPageSize::A4);
-        const QMarginsF edge = QMarginsF(1, 1, 1, 1) * (kPaperEdgeCm * 10);
-        auto pageLayout = [&](QPageLayout::Orientation o) { return QPageLayout(a4, o, edge, QPageLayout::Millimeter); };
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        // One painter for the whole file; each grid starts a page in its own orientation, laid
+        // out as the printer lays it out.
         std::vector<std::unique_ptr<GridPrinter>> printers;
         for (const auto& [g, props] : grids)
             printers.push_back(std::make_unique<GridPrinter>(*g, props));
-        if (!printers.empty()) pdf.setPageLayout(pageLayout(printers[0]->orientation(a4)));
+        if (!printers.empty()) printers[0]->paginate(pdf);
         QPainter painter(&pdf);
         if (!painter.isActive()) return QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(path);
-        bool first = true;
-        for (auto& printer : printers) {
-            const QPageLayout layout = pageLayout(printer->orientation(a4));
-            printer->layout(layout.paintRect(QPageLayout::Point).size());
-            for (int page = 1; page <= printer->pageCount(); ++page) {
-                if (!first) {
-                    pdf.setPageLayout(layout);
-                    pdf.newPage();
-                }
-                first = false;
-                printer->paintPage(painter, page, pdf.logicalDpiX());
+        for (size_t i = 0; i < printers.size(); ++i) {
+            // A page layout applies from the next page on.
+            if (i > 0) printers[i]->paginate(pdf);
+            for (int page = 1; page <= printers[i]->pageCount(); ++page) {
+                if (i > 0 || page > 1) pdf.newPage();
+                printers[i]->paintPage(painter, page, pdf.logicalDpiX());
             }
         }
     }

@@ -65,10 +65,11 @@ public:
     // Paints page `page` (1-based) with the painter on a device of `dpi` dots per inch.
     void paintPage(QPainter& painter, int page, double dpi) const;
     // Sets the device's orientation and margins and lays the pages out for its paper. Returns
-    // the number of pages.
+    // the number of pages. The printer, its preview and PDF files all lay their pages out here.
     int paginate(QPagedPaintDevice& device);
     // Sets the device's orientation and margins, lays out and paints every page (or the pages
-    // from..to). Returns the number of pages.
+    // from..to). Returns the number of pages, or -1 when the device could not be painted on (its
+    // painter did not start, or did not end well).
     int print(QPagedPaintDevice& device, int from = 1, int to = -1);
 
     static QFont baseFont();
@@ -93,6 +94,10 @@ private:
     // The row bands of the pages: [first, last] indexes into rows_, for a height of `h`.
     std::vector<std::pair<int, int>> rowBands(double h) const;
 };
+
+// Turns the device's page to `orientation`, keeping its paper, with the margins every print keeps:
+// the paper edge, or the printer's unprintable edge where that is wider.
+void setPrintPage(QPagedPaintDevice& device, QPageLayout::Orientation orientation);
 
 // Writes several grids' prints one after the other into a PDF file (A4), each from a new page,
 // inside the paper edge as a printer prints them.

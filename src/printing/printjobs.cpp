@@ -30,6 +30,10 @@ PrintProps gridProps(const core::PrintSettings& ps, const grid::Grid& g, const Q
     return p;
 }
 
+QString pageNumberFooter() {
+    return QStringLiteral("/c/p");
+}
+
 QString whichDocument(int count, const QString& counter, const QString& noun, int shown) {
     if (count < 2 || shown < 1) return QString();
     const QString ordinal = shown == 1       ? QStringLiteral("첫 번째")
@@ -86,10 +90,10 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
     grid::Grid& g = doc.grid(shown);
     // The report grid stays the document's: the job shares it without owning it.
     std::shared_ptr<const grid::Grid> shared(std::shared_ptr<const grid::Grid>(), &g);
-    PrintProps props =
-        gridProps(doc.printSettings(), g, doc.title(), preview ? QStringLiteral("/n/c/p") : QStringLiteral("/c/p"));
+    // The preview shows the print's own pages: the same footer, so as many rows to a page.
+    PrintProps props = gridProps(doc.printSettings(), g, doc.title(), pageNumberFooter());
     // The print leaves the footer alone when page numbers are off: the one set before stays.
-    if (!preview && props.footer.isEmpty()) props.footer = doc.printFooter(shown);
+    if (props.footer.isEmpty()) props.footer = doc.printFooter(shown);
     doc.printFooter(shown) = props.footer;
     plan.jobs.push_back({shared, props, doc.title(), shown});
     return plan;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QPrinter;
+
 namespace printing {
 
 // One print job: a grid with its print properties.
@@ -47,9 +49,13 @@ struct ComposedPreview {
 class PrintHost {
 public:
     virtual ~PrintHost() = default;
+    // The printer chosen in "프린터설정", with its paper: what prints on it and every preview of
+    // it are laid out on it.
+    virtual QPrinter& printer() = 0;
     // Prints the jobs, each a job of its own; without a printer, offers a PDF file for them.
-    // True when the jobs went to the printer or into a file; false when the user called it off.
-    // `what` says what is printed for the access log, which gets the printer or file.
+    // True when the jobs went to the printer or into a file; false when the user called it off
+    // or the printer could not take them (which is told). `what` says what is printed for the
+    // access log, which gets the printer or file, and only for what went out.
     virtual bool printJobs(const std::vector<PrintJob>& jobs, const framework::AccessRecord& what) = 0;
     // Prints a chart on a landscape page; without a printer, offers a PDF file for it.
     virtual void printChart(const framework::ChartData& chart, const framework::AccessRecord& what) = 0;
@@ -59,8 +65,12 @@ public:
     virtual void preview(const framework::ChartData& chart, QObject* owner) = 0;
 };
 
-// Plans the print of the document. `preview`: the first composed document only, and the
-// preview's page-number footer. `view`: the grid to print; -1 the first visible one.
+// The page-number footer of a report grid's print and of its preview alike: the page number,
+// centred.
+QString pageNumberFooter();
+
+// Plans the print of the document. `preview`: the first composed document only (the pages of a
+// grid are those of its print). `view`: the grid to print; -1 the first visible one.
 // `inputs`: the options of a headless run, which stand for the report's own print window.
 PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework::ReportDocument& doc, bool preview,
                     int view = -1, const framework::DialogInputs* inputs = nullptr);

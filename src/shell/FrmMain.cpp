@@ -173,27 +173,21 @@ void FrmMain::buildMenus() {
     // The commands of every day have the keys desktop programs give them (Ctrl+O, Ctrl+P).
     runAction_ = file->addAction(QStringLiteral("열기(&O)"), QKeySequence::Open, this, [this] { CmdMain_Click(0); });
     file->addSeparator();
-    file->addAction(QStringLiteral("인쇄(&P)"), QKeySequence::Print, this, [this] { CmdMain_Click(1); });
-    file->addAction(QStringLiteral("미리보기..."), this, &FrmMain::mPreview_Click);
+    printAction_ = file->addAction(QStringLiteral("인쇄(&P)"), QKeySequence::Print, this, [this] { CmdMain_Click(1); });
+    previewAction_ = file->addAction(QStringLiteral("미리보기..."), this, &FrmMain::mPreview_Click);
     file->addAction(QStringLiteral("프린터설정"), this, [this] { desk_.printerSetup(); });
-    file->addAction(QStringLiteral("그래프 저장..."), this, [this] {
-        if (framework::ReportCommands* c = activeCommands())
-            c->saveChart();
-        else
-            QMessageBox::information(this, QStringLiteral("확인"), framework::ReportCommands::noChartToSave());
+    saveChartAction_ = file->addAction(QStringLiteral("그래프 저장..."), this, [this] {
+        if (framework::ReportCommands* c = activeCommands()) c->saveChart();
     });
-    file->addAction(QStringLiteral("엑셀로 저장..."), this, [this] {
-        if (framework::ReportCommands* c = activeCommands())
-            c->saveExcel();
-        else
-            QMessageBox::information(this, QStringLiteral("확인"), framework::ReportCommands::noGridToSave());
+    saveExcelAction_ = file->addAction(QStringLiteral("엑셀로 저장..."), this, [this] {
+        if (framework::ReportCommands* c = activeCommands()) c->saveExcel();
     });
     file->addSeparator();
     file->addAction(QStringLiteral("종료(&X)"), this, &QWidget::close);
     QMenu* view = menuBar()->addMenu(QStringLiteral("보기(&V)"));
     view->addAction(QStringLiteral("이름찾기..."), QKeySequence(Qt::Key_F1), this, [this] { CmdMain_Click(2); });
     // Toggles the chart of the report in front, as the graph button does.
-    view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->click(); });
+    chartAction_ = view->addAction(QStringLiteral("그래프(&G)"), this, [this] { rib_->click(); });
     view->addSeparator();
     // Lists show registration numbers masked unless the user asks for them whole; the choice is
     // the user's own and is kept for the next start.
@@ -217,6 +211,22 @@ void FrmMain::buildMenus() {
     // Room for the longest item: Korean text measured with fallback fonts comes out short.
     for (QMenu* m : {file, view, win, help})
         m->setMinimumWidth(m->sizeHint().width() + px(this, 480));
+    enableCommands();
+}
+
+void FrmMain::enableCommands() {
+    if (destroying_) return;
+    framework::FrmReport* front = ReportWindowCount > 0 ? activeReport() : nullptr;
+    const bool report = front && front->commands() && !front->isUnloaded();
+    ReportDocument* doc = report ? front->document() : nullptr;
+    const framework::ReportUnit* unit = doc ? framework::unitFor(doc->reportId()) : nullptr;
+    const bool chart = unit && unit->chart;
+    for (QAction* a : {printAction_, previewAction_, saveExcelAction_})
+        if (a) a->setEnabled(report);
+    cmd_[1]->setEnabled(report);
+    rib_->setEnabled(chart);
+    if (chartAction_) chartAction_->setEnabled(chart);
+    if (saveChartAction_) saveChartAction_->setEnabled(chart && doc->chartVisible());
 }
 
 void FrmMain::fillWindowMenu() {
@@ -286,6 +296,8 @@ FrmReport* FrmMain::CreateFrmR(const QString& caption) {
     for (const QString& p : doc->setupProblems())
         statusBar()->showMessage(p, 8000);
     connect(form, &FrmReport::message, this, [this](const QString& m) { statusBar()->showMessage(m, 5000); });
+    // "그래프 저장..." applies while the chart is shown.
+    connect(doc, &ReportDocument::visibilityChanged, this, &FrmMain::enableCommands);
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(caption);
@@ -315,6 +327,7 @@ void FrmMain::activated(QMdiSubWindow* w) {
     // The chart belongs to its window: the graph button shows the state of the one in front.
     ReportDocument* doc = activeDocument();
     rib_->setChecked(doc && doc->chartVisible());
+    enableCommands();
 }
 
 void FrmMain::reportClosed(FrmReport* window) {
@@ -326,9 +339,12 @@ void FrmMain::reportClosed(FrmReport* window) {
     if (destroying_ || ClosingAll) return;
     setQueryControl(QString());
     rib_->setChecked(false);
+    enableCommands();
     // The window that becomes active next sets the toolbar again, once the close is done.
     QTimer::singleShot(0, this, [this] {
-        if (destroying_ || ClosingAll || running_) return;
+        if (destroying_ || ClosingAll) return;
+        enableCommands();
+        if (running_) return;
         QMdiSubWindow* w = mdi_->activeSubWindow();
         auto* form = w ? qobject_cast<FrmReport*>(w->widget()) : nullptr;
         if (form && !form->isUnloaded() && w->isVisible()) setQueryControl(w->windowTitle());
@@ -348,6 +364,8 @@ void FrmMain::closeAll() {
     }
     ClosingAll = false;
     setQueryControl(QString());
+    rib_->setChecked(false);
+    enableCommands();
 }
 
 void FrmMain::CmdMain_Click(int index) {
@@ -365,6 +383,7 @@ void FrmMain::CmdMain_Click(int index) {
             c->findPatient();
     }
     b->setEnabled(true);
+    enableCommands();
 }
 
 void FrmMain::mPreview_Click() {
@@ -375,6 +394,7 @@ void FrmMain::RibMain_Click(bool down) {
     framework::ReportCommands* c = activeCommands();
     // A report without a chart: the button springs back.
     if (!c || !c->showChart(down)) rib_->setChecked(false);
+    enableCommands();
 }
 
 void FrmMain::syncToolbar() {

@@ -108,6 +108,12 @@ private:
     QToolButton* rib_;
     QAction* runAction_ = nullptr;
     QAction* wholeIdsAction_ = nullptr;
+    // The commands on the report in front: print, preview, the exports and the chart.
+    QAction* printAction_ = nullptr;
+    QAction* previewAction_ = nullptr;
+    QAction* saveChartAction_ = nullptr;
+    QAction* saveExcelAction_ = nullptr;
+    QAction* chartAction_ = nullptr;
     QProgressBar* progress_;
     QPushButton* stop_ = nullptr;
     bool running_ = false;
@@ -137,6 +143,9 @@ private:
     void activated(QMdiSubWindow* w);
     void reportClosed(framework::FrmReport* window);
     void setQueryControl(const QString& caption);
+    // Enables the commands that apply to the report window in front (none without one; the
+    // chart's only for a report with a chart, its picture only while it is shown).
+    void enableCommands();
 };
 
 } // namespace shell

@@ -1,7 +1,5 @@
 #include "shell/PrintDesk.h"
 
-#include "printing/ui/PrintOut.h"
-
 #include "core/session.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
@@ -19,6 +17,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -32,53 +31,46 @@ PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
     printer_->setPageSize(QPageSize(QPageSize::A4));
 }
 
-PrintDesk::~PrintDesk() = default;
-
-bool PrintDesk::noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write,
-                                   QString* savedFile) {
-    bool noPrinter = false;
-    const printing::PrintOutcome out = printing::saveAsPdfInstead(&window_, title, write, &noPrinter);
-    if (out.done) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
-    *savedFile = out.savedFile;
-    return noPrinter;
+PrintDesk::~PrintDesk() {
+    // The windows that preview on the printer (the preview, the label window) go before it.
+    QList<QPointer<QWidget>> windows;
+    for (QPrintPreviewWidget* preview : window_.findChildren<QPrintPreviewWidget*>())
+        if (preview->window() != &window_) windows << preview->window();
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
 }
 
-void PrintDesk::logPrint(framework::AccessRecord what, const QString& savedFile) {
-    // Without a printer the print went into the file the user named.
+bool PrintDesk::printed(const printing::PrintOutcome& out, framework::AccessRecord what) {
+    if (!out.savedFile.isEmpty()) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
+    if (!out.done) return false;
     what.action = framework::Access::Print;
-    what.target = !savedFile.isEmpty()                ? savedFile
-                  : printer_->printerName().isEmpty() ? QStringLiteral("(기본 프린터)")
-                                                      : printer_->printerName();
+    what.target = !out.savedFile.isEmpty() ? out.savedFile : out.printer;
     framework::logAccessOver(&window_, s_, what);
+    return true;
 }
 
 bool PrintDesk::printJobs(const std::vector<printing::PrintJob>& jobs, const framework::AccessRecord& what) {
-    const printing::PrintOutcome out = printing::printJobsOn(&window_, *printer_, jobs);
-    if (!out.savedFile.isEmpty()) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
-    if (out.done) logPrint(what, out.savedFile);
-    return out.done;
+    return printed(printing::printJobsOn(&window_, *printer_, jobs), what);
 }
 
 void PrintDesk::printChart(const framework::ChartData& chart, const framework::AccessRecord& what) {
-    QString savedFile;
-    const bool noPrinter = noPrinterSaveAsPdf(
-        chart.title, [&](const QString& file) { return framework::ChartRenderer::save(chart, file); }, &savedFile);
-    if (noPrinter) {
-        if (!savedFile.isEmpty()) logPrint(what, savedFile);
-        return;
-    }
-    printer_->setDocName(chart.title);
-    printer_->setPageOrientation(QPageLayout::Landscape);
-    {
-        QPainter painter(printer_.get());
+    printing::PrintWork work;
+    work.title = chart.title;
+    work.paint = [&chart](QPrinter& printer, int) {
+        printer.setDocName(chart.title);
+        printing::setPrintPage(printer, QPageLayout::Landscape);
+        QPainter painter;
+        if (!painter.begin(&printer)) return false;
         framework::ChartRenderer::render(chart, painter, QRectF(painter.viewport()));
-    }
-    logPrint(what, QString());
+        return painter.end();
+    };
+    work.writePdf = [&chart](const QString& file) { return framework::ChartRenderer::save(chart, file); };
+    printed(printing::printOut(&window_, *printer_, work), what);
 }
 
 printing::FrmPrint* PrintDesk::ensurePreview() {
     if (preview_) return preview_;
-    preview_ = new printing::FrmPrint(&window_);
+    preview_ = new printing::FrmPrint(*printer_, &window_);
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     preview_->print = [this](printing::FrmPrint& f) {
         // A preview sent to the printer is a print of the report it shows.
@@ -127,8 +119,9 @@ printing::FrmPrint* PrintDesk::ensurePreview() {
                 f.setProps(p);
                 return;
             }
+            // Page numbers turned off here are off for the print too.
             const printing::PrintProps p =
-                printing::gridProps(doc->printSettings(), *job.grid, job.title, QStringLiteral("/n/c/p"));
+                printing::gridProps(doc->printSettings(), *job.grid, job.title, printing::pageNumberFooter());
             doc->printFooter(job.view) = p.footer;
             f.setProps(p);
         };

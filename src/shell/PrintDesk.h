@@ -5,6 +5,7 @@
 
 #include "printing/printjobs.h"
 #include "printing/ui/FrmPrint.h"
+#include "printing/ui/PrintOut.h"
 
 #include <QPointer>
 #include <functional>
@@ -24,6 +25,7 @@ public:
     PrintDesk(core::Session& session, QMainWindow& window);
     ~PrintDesk() override;
 
+    QPrinter& printer() override { return *printer_; }
     bool printJobs(const std::vector<printing::PrintJob>& jobs, const framework::AccessRecord& what) override;
     void printChart(const framework::ChartData& chart, const framework::AccessRecord& what) override;
     void preview(const printing::PrintJob& job, QObject* owner, const printing::ComposedPreview& composed) override;
@@ -40,11 +42,9 @@ private:
     QPointer<printing::FrmPrint> preview_;
     printing::FrmPrint* ensurePreview();
     void showPreview();
-    // Without a printer, offers a PDF file and writes it with `write`; false when there is a printer.
-    bool noPrinterSaveAsPdf(const QString& title, const std::function<QString(const QString&)>& write,
-                            QString* savedFile);
-    // The print's line in the access log: the printer, or the PDF file written instead.
-    void logPrint(framework::AccessRecord what, const QString& savedFile);
+    // What became of a print: the notice of a file written, and the print's line in the access
+    // log (the printer, or the file), only when it went out.
+    bool printed(const printing::PrintOutcome& out, framework::AccessRecord what);
 };
 
 } // namespace shell

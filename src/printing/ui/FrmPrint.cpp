@@ -12,10 +12,8 @@
 
 namespace printing {
 
-FrmPrint::FrmPrint(QWidget* parent)
-    : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+FrmPrint::FrmPrint(QPrinter& printer, QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("인쇄 미리보기"));
-    printer_->setPageSize(QPageSize(QPageSize::A4));
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QHBoxLayout;
     const char* captions[6] = {"다음", "이전", "확대", "인쇄", "설정...", "닫기"};
@@ -28,12 +26,12 @@ FrmPrint::FrmPrint(QWidget* parent)
     panel->addSpacing(16);
     panel->addWidget(PanelPreview, 1);
     layout->addLayout(panel);
-    SpPreview = new QPrintPreviewWidget(printer_.get(), this);
+    SpPreview = new QPrintPreviewWidget(&printer, this);
     SpPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
     layout->addWidget(SpPreview, 1);
     connect(SpPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         if (chart_) {
-            printer->setPageOrientation(QPageLayout::Landscape);
+            setPrintPage(*printer, QPageLayout::Landscape);
             QPainter painter(printer);
             framework::ChartRenderer::render(*chart_, painter, QRectF(painter.viewport()));
             pages_ = 1;
@@ -44,7 +42,8 @@ FrmPrint::FrmPrint(QWidget* parent)
             return;
         }
         GridPrinter gp(*job_.grid, job_.props);
-        pages_ = gp.print(*printer, 1, MaxPreviewPages);
+        gp.print(*printer, 1, MaxPreviewPages);
+        pages_ = gp.pageCount();
     });
     connect(SpPreview, &QPrintPreviewWidget::previewChanged, this, &FrmPrint::UpdatePage);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// "인쇄 미리보기": the pages of a grid's print, as the printer will print them.
+// "인쇄 미리보기": the pages of a grid's print, as the printer will print them: laid out on the
+// printer's own paper, as the print lays them out.
 
 #include "framework/chart.h"
 #include "printing/printjobs.h"
@@ -25,7 +26,8 @@ public:
     // The preview shows at most this many pages (each is drawn ahead).
     static constexpr int MaxPreviewPages = 300;
 
-    explicit FrmPrint(QWidget* parent = nullptr);
+    // `printer`: the printer the pages print on; the preview lays them out on its paper.
+    explicit FrmPrint(QPrinter& printer, QWidget* parent = nullptr);
     ~FrmPrint() override;
 
     // The job to preview and print. The preview follows `owner` (the report window's document):
@@ -59,7 +61,6 @@ public:
     std::function<void(FrmPrint&)> settings;
 
 private:
-    std::unique_ptr<QPrinter> printer_;
     PrintJob job_;
     ComposedPreview composed_;
     std::optional<framework::ChartData> chart_;

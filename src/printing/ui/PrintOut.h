@@ -1,6 +1,6 @@
 #pragma once
-// Sending print jobs out: to the printer chosen, or, on a computer without a printer, into a
-// PDF file the user names.
+// Sending print jobs out: to the printer chosen, once the print service says its queue can print
+// them, or, on a computer without a printer, into a PDF file the user names.
 
 #include "printing/printjobs.h"
 
@@ -15,15 +15,29 @@ namespace printing {
 
 // What became of a print.
 struct PrintOutcome {
-    bool done = false; // printed, or written into a file
-    QString savedFile; // the PDF file written instead of printing
+    bool done = false; // printed (the printer took a job at least), or written into a file
+    QString savedFile; // the PDF file written instead of printing, or the file the printer writes
+    QString printer;   // the printer that took it
 };
 
-// Without a printer installed: says so, asks for a PDF file (named after `title`, offered where
-// the save dialogs open) and writes it with `write` (a Korean message when it failed, which is shown).
-// `noPrinter` tells whether this path was taken; with a printer nothing happens.
-PrintOutcome saveAsPdfInstead(QWidget* parent, const QString& title,
-                              const std::function<QString(const QString&)>& write, bool* noPrinter);
+// A print: its jobs, painted one by one on the printer, and the PDF file written instead on a
+// computer without a printer.
+struct PrintWork {
+    QString title; // names the PDF file offered
+    int jobs = 1;
+    // Paints job `job` on the printer; false when the painter or the printer failed.
+    std::function<bool(QPrinter& printer, int job)> paint;
+    // Writes the whole print into a PDF file: "" or a Korean message.
+    std::function<QString(const QString& file)> writePdf;
+    // Asked before the jobs go to the printer ("" or unset: not asked).
+    std::function<QString(QPrinter& printer)> question;
+};
+
+// Prints the work on `printer`. The print service is asked first: a queue that refuses jobs or
+// is stopped, a printer that is gone and a service that does not run are told (naming the printer
+// and the reason) and nothing is sent; after each job, whether the service took it. Without any
+// printer, says so and offers a PDF file instead. Every problem is shown over `parent`.
+PrintOutcome printOut(QWidget* parent, QPrinter& printer, const PrintWork& work);
 
 // A print of more than this many pages asks first.
 constexpr int kPagesToAskAbout = 20;

@@ -22,10 +22,13 @@
 namespace reports {
 
 FrmDMPrint::FrmDMPrint(core::Session& s, const framework::QueryState& q, printing::PrintHost* host, QWidget* parent)
-    : QWidget(parent, Qt::Window), s_(s), q_(q), host_(host),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), sheet_(std::make_shared<grid::Grid>()) {
+    : QWidget(parent, Qt::Window), s_(s), q_(q), host_(host), sheet_(std::make_shared<grid::Grid>()) {
     setWindowTitle(QStringLiteral("DM 출력"));
-    printer_->setPageSize(QPageSize(QPageSize::A4));
+    // The sheet is laid out on the paper of the printer it prints on.
+    if (!host_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageSize(QPageSize(QPageSize::A4));
+    }
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QHBoxLayout;
     for (int p = 0; p < 4; ++p) {
@@ -62,12 +65,13 @@ FrmDMPrint::FrmDMPrint(core::Session& s, const framework::QueryState& q, printin
     panel->addSpacing(12);
     panel->addWidget(PanelDM, 1);
     layout->addLayout(panel);
-    SpPreview = new QPrintPreviewWidget(printer_.get(), this);
+    SpPreview = new QPrintPreviewWidget(host_ ? &host_->printer() : printer_.get(), this);
     SpPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
     layout->addWidget(SpPreview, 1);
     connect(SpPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         printing::GridPrinter gp(*sheet_, props_);
-        pages_ = gp.print(*printer, 1, 300);
+        gp.print(*printer, 1, 300);
+        pages_ = gp.pageCount();
     });
     connect(SpPreview, &QPrintPreviewWidget::previewChanged, this, &FrmDMPrint::updateCaption);
 }

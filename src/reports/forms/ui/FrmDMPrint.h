@@ -52,7 +52,8 @@ private:
     core::Session& s_;
     const framework::QueryState& q_;
     printing::PrintHost* host_;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> printer_; // without a host only: the sheet on A4
+
     std::shared_ptr<grid::Grid> sheet_;
     const grid::Grid* source_ = nullptr;
     // What the access log says of a print of the labels.
