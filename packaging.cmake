@@ -1,6 +1,7 @@
 # Installing the program and packing it as a Debian package (cpack -G DEB; see scripts/package.sh).
 
 install(TARGETS marvane-stats marvane-stats-window marvane-demo marvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS marvane-jet-reader RUNTIME DESTINATION ${MARVANE_READER_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${MARVANE_DATA_DIR})
 # The user guide, opened by "도움말".
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${MARVANE_DATA_DIR}/docs)

@@ -206,6 +206,12 @@ TEST(ConversionRules, GridValuesOutsideWhatAnOrderLineHoldsAreRefused) {
         {8, QString(64 << 10, u'가'), "255자"},
         {11, u"1\u00002"_qs, "제어 문자"},
         {2, u"줄\n바꿈"_qs, "제어 문자"},
+        // Codes that look like others: a direction change, a byte-order mark, a zero width and a
+        // Hangul filler inside.
+        {1, u"A\u202E1"_qs, "U+202e"},
+        {7, u"\uFEFFB2"_qs, "U+feff"},
+        {2, u"이\u200B름"_qs, "보이지 않거나"},
+        {7, u"B\u31642"_qs, "보이지 않거나"},
     };
     for (const Case& k : cases) {
         grid::Grid g;
@@ -247,6 +253,9 @@ TEST(ConversionRules, RulesFilesThatAreNotPlainRulesAreRefused) {
         {"A1,,,-5,,,B2,,,,,\n", "일수"},
         {"A1,,,,,7,B2,,,,,\n", "1(sw 1) 또는 2(sw 0)"},
         {QByteArray("A1,a\0b,,,,,B2,,,,,\n", 19), "제어 문자"},
+        {"A\xe2\x80\xae"
+         "1,,,,,,B2,,,,,\n",
+         "U+202e"},
         {"A1,\xbe\xe0,,,,,B2,,,,,\n", "UTF-8"},
         {"A1,,,,,,B2," + QByteArray(300, 'x') + ",,,,\n", "255자"},
         {many, "500개"},
@@ -416,6 +425,23 @@ TEST_F(Conversion, AFileThatCannotBeWrittenIsNotReportedAsDone) {
     EXPECT_TRUE(p.err.contains(u"처방 1줄은 바꾸지 못했습니다"_qs)) << p.err;
     EXPECT_EQ(fileHash(april), before);
     EXPECT_EQ(slotsOf(march, 1, false), QStringList{u"B2/약/2"_qs});
+}
+
+// A month file marked read-only (0444) is kept as it is, as exports keep such files: for the
+// administrator too, whom permissions do not stop.
+TEST_F(Conversion, AFileMarkedReadOnlyIsKept) {
+    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
+    c.data(u"orders/slip2604.mdb"_qs, slipFile(false, {{u"20260405"_qs, 1, {{"A1", "약", 2}}}}));
+    ASSERT_TRUE(QFile::setPermissions(april, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileHash(april);
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
+    const QString failure = run(*r);
+    QFile::setPermissions(april, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(fileHash(april), before);
+    EXPECT_EQ(slotsOf(april, 1, false), QStringList{u"A1/약/2"_qs});
+    EXPECT_EQ(slotsOf(march, 1, false), QStringList{u"B2/약/2"_qs});
+    EXPECT_TRUE(failure.contains(u"SLIP2604"_qs, Qt::CaseInsensitive) && failure.contains(u"읽기 전용"_qs)) << failure;
+    EXPECT_TRUE(failure.contains(u"처방 1줄은 바꾸지 못했습니다"_qs)) << failure;
 }
 
 // A file in WAL mode keeps its latest changes in its log: the backup holds them too.

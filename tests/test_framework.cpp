@@ -13,8 +13,17 @@
 #include "testsupport.h"
 #include "units/registry.h"
 
+#include "core/atomicfile.h"
+#include "core/platform.h"
+
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace framework;
 
@@ -501,6 +510,49 @@ TEST(Headless, ExportsKeepHangulFileNames) {
     EXPECT_EQ(written, wanted);
 }
 
+// Exports take names as long as the system allows (255 bytes): a temporary name made from a
+// long name is cut short, never too long.
+TEST(Headless, ExportsTakeTheLongestFileNames) {
+    QTemporaryDir dir;
+    const QString base = QString(82, u'가') + u"ab"_qs; // 248 bytes of UTF-8
+    const QStringList income{u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs};
+    for (const char* extension : {".csv", ".pdf", ".xlsx"}) {
+        const QString file = dir.filePath(base + QString::fromUtf8(extension));
+        ASSERT_LE(QFile::encodeName(QFileInfo(file).fileName()).size(), 255);
+        const ProcessResult r =
+            stats(QStringList{u"--app-dir"_qs, testClinic()} + income + QStringList{u"--export"_qs, file});
+        EXPECT_EQ(r.code, 0) << extension << r.err;
+        EXPECT_GT(QFileInfo(file).size(), 0) << extension;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3)
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+}
+
+// Where the system cannot tell which program runs (no /proc), the launcher looks for the full
+// program where the package installs it, never in the current folder (where anyone may have put
+// a program of that name). Hiding /proc takes the administrator and a mount namespace.
+TEST(Headless, WithoutProcTheLauncherNeverRunsAProgramOfTheCurrentFolder) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(u"unshare"_qs).isEmpty())
+        GTEST_SKIP() << "hiding /proc takes root and unshare";
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(u"ran"_qs), planted = dir.filePath(u"marvane-stats-window"_qs);
+    QFile f(planted);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString script =
+        u"mount -t tmpfs none /proc && cd '%1' && exec '%2' --app-dir '%3' --run 41 --from "
+        "2026-03-01 --to 2026-03-05 --export '%1/r.pdf'"_qs.arg(dir.path(), QStringLiteral(STATS_BINARY), testClinic());
+    const ProcessResult r = runProgram(u"unshare"_qs, {u"-m"_qs, u"sh"_qs, u"-c"_qs, script});
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the program of the current folder ran";
+    EXPECT_EQ(r.code, 1) << r.err;
+    // It names the installed program it could not start, by its whole path.
+    EXPECT_TRUE(r.err.contains(u" /"_qs) && r.err.contains(u"/marvane-stats-window"_qs) &&
+                r.err.contains(u"시작할 수 없습니다"_qs))
+        << r.err;
+}
+
 // A printout written on a Korean desktop is the one written under C.UTF-8: the same fonts (the
 // Nanum font chosen, never a fallback) and the same text, for a list, composed charts and the
 // psychiatric statements.
@@ -579,6 +631,11 @@ QString logOf(const QString& folder) {
     return accessLogFile(folder, QDate::currentDate().year());
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The log's lines after its header, as fields.
 QList<QStringList> logLines(const QString& file) {
     QFile f(file);
@@ -615,6 +672,9 @@ TEST(AccessLog, FieldsAreQuotedAndFormulasKeptAsText) {
     const QByteArray line = accessLogLine(r, u"nurse"_qs, u"desk-1"_qs);
     EXPECT_TRUE(line.endsWith("\r\n"));
     EXPECT_EQ(line.count('\n'), 1);
+    // A formula-like field that needs quotes has its apostrophe inside them, as the CSV export
+    // writes it (outside them the line is no valid CSV).
+    EXPECT_TRUE(line.contains(",\"'=HYPERLINK(\"\"x\"\")\",")) << line.constData();
     const QList<QStringList> rows = parseCsv(QString::fromUtf8(line));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0], (QStringList{u"2026-03-05 09:07:01"_qs, u"nurse"_qs, u"desk-1"_qs, u"41"_qs, u"진료비수입"_qs,
@@ -625,6 +685,47 @@ TEST(AccessLog, FieldsAreQuotedAndFormulasKeptAsText) {
     EXPECT_EQ(parseCsv(QString::fromUtf8(accessLogLine(r, u"u"_qs, u"h"_qs))).size(), 1);
     for (Access a : {Access::Run, Access::Print, Access::Export, Access::Convert})
         EXPECT_FALSE(accessActionText(a).isEmpty());
+}
+
+// A line cut short (by a full disk; here by the file-size limit, which cuts a write the same way)
+// is told by the error that cut it, not as an input-output error, and the next line starts on a
+// line of its own instead of being glued to the fragment.
+TEST(AccessLog, ALineCutShortIsToldAndTheNextStartsOnItsOwn) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"access.csv"_qs);
+    const QByteArray head = "head\r\n", line = QByteArray(100, 'x') + "\r\n";
+    ASSERT_EQ(core::platform::appendLine(log, head, line), 0);
+    const qint64 size = QFileInfo(log).size();
+    // In a child process whose files may grow by 50 bytes more.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        core::platform::ignoreFileSizeSignal();
+        const struct rlimit limit = {rlim_t(size + 50), rlim_t(size + 50)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(core::platform::appendLine(log, head, line));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+    EXPECT_EQ(QFileInfo(log).size(), size + 50); // the fragment
+    EXPECT_TRUE(core::writeFailureReason(WEXITSTATUS(status)).contains(u"크기 제한"_qs));
+    EXPECT_TRUE(core::writeFailureReason(ENOSPC).contains(u"디스크 공간"_qs));
+    ASSERT_EQ(core::platform::appendLine(log, head, "next\r\n"), 0);
+    const QByteArray all = contentOf(log);
+    EXPECT_TRUE(all.endsWith(QByteArray(50, 'x') + "\r\nnext\r\n")) << all.right(80).constData();
+    ASSERT_EQ(core::platform::appendLine(log, head, "last\r\n"), 0);
+    EXPECT_TRUE(contentOf(log).endsWith("\r\nnext\r\nlast\r\n"));
+}
+
+// Why a file could not be written is told in words, never as a bare error number.
+TEST(AccessLog, WriteFailuresAreToldInWords) {
+    for (const int e : {ENOSPC, EFBIG, EACCES, EROFS, ENOENT, EISDIR, EIO, EINVAL, ENAMETOOLONG, ELOOP, EBUSY, EAGAIN,
+                        EMFILE, ENOMEM, EXDEV, EPIPE, ESPIPE}) {
+        const QString why = core::writeFailureReason(e);
+        EXPECT_FALSE(why.isEmpty()) << e;
+        EXPECT_FALSE(why.contains(QRegularExpression(u"[0-9]"_qs))) << e << ": " << why.toStdString();
+    }
 }
 
 // A headless run leaves the run's line and the export's; a batch leaves both for every line.

@@ -20,11 +20,13 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
@@ -413,11 +415,11 @@ TEST_F(Jet, CopiesAreTheUsersAlone) {
     core::platform::PrivateTemporaryFile snapshot;
     ASSERT_TRUE(snapshot.create(open, u"tmp-"_qs, u".mdb"_qs));
     EXPECT_EQ(modeOf(snapshot.path()), 0600);
-    core::platform::FileStamp stamp;
-    ASSERT_EQ(snapshot.copyUnchanged(kJet + u"/nwind.mdb"_qs, &stamp), 0);
+    core::platform::CopiedState copied;
+    ASSERT_EQ(snapshot.copyUnchanged(kJet + u"/nwind.mdb"_qs, &copied), 0);
     EXPECT_EQ(modeOf(snapshot.path()), 0600);
     EXPECT_EQ(contentOf(snapshot.path()), contentOf(kJet + u"/nwind.mdb"_qs));
-    EXPECT_EQ(stamp, core::platform::fileStamp(kJet + u"/nwind.mdb"_qs));
+    EXPECT_EQ(copied.stamp, core::platform::fileStamp(kJet + u"/nwind.mdb"_qs));
     // The converter's files and the folders it makes.
     const QString converted = home.filePath(u"out/sub/nwind.mdb"_qs);
     const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {kJet + u"/nwind.mdb"_qs, converted});
@@ -450,7 +452,8 @@ TEST_F(Jet, AbandonedTemporaryFilesAreRemovedHeldOnesKept) {
 // A copy is taken only while its source does not change: a copy that a write caught is taken
 // again, and never holds half of one state and half of the next. The writer changes the last and
 // then the first page of a file that takes milliseconds to copy, 12 ms after its last change (when
-// a copy may have begun), and now and then pauses long enough for a copy to be taken whole.
+// a copy may have begun), and now and then pauses long enough (a quarter of a second) for a copy
+// to be taken whole.
 TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"written.bin"_qs);
@@ -465,7 +468,7 @@ TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
         for (long pass = 0; fd >= 0; ++pass) {
             std::memset(page, pass % 2 ? 'a' : 'b', sizeof page);
             if (::pwrite(fd, page, kPage, kSize - kPage) != kPage || ::pwrite(fd, page, kPage, 0) != kPage) ::_exit(1);
-            const struct timespec pause = {0, (pass % 4 == 3 ? 60 : 12) * 1000000L};
+            const struct timespec pause = {0, (pass % 4 == 3 ? 250 : 12) * 1000000L};
             ::nanosleep(&pause, nullptr);
         }
         ::_exit(1);
@@ -475,8 +478,8 @@ TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
     for (int i = 0; i < 12; ++i) {
         core::platform::PrivateTemporaryFile copy;
         ASSERT_TRUE(copy.create(dir.path(), u"tmp-"_qs, QString()));
-        core::platform::FileStamp stamp;
-        if (copy.copyUnchanged(file, &stamp, 25) != 0) continue;
+        core::platform::CopiedState copied;
+        if (copy.copyUnchanged(file, &copied, 2000) != 0) continue;
         const QByteArray got = contentOf(copy.path());
         if (got.size() == kSize && got.front() == got.back())
             ++whole;
@@ -663,5 +666,421 @@ TEST_F(Jet, ThreeProcessesFillOneCache) {
         }
         EXPECT_EQ(leftovers(shared), QStringList()) << "round " << round;
         EXPECT_EQ(QDir(shared).entryList({u"*.sqlite"_qs}, QDir::Files).size(), 1) << "round " << round;
+    }
+}
+
+namespace {
+
+// `base` of the test files with the little-endian value `v` of `bytes` bytes at `at`, as `file`.
+void writeChanged(const QString& file, const QString& base, qsizetype at, quint32 v, int bytes = 4) {
+    QByteArray b = contentOf(kJet + u'/' + base);
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+    writeFile(file, b);
+}
+
+// Reads every table of `file`: its tables' texts, or the error that refused it.
+std::variant<QMap<QString, QString>, db::DbError> readOrRefusal(const QString& file) {
+    try {
+        return everything(file);
+    } catch (const db::DbError& e) {
+        return e;
+    }
+}
+
+} // namespace
+
+// The used-pages pointer of a table's definition (its usage map: DateTest's is at 0x37 of page
+// 18) as a network drop or a power cut leaves it. mdbtools followed it blindly and crashed (the
+// program with it) on most values: rows the page lacks, rows of the definition page itself, pages
+// past the end. Each value is now either refused as a damaged file that names the table, or read
+// whole where it still leads to a map of the table's own pages; in the program and in the
+// converter, which never ends on a signal.
+TEST_F(Jet, UsedPagesPointersAreCheckedBeforeTheyAreFollowed) {
+    const QMap<QString, QString> whole = everything(kJet + u"/DateTestDatabase.mdb"_qs);
+    constexpr qsizetype kPointer = 18 * 4096 + 0x37;
+    const quint32 values[] = {
+        // mdb-export crashes on these
+        0x12ff,
+        0x1203,
+        0x12a8,
+        0x12c2,
+        0x12dc,
+        0x12f6,
+        0x1315,
+        0x132f,
+        0x1349,
+        0x1363,
+        0x137d,
+        0x1397,
+        0x13b1,
+        0x13cb,
+        0x13e5,
+        // other rows of the table's map page, its free-space map among them
+        0x1301,
+        0x1302,
+        0x1303,
+        // other kinds of page, page 0, the last page and past the end
+        0x0000,
+        0x0100,
+        0x0200,
+        0x1100,
+        0x1700,
+        0x4200,
+        0x4300,
+        0xffff00,
+        0xffffffff,
+    };
+    QTemporaryDir dir;
+    int refused = 0;
+    for (const quint32 v : values) {
+        SCOPED_TRACE(QStringLiteral("0x%1").arg(v, 0, 16).toStdString());
+        QTemporaryDir cold;
+        db::setJetCacheFolder(cold.path());
+        const QString file = dir.filePath(QStringLiteral("pointer-%1.mdb").arg(v, 0, 16));
+        writeChanged(file, u"DateTestDatabase.mdb"_qs, kPointer, v);
+        const auto got = readOrRefusal(file);
+        if (const auto* e = std::get_if<db::DbError>(&got)) {
+            ++refused;
+            EXPECT_EQ(e->kind(), db::DbError::Corrupt) << e->message();
+            EXPECT_TRUE(e->message().contains(file) && e->message().contains(u"DateTest"_qs) &&
+                        e->message().contains(u"손상"_qs))
+                << e->message();
+        } else {
+            EXPECT_EQ(std::get<0>(got), whole);
+        }
+        EXPECT_EQ(leftovers(cold.path()), QStringList());
+    }
+    EXPECT_GE(refused, 20);
+    // The converter on the first reported value and on two more: a refusal, never a signal.
+    for (const quint32 v : {0x12ffu, 0x1363u, 0xffffffffu}) {
+        const QString file = dir.filePath(QStringLiteral("pointer-%1.mdb").arg(v, 0, 16));
+        const QString target = dir.filePath(QStringLiteral("out/%1.sqlite").arg(v, 0, 16));
+        const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {file, target});
+        EXPECT_EQ(r.code, 1) << r.out << r.err;
+        EXPECT_TRUE(r.err.contains(file) && r.err.contains(u"DateTest"_qs)) << r.err;
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_EQ(leftovers(dir.filePath(u"out"_qs)), QStringList());
+}
+
+// Whatever ends the reading process (a crash inside mdbtools that no check foresaw, a read that
+// never ends) is a damaged file named with the table being read, in the middle of a table or of
+// the catalogue; the program goes on, and the next file is read as usual. The reading process is
+// played by a script that answers as it does and then dies or falls silent.
+TEST_F(Jet, AReadingProcessThatDiesOrHangsIsADamagedFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"file.mdb"_qs);
+    ASSERT_TRUE(QFile::copy(kJet + u"/nwind.mdb"_qs, file));
+    const struct {
+        const char* what;
+        const char* script;
+        const char* named; // the table the message names
+        const char* why;
+    } cases[] = {
+        {"dies in a table", "printf 'catalogue CP1252\\ntable Shippers\\nready\\n'; read line; kill -SEGV $$",
+         "Shippers", "비정상"},
+        {"dies in the catalogue", "printf 'catalogue CP1252\\n'; kill -SEGV $$", "MSysObjects", "비정상"},
+        {"ends without a word", "printf 'catalogue CP1252\\ntable Shippers\\nready\\n'; read line; exit 0", "Shippers",
+         "대답 없이"},
+        {"falls silent", "printf 'catalogue CP1252\\ntable Shippers\\nready\\n'; read line; exec sleep 30", "Shippers",
+         "읽지 못했습니다"},
+        {"answers nonsense", "printf 'catalogue CP1252\\ntable Shippers\\nready\\n'; read line; echo '%%%'", "Shippers",
+         "대답을 알 수 없습니다"},
+    };
+    db::setJetReaderSilenceLimit(1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString reader = dir.filePath(u"reader.sh"_qs);
+        writeFile(reader, QByteArray("#!/bin/sh\n") + c.script + "\n");
+        ASSERT_TRUE(QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        db::setJetReaderProgram(reader);
+        QTemporaryDir cold;
+        db::setJetCacheFolder(cold.path());
+        try {
+            db::OpenDatabase(file)->OpenRecordset(u"select count(*) from Shippers"_qs);
+            ADD_FAILURE() << "read";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.kind(), db::DbError::Corrupt) << e.message();
+            EXPECT_TRUE(e.message().contains(file) && e.message().contains(QString::fromUtf8(c.named)) &&
+                        e.message().contains(QString::fromUtf8(c.why)) && e.message().contains(u"손상"_qs))
+                << e.message();
+        }
+        EXPECT_EQ(leftovers(cold.path()), QStringList());
+        EXPECT_TRUE(QDir(cold.path()).entryList({u"*.sqlite"_qs}).isEmpty());
+    }
+    db::setJetReaderSilenceLimit(0);
+    db::setJetReaderProgram(QString());
+    EXPECT_EQ(db::OpenDatabase(file)->OpenRecordset(u"select count(*) from Shippers"_qs)->Value(0).toLongLong(), 3);
+}
+
+namespace {
+
+// Makes every file look, while it lives, as on a file system that keeps times to the second (FAT,
+// many NAS and Windows shares through CIFS).
+struct OneSecondTimes {
+    OneSecondTimes() { core::platform::treatFileTimesAsCoarse(true); }
+    ~OneSecondTimes() { core::platform::treatFileTimesAsCoarse(false); }
+    OneSecondTimes(const OneSecondTimes&) = delete;
+    OneSecondTimes& operator=(const OneSecondTimes&) = delete;
+};
+
+// Waits for the start of the next second of the clock that file times follow.
+void waitForANewSecond() {
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const struct timespec pause = {0, (1000 - ms % 1000 + 20) * 1000000L};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Writes `data` over the start of `file`, in place (the file keeps its identity).
+void overwrite(const QString& file, const QByteArray& data) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, data.constData(), size_t(data.size()), 0), data.size());
+    ::close(fd);
+}
+
+// A child process that writes a change of `file` as two pages (the last page, then, after
+// `gapMs`, the first), each marked with the change's number, and rests `restMs` between changes;
+// every `quietEvery`th rest is `quietMs` long. A copy of the file holds one state when its first
+// and last pages carry the same mark.
+class PagedWriter {
+public:
+    PagedWriter(const QString& file, int gapMs, int restMs, int quietEvery, int quietMs) {
+        const QByteArray path = QFile::encodeName(file);
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        // The child makes system calls only.
+        const int fd = ::open(path.constData(), O_WRONLY);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) ::_exit(1);
+        char page[4096];
+        auto pause = [](int ms) {
+            const struct timespec p = {ms / 1000, (ms % 1000) * 1000000L};
+            ::nanosleep(&p, nullptr);
+        };
+        for (long change = 1;; ++change) {
+            std::memset(page, 'a' + int(change % 26), sizeof page);
+            if (::pwrite(fd, page, sizeof page, st.st_size - off_t(sizeof page)) != off_t(sizeof page)) ::_exit(1);
+            if (gapMs > 0) pause(gapMs);
+            if (::pwrite(fd, page, sizeof page, 0) != off_t(sizeof page)) ::_exit(1);
+            pause(change % quietEvery == 0 ? quietMs : restMs);
+        }
+    }
+    ~PagedWriter() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+} // namespace
+
+// On a file system that keeps times to the second a file rewritten at the same size within the
+// second after a report cached it keeps its stamp: the copy's digest is checked against the file
+// before the copy is used again, and the new data is read.
+TEST_F(Jet, OnOneSecondTimesAChangedFileIsNeverServedFromTheCache) {
+    OneSecondTimes coarse;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"dates.mdb"_qs);
+    const QByteArray before = contentOf(kJet + u"/DateTestDatabase.mdb"_qs);
+    QByteArray after = before;
+    after[0x14fad + 8] = '8'; // row 2's ShortTextCol: "Year 1999" becomes "Year 1998"
+    auto shortText = [&] {
+        return db::OpenDatabase(file)
+            ->OpenRecordset(u"select ShortTextCol from DateTest where IDCol = 2"_qs)
+            ->Value(0)
+            .toString();
+    };
+    bool sameStamp = false;
+    for (int attempt = 0; attempt < 5 && !sameStamp; ++attempt) {
+        QTemporaryDir cold;
+        db::setJetCacheFolder(cold.path());
+        // Written, read and rewritten within one second.
+        waitForANewSecond();
+        writeFile(file, before);
+        ASSERT_EQ(shortText(), u"Year 1999"_qs);
+        const core::platform::FileStamp cached = core::platform::fileStamp(file);
+        overwrite(file, after);
+        // The case at issue: within the same second, the file looks as it was.
+        sameStamp = core::platform::fileStamp(file) == cached;
+        EXPECT_EQ(shortText(), u"Year 1998"_qs) << "attempt " << attempt;
+        // The copy of the new state is used from now on: a mark put into it is seen.
+        const QStringList copies = QDir(cold.path()).entryList({u"*.sqlite"_qs});
+        ASSERT_EQ(copies.size(), 1);
+        sqliteExec(cold.filePath(copies[0]), "CREATE TABLE mark (x)");
+        EXPECT_EQ(db::OpenDatabase(file)->OpenRecordset(u"select count(*) from mark"_qs)->Value(0).toLongLong(), 0);
+    }
+    EXPECT_TRUE(sameStamp) << "the rewrite never fell in the second of the first read";
+}
+
+// A copy must show one state of its file: equal times alone do not show it. A writer changes the
+// last page and then the first of a file, with a gap between them (15 ms: the pages of one
+// change; 0: two writes at once), every few milliseconds and now and then after a rest; on a disk
+// with exact times and on one with one-second times, every copy taken holds one change whole
+// (its first and last pages alike), and copies are taken.
+TEST_F(Jet, ACopyNeverHoldsHalfOfAChange) {
+    const struct {
+        const char* what;
+        bool oneSecondTimes;
+        int gapMs, restMs;
+    } cases[] = {
+        {"exact times, 15 ms between the pages of a change", false, 15, 5},
+        {"one-second times, 15 ms between the pages of a change", true, 15, 5},
+        {"one-second times, a change every 5 ms", true, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<OneSecondTimes> coarse;
+        if (c.oneSecondTimes) coarse.emplace();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"written.bin"_qs);
+        writeFile(file, QByteArray(4 << 20, 'a'));
+        PagedWriter writer(file, c.gapMs, c.restMs, 8, 400);
+        ASSERT_TRUE(writer.running());
+        int whole = 0, mixed = 0;
+        for (int i = 0; i < 12; ++i) {
+            core::platform::PrivateTemporaryFile copy;
+            ASSERT_TRUE(copy.create(dir.path(), u"tmp-"_qs, QString()));
+            core::platform::CopiedState copied;
+            if (copy.copyUnchanged(file, &copied, 2000) != 0) continue;
+            const QByteArray got = contentOf(copy.path());
+            if (got.size() == (4 << 20) && got.front() == got.back())
+                ++whole;
+            else
+                ++mixed;
+            // Times that may not show a change never vouch for the copy.
+            if (c.oneSecondTimes) {
+                EXPECT_FALSE(copied.stampTells);
+            }
+        }
+        EXPECT_EQ(mixed, 0);
+        EXPECT_GT(whole, 0);
+    }
+}
+
+// A cache folder that is not the user's own is never used: a copy planted in it with the Access
+// file's stamp is never read as the suite's data, the folder is left as it is, and the run reads
+// without a cache and says so once. A copy of another account in a folder of the user's own (put
+// there while the folder was open) is never read either. Needs the administrator, who alone can
+// make files of another account (the case reported: run as root, the cache in a shared folder
+// where uid 5000 made marvane-stats/jet first).
+TEST_F(Jet, ACacheFolderOrCopyOfAnotherAccountIsNeverUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can make files of another account";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"dates.mdb"_qs);
+    ASSERT_TRUE(QFile::copy(kJet + u"/DateTestDatabase.mdb"_qs, file));
+    auto firstText = [&] {
+        return db::OpenDatabase(file)
+            ->OpenRecordset(u"select ShortTextCol from DateTest where IDCol = 1"_qs)
+            ->Value(0)
+            .toString();
+    };
+    // A forged copy: a true one of the file, its data changed, under the name the program looks for.
+    ASSERT_EQ(firstText(), u"Hello"_qs);
+    const QStringList copies = QDir(cache.path()).entryList({u"*.sqlite"_qs});
+    ASSERT_EQ(copies.size(), 1);
+    const QString forged = cache.filePath(copies[0]);
+    sqliteExec(forged, "UPDATE DateTest SET ShortTextCol = 'FORGED BY UID 5000'");
+    constexpr uid_t kOther = 5000;
+    auto make = [&](const QString& folder, uid_t owner, mode_t mode) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+    };
+    auto plant = [&](const QString& folder, uid_t owner, mode_t mode) {
+        const QString copy = folder + u'/' + copies[0];
+        ASSERT_TRUE(QFile::copy(forged, copy));
+        ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), mode), 0);
+    };
+    const struct {
+        const char* what;
+        const char* folder;
+        uid_t folderOwner, copyOwner;
+        bool told;
+    } cases[] = {
+        {"a folder another account made first", "shared/marvane-stats/jet", kOther, kOther, true},
+        {"a folder of the user's own in one another account may change", "open/jet", 0, 0, true},
+        {"a copy of another account in the user's own folder", "own/jet", 0, kOther, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QString::fromUtf8(c.folder));
+        make(folder, c.folderOwner, 0777);
+        if (QString::fromUtf8(c.folder).startsWith(u"shared"_qs))
+            make(root.filePath(u"shared/marvane-stats"_qs), kOther, 0777);
+        if (QString::fromUtf8(c.folder).startsWith(u"open"_qs)) make(root.filePath(u"open"_qs), kOther, 0777);
+        plant(folder, c.copyOwner, 0644);
+        const QByteArray planted = contentOf(folder + u'/' + copies[0]);
+        db::takeJetNotice();
+        db::setJetCacheFolder(folder);
+        EXPECT_EQ(firstText(), u"Hello"_qs);
+        const QString notice = db::takeJetNotice();
+        if (c.told) {
+            EXPECT_TRUE(notice.contains(folder)) << notice;
+            EXPECT_EQ(contentOf(folder + u'/' + copies[0]), planted); // left as it was
+            EXPECT_EQ(modeOf(folder), 0777);
+            // Told once: a second read in this run says nothing more.
+            EXPECT_EQ(firstText(), u"Hello"_qs);
+            EXPECT_EQ(db::takeJetNotice(), QString());
+        } else {
+            EXPECT_EQ(notice, QString());
+            EXPECT_EQ(modeOf(folder), 0700);
+        }
+    }
+}
+
+// A target whose name is as long as a file name may be (a suffix of the temporary name must not
+// make it too long).
+TEST_F(Jet, TheConverterTakesTargetsWithTheLongestNames) {
+    QTemporaryDir dir;
+    // 252 bytes of UTF-8: the longest names take 255.
+    const QString target = dir.filePath(QString(82, u'가') + u"ab.mdb"_qs);
+    ASSERT_EQ(QFile::encodeName(QFileInfo(target).fileName()).size(), 252);
+    const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {kJet + u"/DateTestDatabase.mdb"_qs, target});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(everything(target), everything(kJet + u"/DateTestDatabase.mdb"_qs));
+    EXPECT_EQ(leftovers(dir.path()), QStringList());
+}
+
+// One-byte changes of the catalogue's column definitions (nwind.mdb, page 2) that read a
+// catalogue with tables missing (none at all, some, or under names read from the wrong bytes)
+// and converted "successfully". Every Jet file lists its own system tables and every table a page
+// defines: each of these is now a damaged file, in the program and in the converter.
+TEST_F(Jet, ACatalogueThatLostTablesIsADamagedFile) {
+    const struct {
+        int at; // in page 2
+        quint8 value;
+    } changes[] = {{96, 49},  {96, 78},  {96, 176},  {98, 53},   {98, 180},  {98, 203},  {99, 96},  {99, 158},
+                   {99, 225}, {114, 19}, {114, 146}, {114, 237}, {126, 118}, {126, 136}, {127, 37}, {199, 1}};
+    QTemporaryDir dir;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(::testing::Message() << "byte " << c.at << " = " << int(c.value));
+        QTemporaryDir cold;
+        db::setJetCacheFolder(cold.path());
+        const QString file = dir.filePath(QStringLiteral("catalogue-%1-%2.mdb").arg(c.at).arg(c.value));
+        writeChanged(file, u"nwind.mdb"_qs, 2 * 2048 + c.at, c.value, 1);
+        const auto got = readOrRefusal(file);
+        const auto* e = std::get_if<db::DbError>(&got);
+        ASSERT_NE(e, nullptr) << QStringList(std::get<0>(got).keys()).join(u", ").toStdString();
+        EXPECT_EQ(e->kind(), db::DbError::Corrupt) << e->message();
+        EXPECT_TRUE(e->message().contains(file) && e->message().contains(u"표 목록"_qs) &&
+                    e->message().contains(u"손상"_qs))
+            << e->message();
+        EXPECT_EQ(leftovers(cold.path()), QStringList());
+    }
+    for (const auto& c : {changes[0], changes[9], changes[15]}) {
+        const QString file = dir.filePath(QStringLiteral("catalogue-%1-%2.mdb").arg(c.at).arg(c.value));
+        const QString target = dir.filePath(QStringLiteral("out/%1.sqlite").arg(c.at));
+        const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {file, target});
+        EXPECT_EQ(r.code, 1) << r.out << r.err;
+        EXPECT_TRUE(r.err.contains(file) && r.err.contains(u"표 목록"_qs)) << r.err;
+        EXPECT_FALSE(QFileInfo::exists(target));
     }
 }

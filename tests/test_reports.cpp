@@ -1,12 +1,15 @@
 // Reports 11, 22, 32 and 41 on small clinics made for each case, and on the demo clinic
 // against checked-in expected exports.
 
+#include "core/database/jetfile.h"
 #include "fixture.h"
 #include "framework/gridactions.h"
 #include "units/registry.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -320,6 +323,38 @@ TEST_F(VaccineClinic, Report32CountingSlotsAndTotals) {
     ASSERT_EQ(r.run(), QString());
     EXPECT_EQ(r.grid(0).MaxRows(), 0);
     EXPECT_EQ(r.grid(1).MaxRows(), 0);
+}
+
+// A clinic's vaccine database as a network drop leaves it: an Access file whose vac_list has a
+// damaged used-pages pointer (mdbtools crashed on it, and the program with it). The report fails
+// with a message naming the file and the table; the program goes on, and the next run with a
+// sound file counts as usual.
+TEST_F(VaccineClinic, Report32OnADamagedAccessFileFailsNamingTheFileAndTable) {
+    QFile src(QStringLiteral(JET_TESTDATA "/DateTestDatabase.mdb"));
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    QByteArray jet = src.readAll();
+    // The catalogue's name of its table DateTest (UTF-16) becomes vac_list.
+    QByteArray name;
+    for (char ch : QByteArray("vac_list"))
+        name.append(ch).append('\0');
+    jet.replace(0x11a91, name.size(), name);
+    qToLittleEndian<quint32>(0x12ff, jet.data() + 18 * 4096 + 0x37); // its used-pages pointer
+    const QString vac = c.dir.filePath(u"v/vac.mdb"_qs);
+    QFile::remove(vac);
+    QFile f(vac);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jet);
+    f.close();
+    QTemporaryDir cache;
+    db::setJetCacheFolder(cache.path());
+    ReportRun r(c.dir.path(), 32);
+    r.query.dateS = QDate(2026, 1, 1);
+    r.query.dateE = QDate(2026, 12, 31);
+    const QString failure = r.run();
+    db::setJetCacheFolder(QString());
+    EXPECT_TRUE(failure.contains(u"vac.mdb"_qs, Qt::CaseInsensitive) && failure.contains(u"vac_list"_qs) &&
+                failure.contains(u"손상"_qs))
+        << failure;
 }
 
 namespace {

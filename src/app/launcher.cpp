@@ -14,10 +14,10 @@
 
 namespace {
 
-// The full program, in the folder this one was started from.
+// The full program, in the folder this one was started from (or where the package installs it,
+// when the system cannot tell: never one of the current folder).
 QString fullProgram() {
-    const QString self = core::platform::ownProgram();
-    return self.left(self.lastIndexOf(u'/') + 1) + QStringLiteral("marvane-stats-window");
+    return core::platform::programBeside(QStringLiteral("marvane-stats-window"), QStringLiteral(MARVANE_BIN_DIR));
 }
 
 } // namespace

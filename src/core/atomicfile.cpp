@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 
 namespace core {
 
@@ -34,8 +35,35 @@ QString writeFailureReason(int error) {
     case EIO:
         why = QStringLiteral("디스크 입출력 오류입니다");
         break;
+    case EINVAL:
+        why = QStringLiteral("이 디스크에 쓸 수 없는 이름이거나 파일을 쓸 수 없는 곳입니다");
+        break;
+    case ENAMETOOLONG:
+        why = QStringLiteral("파일 이름이나 경로가 너무 깁니다");
+        break;
+    case ELOOP:
+        why = QStringLiteral("경로의 바로가기(심볼릭 링크)가 끝없이 이어집니다");
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        why = QStringLiteral("다른 프로그램이 쓰고 있습니다");
+        break;
+    case EAGAIN:
+        why = QStringLiteral("다른 프로그램이 잠가 두었습니다");
+        break;
+    case EMFILE:
+    case ENFILE:
+        why = QStringLiteral("열린 파일이 너무 많습니다");
+        break;
+    case ENOMEM:
+        why = QStringLiteral("메모리가 모자랍니다");
+        break;
+    case EXDEV:
+        why = QStringLiteral("다른 디스크로 옮길 수 없습니다");
+        break;
     default:
-        why = QStringLiteral("시스템 오류 %1").arg(QString::number(error));
+        // The system's own words (in Korean where the system has them), never a bare number.
+        why = QString::fromLocal8Bit(std::strerror(error));
         break;
     }
     return why;

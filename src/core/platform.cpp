@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,10 +16,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -82,6 +88,55 @@ bool createPrivateFile(const QString& nativePath, int* error) {
     return true;
 }
 
+QString makePrivateTemporaryFolder(const QString& parent, const QString& prefix) {
+    QByteArray name = QFile::encodeName(parent + u'/' + prefix) + "XXXXXX";
+    if (!::mkdtemp(name.data())) return {};
+    return QFile::decodeName(name);
+}
+
+namespace {
+QString accountName(uid_t uid) {
+    if (const struct passwd* pw = ::getpwuid(uid); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(quint64(uid));
+}
+} // namespace
+
+bool isOwnFolder(const QString& nativePath, QString* owner) {
+    const QString clean = QDir::cleanPath(QFileInfo(nativePath).absoluteFilePath());
+    struct stat st;
+    if (::lstat(QFile::encodeName(clean).constData(), &st) != 0) return false;
+    const uid_t me = ::geteuid();
+    if (!S_ISDIR(st.st_mode) || st.st_uid != me) {
+        if (owner) *owner = accountName(st.st_uid);
+        return false;
+    }
+    // Whoever may change the folder above may put another folder in this one's place.
+    const QString parent = QFileInfo(clean).path();
+    if (parent == clean || ::stat(QFile::encodeName(parent).constData(), &st) != 0) return true;
+    const bool othersWrite = (st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0;
+    if ((st.st_uid != me && st.st_uid != 0) || othersWrite) {
+        if (owner) *owner = accountName(st.st_uid);
+        return false;
+    }
+    return true;
+}
+
+bool isOwnPrivateFile(const QString& nativePath) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(nativePath).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+QString fitFileName(const QString& folder, const QString& fileName, int extraBytes) {
+    long limit =
+        ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), _PC_NAME_MAX);
+    if (limit <= 0) limit = 255;
+    QString name = fileName;
+    while (!name.isEmpty() && QFile::encodeName(name).size() + extraBytes > limit)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return name;
+}
+
 int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data) {
     const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -109,8 +164,6 @@ int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data
     return 0;
 }
 
-namespace {
-
 int writeAll(int fd, const QByteArray& data) {
     qsizetype done = 0;
     while (done < data.size()) {
@@ -124,6 +177,8 @@ int writeAll(int fd, const QByteArray& data) {
     }
     return 0;
 }
+
+namespace {
 
 // Puts a new file holding `head` under the name `path` unless a file of that name is there.
 int createWithHead(const QByteArray& path, const QByteArray& head) {
@@ -156,24 +211,38 @@ int createWithHead(const QByteArray& path, const QByteArray& head) {
 
 int appendLine(const QString& nativePath, const QByteArray& head, const QByteArray& line) {
     const QByteArray path = QFile::encodeName(nativePath);
-    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.constData(), flags);
+    constexpr int flags = O_APPEND | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    // Read too where allowed, to see how the file ends.
+    auto open = [&] {
+        const int fd = ::open(path.constData(), O_RDWR | flags);
+        return fd >= 0 || errno != EACCES ? fd : ::open(path.constData(), O_WRONLY | flags);
+    };
+    int fd = open();
     if (fd < 0 && errno == ENOENT) {
         if (const int error = createWithHead(path, head)) return error;
         syncFolder(QFileInfo(nativePath).absolutePath());
-        fd = ::open(path.constData(), flags);
+        fd = open();
     }
     if (fd < 0) return errno == ELOOP ? EINVAL : errno;
     FdCloser closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EINVAL;
-    ssize_t n;
-    do
-        n = ::write(fd, line.constData(), size_t(line.size()));
-    while (n < 0 && errno == EINTR);
-    if (n < 0) return errno;
-    if (n != line.size()) return EIO;
+    QByteArray out = line;
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') out.prepend("\r\n");
+    // In one write; a write cut short (a full disk) is followed by one for the rest, whose error
+    // is the one that tells why.
+    qsizetype done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(fd, out.constData() + done, size_t(out.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        done += n;
+    }
     if (::fdatasync(fd) != 0) return errno;
     return 0;
 }
@@ -234,6 +303,26 @@ QString ownProgram() {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {};
     return QFile::decodeName(QByteArray(self, qsizetype(n)));
+}
+
+QString programBeside(const QString& name, const QString& installed, const QString& relative) {
+    const QString self = ownProgram();
+    if (self.startsWith(u'/'))
+        return QDir::cleanPath(QFileInfo(self).path() + (relative.isEmpty() ? QString() : u'/' + relative) + u'/' +
+                               name);
+    return QDir::cleanPath(installed + u'/' + name);
+}
+
+int keepStandardOutputApart() {
+    std::fflush(stdout);
+    const int kept = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (kept < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return -1;
+    return kept;
+}
+
+void limitMemory(qint64 bytes) {
+    const struct rlimit limit = {rlim_t(bytes), rlim_t(bytes)};
+    ::setrlimit(RLIMIT_AS, &limit);
 }
 
 int becomeProgram(const QString& program, char** argv) {
@@ -342,22 +431,151 @@ qint64 nanoseconds(const struct timespec& t) {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+qint64 clockNow() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+void sleepFor(qint64 ns) {
+    if (ns <= 0) return;
+    const struct timespec pause = {time_t(ns / 1000000000), long(ns % 1000000000)};
+    ::nanosleep(&pause, nullptr);
+}
+
+std::atomic<bool> coarseTimes{false};
+
 FileStamp stampOf(const struct stat& st) {
     FileStamp s;
     s.size = st.st_size;
     s.modified = nanoseconds(st.st_mtim);
     s.changed = nanoseconds(st.st_ctim);
+    if (coarseTimes.load(std::memory_order_relaxed)) {
+        s.modified -= s.modified % 1000000000;
+        s.changed -= s.changed % 1000000000;
+    }
     s.device = quint64(st.st_dev);
     s.inode = quint64(st.st_ino);
     return s;
 }
 
-// How long ago a file's last change must be before it is copied. A write in the same tick of the
-// kernel's clock as the one before it can leave the file's time as it was (ticks are at most
-// 10 ms long); and a write sets the time as it begins, so one that began just now may still be
-// changing the bytes. (A writer stalled in the middle of its work for longer than this cannot be
-// told from one that has finished: nothing in the file shows it.)
-constexpr qint64 kSettleNs = 10 * 1000 * 1000;
+// Whether every later write to the open file `fd` is sure to change its times: a local file
+// system that keeps them to the nanosecond, set by this computer's own clock. FAT keeps two
+// seconds, many shares one; a network file system's times come from the server's clock and are
+// cached by this computer.
+bool timesShowChanges(int fd, const struct stat& st) {
+    if (coarseTimes.load(std::memory_order_relaxed)) return false;
+    if (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) return false;
+#ifdef __linux__
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (quint64(fs.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xF2F52010: // f2fs
+    case 0x2FC12FC1: // zfs
+    case 0x794C7630: // overlay
+        return true;
+    default:
+        return false;
+    }
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+// How long a file must be seen unchanged for a copy of it to count: a file not written for this
+// long before a copy that kept its stamp, or two readings this far apart that find the same bytes.
+// A write sets the times as it begins, a write in the same tick of the kernel's clock as the one
+// before it can leave them as they were, and a writer may pause between the pages of one change;
+// a writer stalled in the middle of a change for longer than this cannot be told from one that
+// has finished: nothing in a Jet file shows it.
+constexpr qint64 kQuietNs = 100 * 1000 * 1000;
+
+// A digest of a file's bytes, to tell two readings of it apart (not a defence against anyone:
+// whoever may write the file may change what it says anyway). Four lanes of 64 bits over
+// 32-byte stripes, mixed as xxHash mixes them: it keeps up with reading from memory.
+class Digest {
+public:
+    void add(const char* data, size_t n) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        total_ += n;
+        if (pendingSize_ > 0) {
+            const size_t take = std::min(n, sizeof pending_ - pendingSize_);
+            std::memcpy(pending_ + pendingSize_, p, take);
+            pendingSize_ += take;
+            p += take;
+            n -= take;
+            if (pendingSize_ < sizeof pending_) return;
+            stripe(pending_);
+            pendingSize_ = 0;
+        }
+        for (; n >= 32; p += 32, n -= 32)
+            stripe(p);
+        std::memcpy(pending_, p, n);
+        pendingSize_ = n;
+    }
+    quint64 value() const {
+        quint64 h = rotl(lanes_[0], 1) + rotl(lanes_[1], 7) + rotl(lanes_[2], 12) + rotl(lanes_[3], 18);
+        for (quint64 lane : lanes_)
+            h = (h ^ round(0, lane)) * P1 + P4;
+        h += total_;
+        size_t i = 0;
+        for (; i + 8 <= pendingSize_; i += 8)
+            h = rotl(h ^ round(0, qFromLittleEndian<quint64>(pending_ + i)), 27) * P1 + P4;
+        for (; i < pendingSize_; ++i)
+            h = rotl(h ^ (pending_[i] * P5), 11) * P1;
+        h ^= h >> 33;
+        h *= P2;
+        h ^= h >> 29;
+        h *= P3;
+        return h ^ (h >> 32);
+    }
+
+private:
+    static constexpr quint64 P1 = 0x9E3779B185EBCA87ULL, P2 = 0xC2B2AE3D27D4EB4FULL, P3 = 0x165667B19E3779F9ULL,
+                             P4 = 0x85EBCA77C2B2AE63ULL, P5 = 0x27D4EB2F165667C5ULL;
+    quint64 lanes_[4] = {P1 + P2, P2, 0, 0 - P1};
+    unsigned char pending_[32];
+    size_t pendingSize_ = 0;
+    quint64 total_ = 0;
+
+    static quint64 rotl(quint64 v, int r) { return (v << r) | (v >> (64 - r)); }
+    static quint64 round(quint64 acc, quint64 in) { return rotl(acc + in * P2, 31) * P1; }
+    void stripe(const unsigned char* p) {
+        for (int i = 0; i < 4; ++i)
+            lanes_[i] = round(lanes_[i], qFromLittleEndian<quint64>(p + 8 * i));
+    }
+};
+
+// Reads the open file `fd` from its start to its end into `digest` (and, when `copy` >= 0, into
+// the descriptor `copy`). Returns 0 or the system's error number.
+int readAll(int fd, Digest* digest, qint64* total, int copy = -1) {
+    std::vector<char> buffer(size_t(1) << 18);
+    *total = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), *total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        digest->add(buffer.data(), size_t(n));
+        if (copy >= 0)
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(copy, buffer.data() + done, size_t(n - done));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    return errno;
+                }
+                done += w;
+            }
+        *total += n;
+    }
+}
 
 } // namespace
 
@@ -367,6 +585,31 @@ FileStamp fileStamp(const QString& nativePath) {
     return stampOf(st);
 }
 
+void treatFileTimesAsCoarse(bool coarse) {
+    coarseTimes.store(coarse, std::memory_order_relaxed);
+}
+
+int fileDigest(const QString& nativePath, const FileStamp& expected, quint64* digest) {
+    const QByteArray src = QFile::encodeName(nativePath);
+    struct stat st;
+    if (::stat(src.constData(), &st) != 0) return errno;
+    if (!(stampOf(st) == expected)) return EAGAIN;
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0) return errno;
+    FdCloser closer{in};
+    if (::fstat(in, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    if (!(stampOf(st) == expected)) return EAGAIN;
+    Digest d;
+    qint64 total = 0;
+    if (const int error = readAll(in, &d, &total)) return error;
+    if (total != expected.size || ::fstat(in, &st) != 0 || !(stampOf(st) == expected) ||
+        ::stat(src.constData(), &st) != 0 || !(stampOf(st) == expected))
+        return EAGAIN;
+    *digest = d.value();
+    return 0;
+}
+
 PrivateTemporaryFile::~PrivateTemporaryFile() {
     if (named_) ::unlink(QFile::encodeName(path_).constData());
     if (fd_ >= 0) ::close(fd_);
@@ -374,7 +617,9 @@ PrivateTemporaryFile::~PrivateTemporaryFile() {
 
 bool PrivateTemporaryFile::create(const QString& folder, const QString& prefix, const QString& suffix, int* error) {
     const QByteArray suffixBytes = QFile::encodeName(suffix);
-    QByteArray name = QFile::encodeName(folder + u'/' + prefix) + "XXXXXX" + suffixBytes;
+    // A prefix made from a long file name is cut so that the whole is still a valid name.
+    const QString fitted = fitFileName(folder, prefix, 6 + int(suffixBytes.size()));
+    QByteArray name = QFile::encodeName(folder + u'/' + fitted) + "XXXXXX" + suffixBytes;
     const int fd = ::mkostemps(name.data(), int(suffixBytes.size()), O_CLOEXEC);
     if (fd < 0) {
         if (error) *error = errno;
@@ -389,17 +634,19 @@ bool PrivateTemporaryFile::create(const QString& folder, const QString& prefix, 
     return true;
 }
 
-int PrivateTemporaryFile::copyUnchanged(const QString& source, FileStamp* copied, int attempts) {
+int PrivateTemporaryFile::copyUnchanged(const QString& source, CopiedState* copied, int waitMs) {
+    const qint64 deadline = clockNow() + qint64(waitMs) * 1000000;
     for (int attempt = 1;; ++attempt) {
         const int error = copyOnce(source, copied);
-        if (error != EAGAIN || attempt >= attempts) return error;
+        if (error != EAGAIN) return error;
         // A writer's burst takes milliseconds: wait a little longer each time.
-        const struct timespec pause = {0, std::min(10 * attempt, 100) * 1000 * 1000L};
-        ::nanosleep(&pause, nullptr);
+        const qint64 pause = qint64(std::min(10 * attempt, 100)) * 1000000;
+        if (clockNow() + pause > deadline) return EAGAIN;
+        sleepFor(pause);
     }
 }
 
-int PrivateTemporaryFile::copyOnce(const QString& source, FileStamp* copied) {
+int PrivateTemporaryFile::copyOnce(const QString& source, CopiedState* copied) {
     if (fd_ < 0) return EBADF;
     const QByteArray src = QFile::encodeName(source);
     struct stat st;
@@ -411,10 +658,9 @@ int PrivateTemporaryFile::copyOnce(const QString& source, FileStamp* copied) {
     if (::fstat(in, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     if (!(stampOf(st) == before)) return EAGAIN;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 age = nanoseconds(now) - before.modified;
-    if (age >= 0 && age < kSettleNs) return EAGAIN;
+    const bool exact = timesShowChanges(in, st);
+    const qint64 start = clockNow();
+    const qint64 quietFor = start - std::max(before.modified, before.changed);
 
     auto fail = [&](int e) {
         const bool emptied = ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
@@ -422,30 +668,29 @@ int PrivateTemporaryFile::copyOnce(const QString& source, FileStamp* copied) {
         return e;
     };
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return errno;
-    std::vector<char> buffer(size_t(1) << 18);
+    Digest first;
     qint64 total = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(fd_, buffer.data() + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return fail(errno);
-            }
-            done += w;
-        }
-        total += n;
-    }
+    if (const int error = readAll(in, &first, &total, fd_)) return fail(error);
+    if (total != before.size) return fail(EAGAIN);
     // Unchanged throughout: the same size and times, through the open file and under its name.
-    if (total != before.size || ::fstat(in, &st) != 0 || !(stampOf(st) == before) ||
-        ::stat(src.constData(), &st) != 0 || !(stampOf(st) == before))
+    const bool kept =
+        ::fstat(in, &st) == 0 && stampOf(st) == before && ::stat(src.constData(), &st) == 0 && stampOf(st) == before;
+    if (exact && kept && quietFor >= kQuietNs) {
+        if (copied) *copied = {before, first.value(), true};
+        return 0;
+    }
+    // Otherwise the same bytes read again, far enough from the first reading for a writer's
+    // change in progress to show between them.
+    sleepFor(start + kQuietNs - clockNow());
+    Digest second;
+    qint64 again = 0;
+    if (const int error = readAll(in, &second, &again)) return fail(error);
+    if (::stat(src.constData(), &st) != 0) return fail(errno);
+    const FileStamp after = stampOf(st);
+    if (again != total || second.value() != first.value() || after.size != total || after.device != before.device ||
+        after.inode != before.inode)
         return fail(EAGAIN);
-    if (copied) *copied = before;
+    if (copied) *copied = {after, first.value(), exact && kept && after == before};
     return 0;
 }
 
@@ -517,6 +762,13 @@ void removeAbandonedFiles(const QString& folder, const QString& prefix, int minA
     ::clock_gettime(CLOCK_REALTIME, &now);
     while (const struct dirent* e = ::readdir(d)) {
         if (::strncmp(e->d_name, start.constData(), size_t(start.size())) != 0) continue;
+        // A journal is needed while its database is there: whoever opens the database next
+        // rolls back what it holds.
+        const size_t length = std::strlen(e->d_name);
+        struct stat base;
+        if (length > 8 && std::strcmp(e->d_name + length - 8, "-journal") == 0 &&
+            ::fstatat(dir, std::string(e->d_name, length - 8).c_str(), &base, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
         const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
         struct stat st;

@@ -26,6 +26,25 @@ bool makePrivateFolders(const QString& nativePath, int* error = nullptr, bool ti
 // or cannot be made.
 bool createPrivateFile(const QString& nativePath, int* error = nullptr);
 
+// Creates a new folder for the user alone (0700) in `parent`, named `prefix` and six random
+// characters; "" when it cannot.
+QString makePrivateTemporaryFolder(const QString& parent, const QString& prefix);
+
+// Whether the folder `nativePath` is the user's own to keep private files in: a folder (not a
+// link to one) that the user running the program owns, in a folder that nobody but its owner,
+// that user or the administrator can change. Otherwise false, with the name of the account that
+// owns the one at fault in `owner`.
+bool isOwnFolder(const QString& nativePath, QString* owner = nullptr);
+
+// Whether `nativePath` is a regular file (not a link) of the user running the program that
+// nobody else may read or write.
+bool isOwnPrivateFile(const QString& nativePath);
+
+// `fileName` cut short (at a whole character) so that it and `extraBytes` more bytes make a
+// name the folder `folder` accepts (most file systems take 255 bytes): a temporary name made
+// from a long file name must still be a valid name.
+QString fitFileName(const QString& folder, const QString& fileName, int extraBytes);
+
 // Reads the regular file `nativePath` whole when it holds at most `maxBytes` bytes. Returns 0,
 // or the system's error number: EFBIG when the file is larger, EINVAL when it is not a regular
 // file (a folder, a device, a pipe: none of them is waited for).
@@ -34,8 +53,10 @@ int readRegularFile(const QString& nativePath, qint64 maxBytes, QByteArray* data
 // Appends `line` to the file `nativePath` in one write (opened for appending, so that lines of
 // several processes never mix) and syncs it to disk. A file that is not there yet is made for the
 // user alone (0600) holding `head` first: written under a name of its own and linked into place,
-// so that nobody appends to it before its head is in. Returns 0 or the system's error number
-// (EINVAL when the name is no regular file, EIO when the line went in only in part).
+// so that nobody appends to it before its head is in. A file that does not end with a line end
+// (a line cut short by a full disk) gets one first, so that the new line starts on its own.
+// Returns 0 or the system's error number (EINVAL when the name is no regular file; a line that
+// went in only in part gives the error that stopped the rest, ENOSPC for a full disk).
 int appendLine(const QString& nativePath, const QByteArray& head, const QByteArray& line);
 
 // Flushes a folder's entries to disk (after a file was created or renamed in it).
@@ -70,6 +91,23 @@ int fileSizeLimitHits();
 
 // The program file this process runs; "" when it cannot be told.
 QString ownProgram();
+
+// The program `name` beside this one (in its folder, or `relative` to that folder), or, when the
+// program this process runs cannot be told (no /proc), in the folder `installed`, where the
+// package puts it: never a name relative to the current folder.
+QString programBeside(const QString& name, const QString& installed, const QString& relative = QString());
+
+// Keeps this process's standard output for the caller alone: returns a new descriptor of it and
+// points the standard output at the standard error, so that what libraries print never mixes
+// into what the caller writes. -1 when it cannot.
+int keepStandardOutputApart();
+
+// Writes all of `data` to the descriptor `fd`. Returns 0 or the system's error number.
+int writeAll(int fd, const QByteArray& data);
+
+// Limits the memory this process may reserve to `bytes`, so that a library that allocates without
+// end on damaged input fails instead of exhausting the computer.
+void limitMemory(qint64 bytes);
 
 // Makes this process the program `program`, with the arguments `argv` (its first the program's
 // name, ended by nullptr). Returns only when it cannot, with the system's error number.
@@ -108,6 +146,24 @@ struct FileStamp {
 };
 FileStamp fileStamp(const QString& nativePath);
 
+// What a copy taken by PrivateTemporaryFile::copyUnchanged knows of its source.
+struct CopiedState {
+    FileStamp stamp;         // the source's stamp as the copy was taken
+    quint64 digest = 0;      // of the bytes copied (see fileDigest)
+    bool stampTells = false; // a later change of the source is sure to change its stamp
+};
+
+// A digest of the bytes of the file `nativePath`, read whole while it keeps the stamp `expected`.
+// Returns 0; EAGAIN when the file's stamp is not `expected` or changed while it was read; or the
+// system's error number. A file whose copy's stamp does not tell its changes is checked so before
+// the copy is used again.
+int fileDigest(const QString& nativePath, const FileStamp& expected, quint64* digest);
+
+// Makes every file look as it does on a file system that keeps file times to the second (FAT,
+// many NAS and Windows shares through CIFS): times cut to the second, and never trusted to show a
+// change. For tests of that case.
+void treatFileTimesAsCoarse(bool coarse);
+
 // A file of the user's alone (0600) under a name of its own, for work in progress and copies
 // taken to be read. It holds a lock of its own while the object lives, so that
 // removeAbandonedFiles never takes it away, and it is removed when the object dies unless it was
@@ -125,12 +181,16 @@ public:
     const QString& path() const { return path_; }
     bool isOpen() const { return fd_ >= 0; }
 
-    // Fills the file with a copy of the regular file `source` taken while the source kept its
-    // stamp, and gives that stamp. A copy that the source's writer caught (written during the
-    // copy, or so shortly before it that a later write could keep the same time) is taken again
-    // after a short pause, up to `attempts` times in all. Returns 0; EAGAIN when every attempt was
-    // caught; or the system's error number. On failure the file is left empty.
-    int copyUnchanged(const QString& source, FileStamp* copied, int attempts = 1);
+    // Fills the file with a copy of the regular file `source` that shows one state of it, and
+    // tells what the copy knows of the source. Equal times alone do not show that (a file system
+    // may keep times to the second, and a writer may pause between the pages of one change): a
+    // copy counts when the source had not changed for a while before it and kept its stamp
+    // throughout on a file system whose times show every change, or when a second reading, at
+    // least a tenth of a second after the first began, finds the same bytes. A copy that the
+    // source's writer caught is taken again after a short pause, for up to `waitMs`
+    // milliseconds. Returns 0; EAGAIN when every attempt was caught; or the system's error
+    // number. On failure the file is left empty.
+    int copyUnchanged(const QString& source, CopiedState* copied, int waitMs = 0);
 
     // Writes the file to disk (when `sync`) and gives it the name `target`, replacing a file of
     // that name in one step: whoever has the old one open keeps reading it. Afterwards the object
@@ -150,12 +210,12 @@ private:
     QString path_;
     int fd_ = -1;
     bool named_ = false;
-    int copyOnce(const QString& source, FileStamp* copied);
+    int copyOnce(const QString& source, CopiedState* copied);
 };
 
 // Removes the files in `folder` whose names start with `prefix` that no PrivateTemporaryFile holds
 // any more (left by a process that ended without cleaning up) and that were last written more than
-// `minAgeSeconds` ago.
+// `minAgeSeconds` ago. A SQLite journal among them ("...-journal") goes only with its database.
 void removeAbandonedFiles(const QString& folder, const QString& prefix, int minAgeSeconds);
 
 // Keeps what this process writes to its standard output and standard error from construction

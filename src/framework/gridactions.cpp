@@ -71,9 +71,10 @@ static bool startsLikeAFormula(char first) {
     return first == '=' || first == '+' || first == '-' || first == '@';
 }
 
-// Appends one text field as UTF-8, quoted when it holds a comma, a quote or a line break.
+// Appends one text field as UTF-8, quoted when it holds a comma, a quote or a line break (the
+// apostrophe of a formula-like text is part of the field, inside its quotes).
 void appendCsvField(std::string& out, const QString& s) {
-    if (s.size() > 1 && s[0].unicode() < 0x80 && startsLikeAFormula(char(s[0].unicode()))) out += '\'';
+    const bool formula = s.size() > 1 && s[0].unicode() < 0x80 && startsLikeAFormula(char(s[0].unicode()));
     bool quote = false;
     for (QChar c : s)
         if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
@@ -81,12 +82,14 @@ void appendCsvField(std::string& out, const QString& s) {
             break;
         }
     if (!quote) {
+        if (formula) out += '\'';
         out += s.toStdString();
         return;
     }
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));
     out += '"';
+    if (formula) out += '\'';
     out += q.toStdString();
     out += '"';
 }

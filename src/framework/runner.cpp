@@ -1,5 +1,6 @@
 #include "framework/runner.h"
 
+#include "core/database/jetfile.h"
 #include "core/session.h"
 #include "framework/accesslog.h"
 #include "framework/reportunit.h"
@@ -72,6 +73,8 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     // written is told, never in the way.
     const QString logProblem = logAccess(session, accessRecord(doc, ctx.converted ? Access::Convert : Access::Run));
     if (!logProblem.isEmpty()) feedback.notice(logProblem);
+    // A cache folder of the Access files' copies that was not used (it is not the user's own).
+    if (const QString cache = db::takeJetNotice(); !cache.isEmpty()) feedback.notice(cache);
     return outcome;
 }
 

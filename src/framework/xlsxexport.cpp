@@ -88,8 +88,10 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
     // A file marked read-only is never replaced.
     if (const QString m = core::readOnlyProblem(path); !m.isEmpty()) return m;
     // Written beside the target and moved into place only when whole.
-    const QString part = dir + QStringLiteral("/.~") + target.fileName() +
-                         QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    // (Its name borrows the target's, cut short where a long name would make it too long.)
+    const QString suffix = QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const QString part = dir + QStringLiteral("/.~") +
+                         core::platform::fitFileName(dir, target.fileName(), 2 + int(suffix.size())) + suffix;
     QFile::remove(part);
     // The workbook in progress is the user's alone (the library writes into the file it finds);
     // the finished file gets the permissions of the user's umask below.

@@ -49,7 +49,7 @@ bool copyAsIs(const QString& source, const QString& target) {
     const QFileInfo t(target);
     int error = 0;
     if (part.create(t.absolutePath(), t.fileName() + QStringLiteral(".part-"), QString(), &error)) {
-        error = part.copyUnchanged(source, nullptr, 25);
+        error = part.copyUnchanged(source, nullptr, 2000);
         if (error == 0 && part.renameTo(target, true, &error)) return true;
     }
     if (error == EAGAIN)
@@ -106,6 +106,11 @@ bool one(const QString& source, const QString& target, bool overwrite, qint64& r
     }
 }
 
+// Says once why the cache folder was not used for the snapshots.
+void tellNotice() {
+    if (const QString n = db::takeJetNotice(); !n.isEmpty()) err(n);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +146,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (si.isFile()) {
         ok = one(source, target, overwrite, rows, files);
+        tellNotice();
     } else {
         if (QFileInfo::exists(target) && !overwrite && !QDir(target).isEmpty()) {
             err(QStringLiteral("대상 폴더 %1 이(가) 비어 있지 않습니다. 덮어쓰려면 --overwrite 를 주십시오.")
@@ -156,6 +162,7 @@ int main(int argc, char** argv) {
             const QString file = it.next();
             const QString relative = QDir(source).relativeFilePath(file);
             ok = one(file, target + u'/' + relative, overwrite, rows, files) && ok;
+            tellNotice();
         }
     }
     say(QStringLiteral("끝: 파일 %1개, 옮긴 행 %2개%3")

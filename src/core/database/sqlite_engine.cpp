@@ -1083,6 +1083,11 @@ std::unique_ptr<Database> SqliteEngine::open(const QString& path, bool exclusive
                           .arg(path));
     if (!fi.isReadable())
         throw DbError(DbError::Other, path, QStringLiteral("%1 파일을 읽을 권한이 없습니다.").arg(path));
+    // A file marked read-only is never written, by the administrator neither (SQLite would write
+    // it for the administrator without a word).
+    if (!readOnly && core::platform::isReadOnlyFile(path))
+        throw DbError(DbError::ReadOnly, path,
+                      QStringLiteral("%1 파일은 읽기 전용으로 표시되어 있어 바꾸지 않습니다.").arg(path));
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     ConnectionPtr c = connect(path, flags, readOnly);
     // The suite's own Access (Jet) files say so in their first bytes: read through their copy.

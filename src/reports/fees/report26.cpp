@@ -103,6 +103,12 @@ QString textProblem(const QString& t, int row, int c) {
             return QStringLiteral("%1: 쓸 수 없는 제어 문자(U+%2)가 들어 있습니다.")
                 .arg(where(row, c))
                 .arg(u, 4, 16, QChar(u'0'));
+        // Format characters show nothing or turn the text around (U+200B, U+202E, U+FEFF, ...),
+        // and so do the Hangul fillers: a code holding one looks like another code.
+        if (ch.category() == QChar::Other_Format || u == 0x115f || u == 0x1160 || u == 0x3164 || u == 0xffa0)
+            return QStringLiteral("%1: 보이지 않거나 글의 방향을 바꾸는 글자(U+%2)가 들어 있습니다.")
+                .arg(where(row, c))
+                .arg(u, 4, 16, QChar(u'0'));
         if (ch.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
             ++i;
             continue;
