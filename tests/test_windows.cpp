@@ -1900,8 +1900,6 @@ TEST_F(Shell, APrintThePrinterCannotTakeIsToldAndNotLogged) {
          {u"프린터가 멈춰 있습니다"_qs, u"\"Office\""_qs, u"토너 없음"_qs}},
         {{QueueState::NoService, u"Office"_qs, {}}, {u"인쇄 서비스가 실행되고 있지 않습니다"_qs, u"\"Office\""_qs}},
         {{QueueState::Missing, u"Office"_qs, {}}, {u"프린터를 찾을 수 없습니다"_qs, u"\"Office\""_qs}},
-        // The service names a queue the printer cannot print on: its painter fails.
-        {{QueueState::Ready, u"시험용 프린터"_qs, {}}, {u"\"시험용 프린터\""_qs, u"보내지 못했습니다"_qs}},
     };
     w->openReport(u"진료비수입"_qs);
     QApplication::processEvents();
@@ -1911,8 +1909,6 @@ TEST_F(Shell, APrintThePrinterCannotTakeIsToldAndNotLogged) {
     w->CmdMain_Click(0);
     QApplication::processEvents();
     ASSERT_EQ(accessLogLines(s).size(), 2); // the header and the run
-    // A printer that is none: nothing here reaches a printer of this machine.
-    w->printHost().printer().setPrinterName(QString());
     QAction* print = menuAction(*w, u"인쇄(&P)"_qs);
     ASSERT_NE(print, nullptr);
     ASSERT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));

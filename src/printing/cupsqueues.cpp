@@ -79,9 +79,19 @@ public:
     }
 
     QString jobRefusal() override {
-        // What the service answered when the painter handed the job over at its end.
-        if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return QString();
-        return QString::fromUtf8(cupsLastErrorString());
+        // What the service answered when the painter handed the job over at its end: the
+        // answers a clinic meets in Korean, others in the service's words.
+        switch (const ipp_status_t status = cupsLastError()) {
+        case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+            return QStringLiteral("인쇄 작업을 받지 않고 있음");
+        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+            return QStringLiteral("인쇄 서비스가 실행되고 있지 않음");
+        case IPP_STATUS_ERROR_NOT_FOUND:
+            return QStringLiteral("프린터를 찾을 수 없음");
+        default:
+            if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return QString();
+            return QString::fromUtf8(cupsLastErrorString());
+        }
     }
 };
 

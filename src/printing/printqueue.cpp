@@ -32,7 +32,10 @@ static QString named(const QString& printer) {
     return QStringLiteral("\"%1\"").arg(printer);
 }
 
-static QString because(const QString& reason) {
+static QString because(QString reason) {
+    // The service's sentences end in a full stop; ours follow them.
+    while (reason.endsWith(u'.'))
+        reason.chop(1);
     return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
 }
 

@@ -69,8 +69,14 @@ PrintOutcome printOut(QWidget* parent, QPrinter& printer, const PrintWork& work)
         QMessageBox::warning(parent, QStringLiteral("확인"), problem);
         return out;
     }
-    // A printer made while the print service did not run has none: the default queue now.
-    if (printer.printerName().isEmpty()) printer.setPrinterName(queue.printer);
+    // A printer made while the print service did not run prints nowhere: it takes the queue
+    // found now (the default one), keeping the paper chosen.
+    if (printer.outputFormat() != QPrinter::NativeFormat) {
+        const QPageLayout layout = printer.pageLayout();
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(queue.printer);
+        printer.setPageLayout(layout);
+    }
     if (!askFirst(parent, printer, work)) return out;
     const SentJobs sent = sendJobs(queues, queue.printer, work.jobs, [&](int job) {
         // A printer that is no printer (a PDF without a file) paints nowhere.
