@@ -1,12 +1,16 @@
 // How fast a Jet file is read, against mdb-export on the same tables, in one run: each round times
 // mdb-export writing every table of the file as CSV (one run a table, as one exports a file),
-// the program's first read of every table (a snapshot of the file copied into a new, empty cache)
-// and a later read (the cached copy). Rounds alternate the three; the medians are printed.
+// the program's first read of every table (a snapshot of the file copied into a new, empty cache,
+// read by the reading process) and a later read (the cached copy). Rounds alternate the three;
+// the medians are printed. --one-second-times reads the file as on a share or a FAT disk, whose
+// times may not show a change: the snapshot is read twice, a tenth of a second apart, and a later
+// read checks the file's digest first.
 //
-//   marvane-bench-jet FILE.mdb [--charset CP949] [--rounds 7]
+//   marvane-bench-jet FILE.mdb [--charset CP949] [--rounds 7] [--one-second-times]
 
 #include "core/database/database.h"
 #include "core/database/jetfile.h"
+#include "core/platform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,12 +64,14 @@ int main(int argc, char** argv) {
             qputenv("MDB_JET3_CHARSET", charset.toLatin1()); // mdb-export reads it
         } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
             rounds = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--one-second-times")) {
+            core::platform::treatFileTimesAsCoarse(true);
         } else {
             file = args[i];
         }
     }
     if (file.isEmpty()) {
-        std::fprintf(stderr, "usage: marvane-bench-jet FILE.mdb [--charset CP949] [--rounds 7]\n");
+        std::fprintf(stderr, "usage: marvane-bench-jet FILE.mdb [--charset CP949] [--rounds 7] [--one-second-times]\n");
         return 2;
     }
     try {
