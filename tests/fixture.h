@@ -10,6 +10,7 @@
 
 #include <QMap>
 #include <functional>
+#include <vector>
 
 struct FixtureClinic {
     QTemporaryDir dir;
@@ -39,6 +40,8 @@ struct ReportRun : framework::RunFeedback {
     // What the run tells the user and shows on the status line; when it is stopped.
     std::function<void(const QString&)> noticed, statusShown;
     std::function<bool()> stopWhen;
+    // Every value the progress bar was given, in order.
+    std::vector<int> progressShown;
     core::Session session;
     framework::StandaloneRun prepared;
     framework::QueryState& query;
@@ -71,6 +74,7 @@ struct ReportRun : framework::RunFeedback {
         if (statusShown) statusShown(line);
     }
     bool stopRequested() override { return stopWhen && stopWhen(); }
+    void progress(int percent) override { progressShown.push_back(percent); }
 
 private:
     static core::Session& opened(core::Session& s, const QString& appDir) {

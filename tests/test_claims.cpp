@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +289,26 @@ TEST_F(ClaimClinic, FileSelectionListsAndAddsUpPickedMonths) {
     EXPECT_TRUE(re[0].text().contains(u"보완청구"_qs));
 }
 
+// The progress bar runs once over a walk of several files, each filling its share: never back
+// to the start between files, and cleared when the run ends.
+TEST_F(ClaimClinic, ProgressRunsOnceOverTheWholeWalk) {
+    auto r = report(51, 0);
+    framework::RunContext ctx{r->session, r->query, *r->doc};
+    const QList<reports::ClaimFileLine> lines = reports::listClaimFiles(ctx, reports::claimKind(0), true);
+    ASSERT_EQ(lines.size(), 3);
+    framework::DialogInputs pick{
+        {u"claim-files"_qs, lines[0].path + u","_qs + lines[1].path + u","_qs + lines[2].path}};
+    ASSERT_EQ(r->run(&pick), QString());
+    std::vector<int> shown = r->progressShown;
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.back(), 0); // cleared at the end
+    shown.pop_back();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), 100);
+    // After the first of three files the bar stands at a third, not at the end.
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 33), shown.end()) << ::testing::PrintToString(shown);
+}
+
 TEST_F(ClaimClinic, ChartOfTheFirstColumnsChartsTheCount) {
     auto r = report(51, 3);
     ASSERT_EQ(r->run(), QString());
@@ -385,7 +406,7 @@ TEST_F(ClaimClinic, ClaimFormRangeCountsTheForms) {
         const char* which;      // the preview's word
     } cases[] = {
         {0, 1, 14, {1, 2, 3}, "3장 중 첫 번째 청구서"},
-        {1, 2, 2, {2}, ""},
+        {1, 2, 2, {2}, "선택 범위 2~2: 청구서 1장"}, // one form still says which part of the list it is
         {1, 2, 3, {2, 3}, "2장 중 첫 번째 청구서"},
     };
     QStringList all;

@@ -1,6 +1,7 @@
 // Print settings and grid printing, checked on the PDF files they write.
 
 #include "core/database/database.h"
+#include "core/database/jetfile.h"
 #include "core/session.h"
 #include "printing/fonts.h"
 #include "printing/gridprint.h"
@@ -324,6 +325,92 @@ TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
     wild.marginTop = -5000;
     ASSERT_EQ(exportPdf(g, wild, pdf, u"제목"_qs), QString());
     EXPECT_LE(pdfPages(pdf), 3);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A reading process that finds one table, Pset, holding an earlier program's settings: report
+// 41's view 0 in landscape with a left margin of 1.5 cm and NanumMyeongjo titles, and a row no
+// report can ask for.
+const char* const kOldSettingsReader = R"(#!/usr/bin/env python3
+import sqlite3, sys, urllib.parse
+print("catalogue ")
+print("table Pset")
+print("ready", flush=True)
+for line in sys.stdin:
+    words = [urllib.parse.unquote(w) for w in line.strip().split(" ")]
+    if words[0] != "copy":
+        continue
+    db = sqlite3.connect(words[2])
+    db.execute('CREATE TABLE "Pset" ("Rptid" INTEGER, "Subid" INTEGER, "Setid" INTEGER, "Value" TEXT COLLATE NOCASE)')
+    rows = [(41, 0, 1, "2"), (41, 0, 2, "1.5"), (41, 0, 13, "NanumMyeongjo"), (None, 0, 1, "1")]
+    db.executemany('INSERT INTO "Pset" VALUES (?, ?, ?, ?)', rows)
+    db.commit()
+    db.close()
+    print("done %d" % len(rows), flush=True)
+)";
+
+} // namespace
+
+// An Access settings file an earlier program left in ini/ is read once and never written: the
+// program keeps its settings in a file of its own beside it, and says so once.
+TEST(PrintSettings, AnAccessSettingsFileIsReadOnceAndLeftAsItIs) {
+    struct Case {
+        const char* what;
+        bool oldSettings;   // the reading process finds the earlier program's Pset table
+        const char* said;   // in the message
+        qint16 orientation; // report 41, view 0, after the start
+    } cases[] = {
+        {"settings taken over", true, "3개", 2},
+        {"a file without settings", false, "읽지 못해", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir, cache;
+        db::setJetCacheFolder(cache.path());
+        if (c.oldSettings) {
+            const QString reader = dir.filePath(u"reader.py"_qs);
+            QFile r(reader);
+            ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+            r.write(kOldSettingsReader);
+            r.close();
+            ASSERT_TRUE(QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            db::setJetReaderProgram(reader);
+        }
+        QDir(dir.path()).mkpath(u"ini"_qs);
+        const QString old = dir.filePath(u"ini/Pset.mdb"_qs);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JET_TESTDATA "/nwind.mdb"), old));
+        const QByteArray before = fileBytes(old);
+        core::Session s;
+        core::PrintSettings ps;
+        s.setAppPath(dir.path());
+
+        const QString message = ensurePsetFile(s);
+        EXPECT_TRUE(message.contains(u"Pset.mdb"_qs) && message.contains(u"Pset.sqlite"_qs) &&
+                    message.contains(QString::fromUtf8(c.said)))
+            << message.toStdString();
+        EXPECT_EQ(psetPath(s), dir.filePath(u"ini/Pset.sqlite"_qs));
+        ASSERT_EQ(ReadPset(s, ps, 41, 0, 9), QString());
+        EXPECT_EQ(ps.Orientation, c.orientation);
+        if (c.oldSettings) {
+            EXPECT_FLOAT_EQ(ps.MarginLeft, 1.5f);
+            EXPECT_EQ(ps.TitleFont, u"NanumMyeongjo"_qs);
+        }
+        // Saved, read back, and the next start says nothing more.
+        ps.Orientation = 1;
+        EXPECT_EQ(WritePset(s, ps, 41, 0), QString());
+        EXPECT_EQ(ensurePsetFile(s), QString());
+        ASSERT_EQ(ReadPset(s, ps, 41, 0, 9), QString());
+        EXPECT_EQ(ps.Orientation, 1);
+        EXPECT_EQ(fileBytes(old), before); // the earlier program's file as it was
+        db::setJetReaderProgram(QString());
+        db::setJetCacheFolder(QString());
+    }
 }
 
 TEST(PrintSettings, DamagedFileIsKeptAsideAndReplaced) {

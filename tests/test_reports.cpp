@@ -3,6 +3,7 @@
 
 #include "core/database/jetfile.h"
 #include "fixture.h"
+#include "framework/accesslog.h"
 #include "framework/gridactions.h"
 #include "units/registry.h"
 
@@ -144,6 +145,7 @@ TEST_F(VisitClinic, AmountsNoClinicHoldsAreDataErrorsNotWrappedSums) {
 
 TEST_F(VisitClinic, AMissingFieldNamesItsDatabase) {
     c.data(u"own/list2003.mdb"_qs, u"CREATE TABLE list (code TEXT, ymd TEXT)"_qs);
+    c.data(u"shared/list2003.mdb"_qs, QString::fromUtf8(kList));
     auto r = report(41);
     r->query.dateS = QDate(2003, 1, 1);
     r->query.dateE = QDate(2003, 12, 31);
@@ -198,6 +200,83 @@ TEST_F(VisitClinic, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
     EXPECT_TRUE(r.err.contains(u"기본 설정"_qs)) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(pset)); // not moved aside as damaged
     EXPECT_TRUE(QDir(c.dir.filePath(u"ini"_qs)).entryList({u"*.damaged-*"_qs}).isEmpty());
+}
+
+// A year of visits that is not there is left out of the result, but never without a word: the
+// status line counts the files, the list names them, the access log marks the run partial.
+TEST_F(VisitClinic, FilesExpectedAndNotFoundAreNamedWithTheResult) {
+    c.data(u"shared/list1999.mdb"_qs, QString::fromUtf8(kList) + visit("A1", "김철수", "19990105", 1, 1000));
+    auto r = report(41);
+    r->query.dateS = QDate(1999, 1, 1);
+    r->query.dateE = QDate(2002, 1, 31);
+    ASSERT_EQ(r->run(), QString());
+    // From the clinic's first year on disk (1999) to the range's end every year is expected, in
+    // every department: the shared visits lack 2000, the third department's begin in 2002.
+    QStringList names;
+    for (const QString& f : r->outcome.missingFiles)
+        names << f.toLower();
+    EXPECT_EQ(names, (QStringList{u"shared\\list2000.mdb"_qs, u"own\\list1999.mdb"_qs, u"own\\list2000.mdb"_qs,
+                                  u"own\\list2001.mdb"_qs}));
+    EXPECT_TRUE(r->outcome.statusLine(*r->doc).contains(u"파일 4개 없음"_qs));
+    EXPECT_EQ(r->doc->missingFiles(), r->outcome.missingFiles);
+    EXPECT_TRUE(framework::missingFilesList(r->outcome.missingFiles).contains(r->outcome.missingFiles[0]));
+    QFile log(framework::accessLogFile(c.dir.path(), QDate::currentDate().year()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+    EXPECT_TRUE(QString::fromUtf8(lines.last()).contains(u"조회(일부: 파일 4개 없음)"_qs))
+        << lines.last().toStdString();
+
+    // A headless run names them on standard error, and a batch's summary marks its line.
+    QTemporaryDir out;
+    const ProcessResult headless =
+        runProgram(QStringLiteral(STATS_BINARY),
+                   {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"41"_qs, u"--from"_qs, u"1999-01-01"_qs, u"--to"_qs,
+                    u"2002-01-31"_qs, u"--export"_qs, out.filePath(u"41.csv"_qs)});
+    EXPECT_EQ(headless.code, 0) << headless.err.toStdString();
+    EXPECT_TRUE(headless.err.contains(u"list2000.mdb"_qs, Qt::CaseInsensitive)) << headless.err.toStdString();
+    const QString batch = out.filePath(u"month.batch"_qs);
+    QFile b(batch);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("--run 41 --from 1999-01-01 --to 2002-01-31 --export 41.csv\n");
+    b.close();
+    const ProcessResult summary = runProgram(
+        QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--batch"_qs, batch, u"--out"_qs, out.path()});
+    EXPECT_TRUE(summary.out.contains(u"[일부]"_qs) && summary.out.contains(u"list2000.mdb"_qs, Qt::CaseInsensitive))
+        << summary.out.toStdString() << summary.err.toStdString();
+
+    // A range whose every year is there: nothing is said.
+    r->query.dateS = QDate(2002, 1, 1);
+    ASSERT_EQ(r->run(), QString());
+    EXPECT_TRUE(r->outcome.missingFiles.isEmpty());
+    EXPECT_FALSE(r->outcome.statusLine(*r->doc).contains(u"없음"_qs));
+}
+
+// Files a report cannot be made without stop the run, named: the visits of the range's last year
+// and the patients.
+TEST_F(VisitClinic, AMissingFileTheReportCannotDoWithoutStopsTheRun) {
+    const struct {
+        const char* what;
+        const char* removed;
+        int report;
+        const char* named;
+    } cases[] = {
+        {"the visits of the range's year", "own/list2002.mdb", 41, "list2002"},
+        {"the visits of the range's year, a folder that is not there", "own", 11, "list2002"},
+        {"the patients", "master/person.mdb", 33, "person"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString removed = c.dir.filePath(QString::fromUtf8(k.removed));
+        const QString aside = removed + u".aside"_qs;
+        ASSERT_TRUE(QFile::rename(removed, aside));
+        auto r = report(k.report);
+        const QString m = r->run();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(k.named), Qt::CaseInsensitive) && m.contains(u"없습니다"_qs))
+            << m.toStdString();
+        ASSERT_TRUE(QFile::rename(aside, removed));
+        // Back in place, the file is read (this clinic's patients lack the columns report 33 reads).
+        EXPECT_FALSE(report(k.report)->run().contains(u"파일이 없습니다"_qs));
+    }
 }
 
 TEST_F(VisitClinic, Report43OneRowPerPatientAndDepartmentOverTheYears) {
@@ -448,6 +527,24 @@ TEST_F(ClaimDetailClinic, MonthWalksReadEachFileOnceAndRefuseRepeatingNames) {
     r.query.dateE = QDate(2099, 12, 31);
     const QString m = r.run(&in);
     EXPECT_TRUE(m.contains(u"100년"_qs)) << m;
+}
+
+// A month of claim details that is not there is named; months before the first file and after
+// today are not expected.
+TEST_F(ClaimDetailClinic, MissingMonthsAreNamed) {
+    QFile::remove(c.dir.filePath(u"ask/ask9912.mdb"_qs));
+    ReportRun r(c.dir.path(), 22);
+    framework::DialogInputs in{{u"fee-items"_qs, u"ab12"_qs}};
+    r.query.dateS = QDate(1999, 1, 1);
+    r.query.dateE = QDate(2000, 2, 29);
+    ASSERT_EQ(r.run(&in), QString());
+    ASSERT_EQ(r.outcome.missingFiles.size(), 1) << r.outcome.missingFiles.join(u' ').toStdString();
+    EXPECT_TRUE(r.outcome.missingFiles[0].endsWith(u"ask9912.mdb"_qs, Qt::CaseInsensitive));
+    const int thisYear = QDate::currentDate().year();
+    r.query.dateS = QDate(thisYear + 1, 1, 1); // the future holds no files yet
+    r.query.dateE = QDate(thisYear + 1, 12, 31);
+    ASSERT_EQ(r.run(&in), QString());
+    EXPECT_TRUE(r.outcome.missingFiles.isEmpty()) << r.outcome.missingFiles.join(u' ').toStdString();
 }
 
 // ---------------------------------------------------------------- expected exports

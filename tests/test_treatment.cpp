@@ -25,6 +25,12 @@ struct TreatmentClinic : ::testing::Test {
         c.department(1, u"01.내과"_qs, shared);
         c.department(2, u"02.소아과"_qs, shared);
         c.department(3, u"03.산부인과"_qs, {{26, u"b\\person"_qs}, {28, u"b\\list"_qs}, {271, u"b\\obstet"_qs}});
+        // The third department's patients and this year's visits: none yet.
+        c.data(u"b/person.mdb"_qs,
+               u"CREATE TABLE person (code TEXT, ymd TEXT, id TEXT, nm TEXT, pnm5 TEXT, pid TEXT, "
+               "jh5 TEXT, jhid5 TEXT, jhnm5 TEXT, tel TEXT, addr1 TEXT, addr2 TEXT, gb5 INTEGER);"_qs);
+        for (const char* year : {"2000", "2026"})
+            c.data(QStringLiteral("b/list%1.mdb").arg(QString::fromUtf8(year)), QString::fromUtf8(kList));
         c.data(u"a/list1999.mdb"_qs,
                QString::fromUtf8(kList) +
                    u"INSERT INTO list VALUES ('P1', '김', '19991215', 9, 1, 1, 3, 0, 1, 1000, 800, 200, 0),"
@@ -147,9 +153,10 @@ TEST_F(TreatmentClinic, Report35And36FromSharedObstetricFiles) {
                                "CREATE INDEX code ON person (code);"
                                "INSERT INTO person VALUES ('P1', '김산모', '9001012123456', '김보호', 0),"
                                " ('P2', '이산모', '9101012123456', '', 3);"_qs);
-    c.data(u"b/person.mdb"_qs, u"CREATE TABLE person (code TEXT, nm TEXT, id TEXT, pnm5 TEXT, gb5 INTEGER);"
-                               "CREATE INDEX code ON person (code);"
-                               "INSERT INTO person VALUES ('P1', '김산모', '9001012123456', '김보호', 0);"_qs);
+    c.data(u"b/person.mdb"_qs,
+           u"DROP TABLE person; CREATE TABLE person (code TEXT, nm TEXT, id TEXT, pnm5 TEXT, gb5 INTEGER);"
+           "CREATE INDEX code ON person (code);"
+           "INSERT INTO person VALUES ('P1', '김산모', '9001012123456', '김보호', 0);"_qs);
     const QString tables =
         u"CREATE TABLE prgdata (chartno TEXT, edc TEXT, lmp TEXT, pmp TEXT, startm TEXT, endm TEXT, para1 TEXT,"
         " para2 TEXT, para3 TEXT, para4 TEXT, para5 TEXT, para6 TEXT, ld TEXT, cont TEXT, mary TEXT, pap TEXT);"

@@ -495,6 +495,11 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     for (const QString& n : outcome.notes)
         err(n);
+    // What the result lacks is said with it: the run goes on, the files are named.
+    if (!outcome.missingFiles.isEmpty()) {
+        err(missingFilesList(outcome.missingFiles));
+        if (result) result->missingFiles = outcome.missingFiles;
+    }
     // The report's views: grid 0 and the grids of its extra views.
     const int views = 1 + (unit && !unit->viewTemplates.empty() ? unit->viewTemplates.rbegin()->first : 0);
     if (exportView >= views) {
@@ -611,6 +616,7 @@ int runBatch(const CommandLine& cl) {
         int line;
         QString what, outcome;
         bool ok;
+        bool partial = false; // made without some files it expected
     };
     std::vector<Done> done;
     // The files the lines write, by name in lower case (a name differing in case alone is the same
@@ -662,24 +668,34 @@ int runBatch(const CommandLine& cl) {
         if (code == 0)
             done.push_back(
                 {lineNo, what,
-                 QStringLiteral("%1 (%2행)").arg(QFileInfo(one.exportFile).fileName(), QString::number(result.rows)),
-                 true});
+                 QStringLiteral("%1 (%2행)").arg(QFileInfo(one.exportFile).fileName(), QString::number(result.rows)) +
+                     (result.missingFiles.isEmpty() ? QString()
+                                                    : QStringLiteral(", %1: %2")
+                                                          .arg(missingFilesNote(result.missingFiles),
+                                                               result.missingFiles.join(QStringLiteral(", ")))),
+                 true, !result.missingFiles.isEmpty()});
         else
             done.push_back({lineNo, what,
                             result.messages.isEmpty() ? QStringLiteral("실패 (종료 코드 %1)").arg(code)
                                                       : result.messages.join(QStringLiteral(" / ")),
                             false});
     }
-    int failed = 0;
-    for (const Done& d : done)
+    int failed = 0, partial = 0;
+    for (const Done& d : done) {
         failed += d.ok ? 0 : 1;
+        partial += d.ok && d.partial ? 1 : 0;
+    }
     // One arg() call for each line: a name holding "%1" is never read as a place of its own.
     QString summary = QStringLiteral("월말 작업 %1 — %2년 %3월: %4건 가운데 %5건 성공, %6건 실패\n")
                           .arg(QFileInfo(cl.batchFile).fileName(), year, mm, QString::number(done.size()),
                                QString::number(int(done.size()) - failed), QString::number(failed));
+    if (partial > 0)
+        summary += QStringLiteral("성공한 %1건은 없는 파일이 있어 그 자료가 빠졌습니다 ([일부]).\n").arg(partial);
     for (const Done& d : done)
         summary += QStringLiteral("  %1 %2줄  %3: %4\n")
-                       .arg(d.ok ? QStringLiteral("[성공]") : QStringLiteral("[실패]"),
+                       .arg(!d.ok       ? QStringLiteral("[실패]")
+                            : d.partial ? QStringLiteral("[일부]")
+                                        : QStringLiteral("[성공]"),
                             QStringLiteral("%1").arg(d.line, 3), d.what, d.outcome);
     summary += QStringLiteral("내보낸 파일: %1\n").arg(QDir(cl.outFolder).absolutePath());
     std::fputs(shownOnTerminal(summary).toUtf8().constData(), stdout);

@@ -51,6 +51,7 @@ QString helpText();
 struct HeadlessResult {
     QStringList messages;
     int rows = -1;
+    QStringList missingFiles; // the files the run expected and did not find
 };
 
 // Runs the report headless; prints messages to standard error; returns the exit code.

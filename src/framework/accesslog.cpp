@@ -84,7 +84,8 @@ QByteArray accessLogLine(const AccessRecord& r, const QString& user, const QStri
                                 r.conditions.department,
                                 r.conditions.chartNumber,
                                 r.rows >= 0 ? QString::number(r.rows) : QString(),
-                                accessActionText(r.action),
+                                accessActionText(r.action) +
+                                    (r.partial.isEmpty() ? QString() : QStringLiteral("(일부: %1)").arg(r.partial)),
                                 r.target};
     std::string out;
     for (qsizetype i = 0; i < fields.size(); ++i) {

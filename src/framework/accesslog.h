@@ -34,6 +34,8 @@ struct AccessRecord {
     qint64 rows = -1; // -1: not counted
     Access action = Access::Run;
     QString target = QString(); // the file written or the printer
+    // Why a run's result is partial ("파일 2개 없음", "중지"): the action reads "조회(일부: 중지)".
+    QString partial = QString();
 };
 
 // The conditions of a run as the log names them, from the toolbar controls the report uses: the

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 
 namespace framework {
@@ -49,6 +50,10 @@ public:
 // A run as its generator sees it: the session, the conditions, the document it fills, and the
 // feedback of the place it runs in.
 struct RunContext {
+    RunContext(core::Session& s, QueryState& q, ReportDocument& d, RunFeedback* f = nullptr,
+               const DialogInputs* inputs = nullptr)
+        : session(s), query(q), doc(d), feedback(f), headlessInputs(inputs) {}
+
     core::Session& session;
     QueryState& query;
     ReportDocument& doc;
@@ -68,8 +73,36 @@ struct RunContext {
     // Set by a run that began writing the suite's data (the used-fee conversion): the access log
     // records it as a conversion.
     bool converted = false;
+    // The files the run expected and did not find (the suite's paths, each once), shown with the
+    // result: what they hold is missing from it.
+    QStringList missingFiles = QStringList();
+    void missing(const QString& path) {
+        if (!missingFiles.contains(path, Qt::CaseInsensitive)) missingFiles << path;
+    }
 
-    void progress(int percent) { to().progress(percent); }
+    // Reports `percent` of the work in hand, placed in its share of the whole run's bar: a walk
+    // gives each of its files a share, so the bar runs once over the walk and never back.
+    void progress(int percent) {
+        int shown = share_.from + std::clamp(percent, 0, 100) * (share_.to - share_.from) / 100;
+        shown = std::max(shown, shown_);
+        shown_ = shown;
+        to().progress(shown);
+    }
+    // The part of the bar the work in hand fills, as percentages of the whole run.
+    struct ProgressShare {
+        int from = 0, to = 100;
+    };
+    ProgressShare progressShare() const { return share_; }
+    void setProgressShare(ProgressShare share) {
+        share_ = share;
+        shown_ = std::max(shown_, share.from);
+    }
+    // A new stage of the run that fills the bar again from the start (the conversion's writing
+    // after its count).
+    void restartProgress() {
+        share_ = {};
+        shown_ = 0;
+    }
     void status(const QString& line) { to().status(line); }
     bool cancelled() { return to().stopRequested(); }
     void processEvents() { to().processEvents(); }
@@ -77,6 +110,8 @@ struct RunContext {
     bool showDialog(ConditionDialog& dialog) { return to().showDialog(*this, dialog); }
 
 private:
+    ProgressShare share_;
+    int shown_ = 0; // the bar's last value
     RunFeedback& to() {
         static RunFeedback quiet;
         return feedback ? *feedback : quiet;

@@ -72,6 +72,9 @@ public:
 
     const RunConditions& lastConditions() const { return lastConditions_; }
     void setLastConditions(const RunConditions& c) { lastConditions_ = c; }
+    // The files the last run expected and did not find: what they hold is not in the result.
+    const QStringList& missingFiles() const { return missingFiles_; }
+    void setMissingFiles(const QStringList& files) { missingFiles_ = files; }
 
     bool running() const { return running_; }
     void setRunning(bool on) { running_ = on; }
@@ -101,6 +104,7 @@ private:
     ChartData chart_;
     bool running_ = false;
     RunConditions lastConditions_;
+    QStringList missingFiles_;
     QStringList problems_;
 };
 

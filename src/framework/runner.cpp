@@ -24,7 +24,21 @@ QString RunOutcome::statusLine(const ReportDocument& doc) const {
                               : QStringLiteral("%1: 조건에 맞는 자료가 없습니다.").arg(doc.caption());
     for (const QString& n : notes)
         line += u' ' + n;
+    if (!missingFiles.isEmpty()) line += u' ' + missingFilesNote(missingFiles);
     return line;
+}
+
+QString missingFilesNote(const QStringList& files) {
+    return files.isEmpty() ? QString() : QStringLiteral("파일 %1개 없음").arg(files.size());
+}
+
+QString missingFilesList(const QStringList& files) {
+    if (files.isEmpty()) return {};
+    // A long list (a range of many years) is cut where a message box would run off the screen.
+    constexpr int kShown = 30;
+    QString list = files.mid(0, kShown).join(u'\n');
+    if (files.size() > kShown) list += QStringLiteral("\n… 외 %1개").arg(files.size() - kShown);
+    return QStringLiteral("다음 파일이 없어 그 자료는 결과에 들어 있지 않습니다:\n") + list;
 }
 
 RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocument& doc, RunFeedback& feedback,
@@ -69,9 +83,16 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
     outcome.stopMessage = ctx.stopMessage;
     outcome.doneMessage = ctx.doneMessage;
     outcome.notes = session.takePriceNotes();
+    outcome.missingFiles = ctx.missingFiles;
+    doc.setMissingFiles(ctx.missingFiles);
     // Every run leaves a line in the access log, whatever came of it; a log that cannot be
-    // written is told, never in the way.
-    const QString logProblem = logAccess(session, accessRecord(doc, ctx.converted ? Access::Convert : Access::Run));
+    // written is told, never in the way. A run that missed files or was stopped is marked partial.
+    AccessRecord record = accessRecord(doc, ctx.converted ? Access::Convert : Access::Run);
+    if (!outcome.missingFiles.isEmpty())
+        record.partial = missingFilesNote(outcome.missingFiles);
+    else if (outcome.stopped)
+        record.partial = QStringLiteral("중지");
+    const QString logProblem = logAccess(session, record);
     if (!logProblem.isEmpty()) feedback.notice(logProblem);
     // A cache folder of the Access files' copies that was not used (it is not the user's own).
     if (const QString cache = db::takeJetNotice(); !cache.isEmpty()) feedback.notice(cache);

@@ -16,18 +16,24 @@ namespace framework {
 
 // What came of a run.
 struct RunOutcome {
-    QString failure = QString();       // why the report did not run, in Korean; "" when it ran
-    bool stopped = false;              // stopped by the user: the grid holds what was read so far
-    QString stopMessage = QString();   // what the stopped run did, when the report says so itself
-    QString doneMessage = QString();   // what the run did, when the report says so itself
-    QStringList notes = QStringList(); // what the run passed over (a department's prices it could not read)
+    QString failure = QString();              // why the report did not run, in Korean; "" when it ran
+    bool stopped = false;                     // stopped by the user: the grid holds what was read so far
+    QString stopMessage = QString();          // what the stopped run did, when the report says so itself
+    QString doneMessage = QString();          // what the run did, when the report says so itself
+    QStringList notes = QStringList();        // what the run passed over (a department's prices it could not read)
+    QStringList missingFiles = QStringList(); // the files the run expected and did not find
 
     bool ran() const { return failure.isEmpty(); }
     // The status line after a run that did not fail: the report's own word on a stopped run,
     // else how many rows a stopped run read, or how many rows the run made (or that nothing
-    // was found), followed by the notes.
+    // was found), followed by the notes and the count of missing files.
     QString statusLine(const ReportDocument& doc) const;
 };
+
+// "파일 3개 없음" for the files a run expected and did not find; "" for none.
+QString missingFilesNote(const QStringList& files);
+// The missing files, a line each, after a line saying what their absence means.
+QString missingFilesList(const QStringList& files);
 
 // Runs the generator of the document's report unit on the conditions, inside a command scope of
 // the session. `inputs`: the options of a headless run, which stand for the report's dialogs.

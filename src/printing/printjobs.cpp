@@ -50,6 +50,8 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
         // A printout that cannot be composed (a claim file it cannot read, prices it needs and
         // cannot have) is told as the problem of the print, never the end of the program.
         framework::Printout out;
+        // The range as the user set it (composing a printout may set its fixed layout's own).
+        const core::PrintSettings asSet = doc.printSettings();
         const QString failure = framework::failureOf([&] {
             out = unit->printout({s, q, doc, preview, s.today(), inputs});
         });
@@ -64,6 +66,12 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
             plan.problem = out.problem;
             plan.stopped = out.stopped;
             plan.which = whichDocument(out.count, out.counter, out.noun, out.showsLast ? out.count : 1);
+            // A range that leaves one document still says which part of the list it is.
+            if (out.count == 1 && asSet.PrintRange != 0 && !out.noun.isEmpty())
+                plan.which = QStringLiteral("선택 범위 %1~%2: %3 1%4")
+                                 .arg(asSet.RowFrom)
+                                 .arg(asSet.RowTo)
+                                 .arg(out.noun, out.counter);
             if (!out.stopped.isEmpty())
                 plan.which += (plan.which.isEmpty() ? QString() : QStringLiteral("  ")) + out.stopped;
             // The printout may have changed the settings in memory: the properties follow them.

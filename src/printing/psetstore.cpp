@@ -4,6 +4,7 @@
 #include "framework/reportunit.h"
 
 #include "core/database/database.h"
+#include "core/database/jetfile.h"
 #include "core/session.h"
 
 #include <QDateTime>
@@ -14,8 +15,15 @@
 
 namespace printing {
 
-QString psetPath(const core::Session& s) {
+QString sharedPsetPath(const core::Session& s) {
     return s.ownFile(QStringLiteral("ini/Pset.mdb"));
+}
+
+QString psetPath(const core::Session& s) {
+    // A settings file in Access format, left by an earlier program, is read once and never
+    // written: this program keeps its settings in a file of its own beside it.
+    const QString shared = sharedPsetPath(s);
+    return db::isJetFile(shared) ? s.ownFile(QStringLiteral("ini/Pset.sqlite")) : shared;
 }
 
 void resetPrintSettings(core::PrintSettings& p, int rowCount) {
@@ -57,12 +65,65 @@ QString keepAside(const QString& path) {
     return aside;
 }
 
+// Copies the settings an earlier program's Access settings file holds into the new file at
+// `path`. Returns how many were copied; throws db::DbError when the old file cannot be read.
+int copyOldSettings(const QString& from, const QString& path) {
+    auto old = db::OpenDatabase(from, false, true);
+    auto rs = old->OpenRecordset(QStringLiteral("select * from pset order by rptid, subid, setid"));
+    const int rptid = rs->FieldIndex(QStringLiteral("rptid")), subid = rs->FieldIndex(QStringLiteral("subid")),
+              setid = rs->FieldIndex(QStringLiteral("setid")), value = rs->FieldIndex(QStringLiteral("value"));
+    auto d = db::OpenDatabase(path, true, false);
+    int copied = 0;
+    d->BeginTrans();
+    try {
+        for (; !rs->Eof(); rs->MoveNext()) {
+            bool ok[3] = {};
+            const int ids[3] = {rs->Value(rptid).toInt(&ok[0]), rs->Value(subid).toInt(&ok[1]),
+                                rs->Value(setid).toInt(&ok[2])};
+            if (!ok[0] || !ok[1] || !ok[2]) continue; // a row no report can ask for
+            const QVariant v = rs->Value(value);
+            // Each value is checked where it is read, as the values this program writes are.
+            d->Execute(QStringLiteral("insert into pset (rptid, subid, setid, value) values (?, ?, ?, ?)"),
+                       {ids[0], ids[1], ids[2], v.isNull() ? QStringLiteral(" ") : v.toString().left(50)});
+            ++copied;
+        }
+        d->CommitTrans();
+    } catch (...) {
+        d->Rollback();
+        throw;
+    }
+    d->Close();
+    return copied;
+}
+
+// Makes the program's own settings file beside an earlier program's Access settings file, with
+// the settings that file holds. Returns the message that says so, once.
+QString makeBesideOldFile(core::Session& s) {
+    const QString old = sharedPsetPath(s), path = psetPath(s);
+    MakePsetData(s);
+    const QString said = QStringLiteral("%1 은(는) 이전 프로그램이 남긴 Access 형식의 인쇄 설정 파일이라 바꾸지 않고 "
+                                        "그대로 둡니다. ")
+                             .arg(QDir::toNativeSeparators(old));
+    try {
+        const int copied = copyOldSettings(old, path);
+        return said + QStringLiteral("그 파일의 인쇄 설정 %1개를 읽어 이 프로그램의 설정 파일 %2 에 옮겼고, 앞으로 "
+                                     "인쇄 설정은 %2 에 저장합니다.")
+                          .arg(copied)
+                          .arg(QDir::toNativeSeparators(path));
+    } catch (const db::DbError& e) {
+        return said + QStringLiteral("그 파일의 인쇄 설정은 읽지 못해 기본 설정으로 시작합니다 (%1). 앞으로 인쇄 "
+                                     "설정은 이 프로그램의 설정 파일 %2 에 저장합니다.")
+                          .arg(e.message(), QDir::toNativeSeparators(path));
+    }
+}
+
 } // namespace
 
 QString ensurePsetFile(core::Session& s) {
     const QString path = psetPath(s);
     try {
         if (!QFileInfo::exists(path)) {
+            if (path != sharedPsetPath(s)) return makeBesideOldFile(s);
             MakePsetData(s);
             return {};
         }

@@ -1,6 +1,8 @@
 #pragma once
 // The print settings of every report and view, kept in the program's own database
-// "ini/Pset.mdb" (table Pset: Rptid, Subid, Setid, Value).
+// "ini/Pset.mdb" (table Pset: Rptid, Subid, Setid, Value). Where "ini/Pset.mdb" is an Access
+// file left by an earlier program, it is read once and left as it is, and the settings are kept
+// in "ini/Pset.sqlite" beside it.
 
 #include <QString>
 
@@ -22,15 +24,17 @@ constexpr double kMaxTitleSize = 72;
 // How long a settings file another program holds is left alone before it is tried again.
 constexpr int kHeldRetrySeconds = 60;
 
-// The settings database of the clinic folder.
+// The settings database of the clinic folder: "ini/Pset.mdb", or "ini/Pset.sqlite" beside an
+// Access "ini/Pset.mdb".
 QString psetPath(const core::Session& s);
 
 // Creates the settings database with its table and primary key. Throws db::DbError.
 void MakePsetData(const core::Session& s);
 
-// Makes sure a usable settings database exists (at start-up): creates a missing one; a damaged
-// one is kept aside under a new name and replaced. Returns "" or a Korean message saying what
-// was done, for the user.
+// Makes sure a usable settings database exists (at start-up): creates a missing one (beside an
+// Access settings file, with the settings that file holds, said once); a damaged one is kept
+// aside under a new name and replaced. Returns "" or a Korean message saying what was done, for
+// the user.
 QString ensurePsetFile(core::Session& s);
 
 // Loads the settings of report `reportId` in view `view` into `p` (defaults first; RowTo =

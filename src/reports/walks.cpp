@@ -4,17 +4,34 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace reports {
 
 namespace {
 
-// Opens the file when it exists and hands it to the reader. A file this walk has read already,
-// under another department's path to it, is not read again.
+// The Setup code of the patients' database: no report that reads it can do without it.
+constexpr int kPatientsCode = 26;
+
+// A file the report cannot be made without: the run stops, naming it.
+[[noreturn]] void requiredFileMissing(const QString& path) {
+    throw core::ConfigError(QStringLiteral("%1 파일이 없습니다. 이 보고서는 이 파일 없이 만들 수 없습니다. 드라이브 "
+                                           "표(ini/drives.ini)와 진료 프로그램의 폴더를 확인하십시오.")
+                                .arg(path));
+}
+
+// Opens the file when it exists and hands it to the reader; a file that is not there is noted
+// as missing (or, `required`, stops the run). A file this walk has read already, under another
+// department's path to it, is not read again.
 void readIfExists(framework::RunContext& ctx, int department, int period, const QString& path, const FileReader& read,
-                  QSet<QString>& done) {
+                  QSet<QString>& done, bool required) {
     framework::keepResponsive(ctx);
-    if (!ctx.session.fileExists(path)) return;
+    if (!ctx.session.fileExists(path)) {
+        if (required) requiredFileMissing(path);
+        ctx.missing(path);
+        return;
+    }
     const QString identity = ctx.session.paths().identity(path);
     if (done.contains(identity)) return;
     done.insert(identity);
@@ -42,6 +59,87 @@ QString fileName(const QString& path) {
     return path.mid(path.lastIndexOf(u'\\') + 1).toUpper();
 }
 
+// The earliest period of the date-named files of a stem that are on disk ("LIST2019.MDB" 2019;
+// "SLIP1903.MDB" 201903, a year of two digits taken in the century that puts it not after
+// `latest`); 0 when there are none. Files of the range from then on are expected.
+int earliestPeriod(const QSet<QString>& there, const QString& stem, bool months, int latest) {
+    const QString name = fileName(stem);
+    int first = 0;
+    for (const QString& f : there) {
+        bool ok = false;
+        int p = f.mid(name.size(), 4).toInt(&ok);
+        if (!ok || f.size() != name.size() + 8) continue;
+        if (months) {
+            p += 200000;
+            if (p > latest) p -= 10000;
+        }
+        if (first == 0 || p < first) first = p;
+    }
+    return first;
+}
+
+// Notes the folder of a stem as missing when it is not there at all (a drive table that points
+// elsewhere): none of its files could be looked for.
+void noteMissingFolder(framework::RunContext& ctx, const QString& stem) {
+    const int cut = stem.lastIndexOf(u'\\');
+    if (cut <= 0) return;
+    const QString folder = stem.left(cut);
+    if (!QFileInfo(ctx.session.paths().resolve(folder)).isDir()) ctx.missing(folder + u'\\');
+}
+
+// A walk's files, known before the first is read, so that the progress bar runs once over the
+// whole walk: each file fills its share of it.
+class WalkPlan {
+public:
+    explicit WalkPlan(framework::RunContext& ctx) : ctx_(ctx) {}
+
+    // `required`: a file the report cannot be made without (its absence stops the run).
+    void addFile(int department, int period, const QString& path, bool required = false) {
+        steps_.push_back({department, period, path, false, required});
+    }
+    // Called back, with its department selected, once the files planned before it are read.
+    void addDepartmentEnd(int department) { steps_.push_back({department, 0, QString(), true, false}); }
+
+    // Reads the planned files in order, each with its department selected. `reselect`: the
+    // department the planning left selected is selected again at the end (else the last file's
+    // stays selected).
+    void read(const FileReader& reader, const std::function<void(int)>& departmentDone = {}, bool reselect = true) {
+        core::Session& s = ctx_.session;
+        const int selected = s.selectedDepartment();
+        const framework::RunContext::ProgressShare whole = ctx_.progressShare();
+        int files = 0;
+        for (const Step& step : steps_)
+            files += step.departmentEnd ? 0 : 1;
+        const int span = whole.to - whole.from;
+        QSet<QString> done;
+        int i = 0;
+        for (const Step& step : steps_) {
+            if (step.departmentEnd && !departmentDone) continue;
+            if (s.selectedDepartment() != step.department) s.SelectDepartment(s.SetupMatrix(12, step.department));
+            if (step.departmentEnd) {
+                departmentDone(step.department);
+                continue;
+            }
+            ctx_.setProgressShare({whole.from + span * i / files, whole.from + span * (i + 1) / files});
+            ++i;
+            readIfExists(ctx_, step.department, step.period, step.path, reader, done, step.required);
+            ctx_.progress(100);
+        }
+        ctx_.setProgressShare(whole);
+        if (reselect && selected > 0 && s.selectedDepartment() != selected)
+            s.SelectDepartment(s.SetupMatrix(12, selected));
+    }
+
+private:
+    struct Step {
+        int department, period;
+        QString path;
+        bool departmentEnd = false, required = false;
+    };
+    framework::RunContext& ctx_;
+    std::vector<Step> steps_;
+};
+
 } // namespace
 
 void namingTheFile(const QString& path, const std::function<void()>& read) {
@@ -53,20 +151,66 @@ void namingTheFile(const QString& path, const std::function<void()>& read) {
     }
 }
 
+namespace {
+
+// The date-named files on disk of a stem (Setup code `code`) of each department the toolbar
+// chooses, one department per folder.
+struct StemFiles {
+    int department;
+    QString stem;
+    QSet<QString> there;
+};
+std::vector<StemFiles> stemFiles(framework::RunContext& ctx, int code) {
+    core::Session& s = ctx.session;
+    std::vector<StemFiles> out;
+    core::DepartmentIteration(
+        s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.prefix(code); },
+        [&](int department) {
+            const QString stem = s.prefix(code);
+            out.push_back({department, stem, stem.trimmed().isEmpty() ? QSet<QString>() : filesOf(s, stem)});
+        });
+    return out;
+}
+
+// The earliest period on disk over all the departments: the clinic's data begins there, and the
+// files of every department are expected from then on.
+int clinicFirstPeriod(const std::vector<StemFiles>& files, bool months, int latest) {
+    int first = 0;
+    for (const StemFiles& f : files)
+        if (const int p = earliestPeriod(f.there, f.stem, months, latest); p > 0 && (first == 0 || p < first))
+            first = p;
+    return first;
+}
+
+} // namespace
+
 void walkYearlyDatabases(framework::RunContext& ctx, int fromYear, int toYear, const FileReader& read,
                          const std::function<void(int)>& departmentDone) {
     core::Session& s = ctx.session;
-    QSet<QString> done;
-    core::DepartmentIteration(
-        s, departmentFilter(ctx.query), [](const core::Session& x) { return x.prefix(28); },
-        [&](int department) {
-            const QSet<QString> there = filesOf(s, s.prefix(28));
-            for (int year = fromYear; year <= toYear && !there.isEmpty(); ++year) {
+    // The year the range ends in, or this year: its visits cannot be left out. The years before
+    // it, from the clinic's first year on disk, are expected; a missing one is told.
+    const int current = std::min(toYear, s.today().year());
+    const std::vector<StemFiles> files = stemFiles(ctx, 28);
+    const int iterated = s.selectedDepartment(); // selected after the departments, as every walk leaves it
+    const int first = clinicFirstPeriod(files, false, current);
+    WalkPlan plan(ctx);
+    for (const StemFiles& f : files) {
+        if (!f.stem.trimmed().isEmpty()) {
+            s.SelectDepartment(s.SetupMatrix(12, f.department));
+            for (int year = fromYear; year <= toYear; ++year) {
                 const QString path = s.yearlyDatabase(year);
-                if (there.contains(fileName(path))) readIfExists(ctx, department, year, path, read, done);
+                if (f.there.contains(fileName(path)))
+                    plan.addFile(f.department, year, path);
+                else if (year == current)
+                    requiredFileMissing(path); // before anything is read
+                else if (first > 0 && year >= first && year < current)
+                    ctx.missing(path);
             }
-            if (departmentDone) departmentDone(department);
-        });
+        }
+        plan.addDepartmentEnd(f.department);
+    }
+    if (iterated > 0) s.SelectDepartment(s.SetupMatrix(12, iterated));
+    plan.read(read, departmentDone);
 }
 
 void walkMonthlyDatabases(framework::RunContext& ctx, int code, int fromYyyymm, int toYyyymm, const FileReader& read) {
@@ -78,25 +222,40 @@ void walkMonthlyDatabases(framework::RunContext& ctx, int code, int fromYyyymm, 
             QStringLiteral("검색 기간이 100년을 넘습니다. 월별 자료 파일은 연도의 끝 두 자리로 이름이 붙어 "
                            "같은 파일을 두 번 읽게 되므로, 기간을 100년 안으로 좁혀 주십시오."));
     core::Session& s = ctx.session;
-    QSet<QString> done;
-    core::DepartmentIteration(
-        s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.prefix(code); },
-        [&](int department) {
-            const QSet<QString> there = filesOf(s, s.prefix(code));
-            if (there.isEmpty()) return;
-            for (int month : core::monthWalk(fromYyyymm, toYyyymm)) {
-                const QString path = s.monthDatabase(code, month);
-                if (there.contains(fileName(path))) readIfExists(ctx, department, month, path, read, done);
-            }
-        });
+    // The months from the clinic's first on disk to the range's end (or this month) are
+    // expected; a missing one is told.
+    const QDate today = s.today();
+    const int last = std::min(toYyyymm, today.year() * 100 + today.month());
+    const std::vector<StemFiles> files = stemFiles(ctx, code);
+    const int iterated = s.selectedDepartment(); // selected after the departments, as every walk leaves it
+    const int first = clinicFirstPeriod(files, true, last);
+    WalkPlan plan(ctx);
+    for (const StemFiles& f : files) {
+        if (f.stem.trimmed().isEmpty()) continue;
+        if (f.there.isEmpty()) {
+            noteMissingFolder(ctx, f.stem);
+            continue;
+        }
+        s.SelectDepartment(s.SetupMatrix(12, f.department));
+        for (int month : core::monthWalk(fromYyyymm, toYyyymm)) {
+            const QString path = s.monthDatabase(code, month);
+            if (f.there.contains(fileName(path)))
+                plan.addFile(f.department, month, path);
+            else if (first > 0 && month >= first && month <= last)
+                ctx.missing(path);
+        }
+    }
+    if (iterated > 0) s.SelectDepartment(s.SetupMatrix(12, iterated));
+    plan.read(read);
 }
 
 void walkDepartmentDatabases(framework::RunContext& ctx, int code, const FileReader& read) {
     core::Session& s = ctx.session;
-    QSet<QString> done;
+    WalkPlan plan(ctx);
     core::DepartmentIteration(
         s, departmentFilter(ctx.query), [code](const core::Session& x) { return x.database(code); },
-        [&](int department) { readIfExists(ctx, department, 0, s.database(code), read, done); });
+        [&](int department) { plan.addFile(department, 0, s.database(code), code == kPatientsCode); });
+    plan.read(read);
 }
 
 void forEachRecord(framework::RunContext& ctx, db::Recordset& rs, const std::function<void()>& row) {
@@ -176,7 +335,6 @@ QList<ClaimFileLine> listClaimFiles(framework::RunContext& ctx, const ClaimKind&
 void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool showKind, const FileReader& read) {
     core::Session& s = ctx.session;
     const framework::QueryState& q = ctx.query;
-    QSet<QString> done;
     if (q.comboM.index > 0) {
         // Files are picked only when no month is: a pick would be passed over without a word.
         if (ctx.headlessInputs && ctx.headlessInputs->contains(QStringLiteral("claim-files")))
@@ -184,9 +342,10 @@ void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool show
                                                    "검색월 %1 의 청구 파일은 저절로 읽습니다.")
                                         .arg(q.comboM.text()));
         const int month = q.comboY.text().left(4).toInt() * 100 + q.comboM.index;
-        claimDepartments(s, q, [&](int department) {
-            readIfExists(ctx, department, month, s.claimFile(month, kind.infix), read, done);
-        });
+        WalkPlan plan(ctx);
+        claimDepartments(s, q,
+                         [&](int department) { plan.addFile(department, month, s.claimFile(month, kind.infix)); });
+        plan.read(read);
         return;
     }
     const QList<ClaimFileLine> lines = listClaimFiles(ctx, kind, showKind);
@@ -204,12 +363,13 @@ void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool show
         ClaimFilesDialog dialog(lines);
         if (ctx.showDialog(dialog)) chosen = dialog.chosen;
     }
+    // Each file is read with its own department selected.
+    WalkPlan plan(ctx);
     for (int i : chosen) {
         const ClaimFileLine& line = lines[i];
-        // The file's own department is the selected one while it is read.
-        s.SelectDepartment(s.SetupMatrix(12, line.department));
-        readIfExists(ctx, line.department, line.year * 100 + line.month, line.path, read, done);
+        plan.addFile(line.department, line.year * 100 + line.month, line.path);
     }
+    plan.read(read, {}, false);
 }
 
 } // namespace reports

@@ -3,6 +3,7 @@
 #include "framework/catalogue.h"
 #include "framework/reportdocument.h"
 #include "framework/reportunit.h"
+#include "framework/runner.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/QueryBar.h"
 #include "framework/ui/ReportCommands.h"
@@ -73,6 +74,19 @@ FrmMain::FrmMain(Session& s, QWidget* parent) : QMainWindow(parent), s_(s), tool
     stop_->hide();
     connect(stop_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
     statusBar()->addPermanentWidget(stop_);
+    // The files the last run of the report in front expected and did not find; a click lists them.
+    missing_ = new QToolButton(this);
+    missing_->setObjectName(QStringLiteral("CmdMissingFiles"));
+    missing_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    missing_->setAutoRaise(true);
+    missing_->setToolTip(QStringLiteral("보고서가 읽으려던 파일 가운데 없는 것을 보여 줍니다"));
+    missing_->hide();
+    connect(missing_, &QToolButton::clicked, this, [this] {
+        if (const ReportDocument* doc = activeDocument())
+            QMessageBox::information(this, QStringLiteral("없는 파일"),
+                                     framework::missingFilesList(doc->missingFiles()));
+    });
+    statusBar()->addPermanentWidget(missing_);
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, &FrmMain::activated);
     bar_->sync();
@@ -328,6 +342,14 @@ void FrmMain::activated(QMdiSubWindow* w) {
     ReportDocument* doc = activeDocument();
     rib_->setChecked(doc && doc->chartVisible());
     enableCommands();
+    showMissingFiles();
+}
+
+void FrmMain::showMissingFiles() {
+    const ReportDocument* doc = activeDocument();
+    const QStringList files = doc ? doc->missingFiles() : QStringList();
+    missing_->setText(framework::missingFilesNote(files));
+    missing_->setVisible(!files.isEmpty() && !running_);
 }
 
 void FrmMain::reportClosed(FrmReport* window) {
@@ -336,6 +358,7 @@ void FrmMain::reportClosed(FrmReport* window) {
         statusBar()->clearMessage();
         statusOwner_ = nullptr;
     }
+    missing_->hide();
     if (destroying_ || ClosingAll) return;
     setQueryControl(QString());
     rib_->setChecked(false);
@@ -348,6 +371,7 @@ void FrmMain::reportClosed(FrmReport* window) {
         QMdiSubWindow* w = mdi_->activeSubWindow();
         auto* form = w ? qobject_cast<FrmReport*>(w->widget()) : nullptr;
         if (form && !form->isUnloaded() && w->isVisible()) setQueryControl(w->windowTitle());
+        showMissingFiles();
     });
 }
 
@@ -416,6 +440,7 @@ bool FrmMain::beginRun() {
     progress_->setRange(0, 0);
     progress_->show();
     stop_->show();
+    missing_->hide();
     return true;
 }
 
@@ -433,6 +458,7 @@ void FrmMain::endRun(FrmReport& window, const framework::RunOutcome& outcome) {
         statusBar()->showMessage(outcome.statusLine(*window.document()));
         statusOwner_ = &window;
     }
+    showMissingFiles();
     // What the user closed during the run closes now that it has stopped.
     if (closeMainAfterRun_) {
         closeMainAfterRun_ = closeAllAfterRun_ = false;

@@ -116,6 +116,9 @@ private:
     QAction* chartAction_ = nullptr;
     QProgressBar* progress_;
     QPushButton* stop_ = nullptr;
+    QToolButton* missing_ = nullptr;
+    // Shows how many files the last run of the report in front missed (nothing when none).
+    void showMissingFiles();
     bool running_ = false;
     bool stopRequested_ = false;
     bool destroying_ = false;

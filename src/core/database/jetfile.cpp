@@ -421,7 +421,7 @@ public:
             try {
                 return cache_->OpenRecordset(source, type, params);
             } catch (const DbError& e) {
-                static const QRegularExpression missing(QStringLiteral("no such table: (?:main\\.)?([^\\n]+)"));
+                static const QRegularExpression missing(QStringLiteral("no such table: (?:main\\.)?([^\\n)]+)"));
                 const QRegularExpressionMatch m = missing.match(e.message());
                 if (!m.hasMatch() || attempt >= 32 || !ensure(m.captured(1).trimmed())) throw renamed(e);
             }

@@ -28,10 +28,48 @@ QString fileLabel(const QString& path) {
 }
 
 // Maps an SQLite result to an error the user can read. Every message names the file.
+// The engine's own words in Korean, followed by them as they are (for whoever supports the
+// clinic): "데이터베이스 파일의 구조가 깨져 있습니다 (SQLite: database disk image is malformed)".
+QString koreanEngineMessage(const QString& message) {
+    struct Known {
+        const char* english;
+        const char* korean;
+    };
+    static const Known known[] = {
+        {"database disk image is malformed", "데이터베이스 파일의 구조가 깨져 있습니다"},
+        {"file is not a database", "데이터베이스 파일이 아닙니다"},
+        {"file is encrypted or is not a database", "데이터베이스 파일이 아니거나 암호화되어 있습니다"},
+        {"database is locked", "다른 프로그램이 파일을 잠그고 있습니다"},
+        {"database table is locked", "다른 작업이 표를 잠그고 있습니다"},
+        {"disk I/O error", "디스크를 읽거나 쓰는 중 오류가 났습니다"},
+        {"unable to open database file", "데이터베이스 파일을 열 수 없습니다"},
+        {"attempt to write a readonly database", "읽기 전용 데이터베이스에는 쓸 수 없습니다"},
+        {"database or disk is full", "데이터베이스나 디스크가 가득 찼습니다"},
+        {"out of memory", "메모리가 모자랍니다"},
+        {"interrupted", "작업이 중단되었습니다"},
+        {"no such table: ", "다음 표가 없습니다: "},
+        {"no such column: ", "다음 열이 없습니다: "},
+        {"syntax error", "SQL 문장이 잘못되었습니다"},
+        {"UNIQUE constraint failed: ", "같은 값이 이미 있습니다: "},
+        {"*** in database main ***", "데이터베이스 내부 구조 검사에서 문제가 나왔습니다"},
+    };
+    if (message.isEmpty()) return message;
+    for (const Known& k : known) {
+        const QString english = QString::fromUtf8(k.english);
+        if (!message.startsWith(english, Qt::CaseInsensitive)) continue;
+        QString korean = QString::fromUtf8(k.korean);
+        // A name the message ends with (the table, the column) stays as it is.
+        if (english.endsWith(u' ')) korean += message.mid(english.size()).section(u'\n', 0, 0);
+        return QStringLiteral("%1 (SQLite: %2)").arg(korean, message);
+    }
+    return QStringLiteral("데이터베이스 엔진의 오류 (SQLite: %1)").arg(message);
+}
+
 DbError makeError(int rc, const QString& path, const QString& engineMessage, const QString& sql = {}) {
     const QString f = fileLabel(path);
     const int primary = rc & 0xff;
-    QString detail = engineMessage.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(engineMessage);
+    QString detail =
+        engineMessage.isEmpty() ? QString() : QStringLiteral("\n(%1)").arg(koreanEngineMessage(engineMessage));
     if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY)
         return DbError(DbError::SuiteWriting, path,
                        QStringLiteral("%1 파일은 진료 프로그램이 쓰는 중입니다(중단된 쓰기의 기록이 "
@@ -64,7 +102,7 @@ DbError makeError(int rc, const QString& path, const QString& engineMessage, con
     default:
         break;
     }
-    QString msg = QStringLiteral("%1 데이터베이스 오류: %2").arg(f, engineMessage);
+    QString msg = QStringLiteral("%1 데이터베이스 오류: %2").arg(f, koreanEngineMessage(engineMessage));
     if (!sql.isEmpty()) msg += QStringLiteral("\nSQL: ") + sql;
     return DbError(DbError::Sql, path, msg);
 }
@@ -769,7 +807,8 @@ QString quickCheck(const ConnectionPtr& c) {
         const QString line = s.column(0).toString();
         if (line != QLatin1String("ok")) problems << line;
     }
-    return problems.join(QStringLiteral("; "));
+    if (problems.isEmpty()) return {};
+    return QStringLiteral("내부 구조 검사에서 문제가 나왔습니다 (SQLite: %1)").arg(problems.join(QStringLiteral("; ")));
 }
 
 qint64 pageCount(const ConnectionPtr& c) {

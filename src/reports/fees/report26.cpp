@@ -408,6 +408,8 @@ public:
     // ConfigError when no backup folder can be made (nothing is written then).
     void write(grid::Grid& g) {
         makeBackupFolder();
+        // The writing fills the bar again, over all the files.
+        ctx_.restartProgress();
         qint64 total = 0;
         for (const MonthFile& m : files_)
             total += qint64(m.edits.size());
