@@ -693,7 +693,8 @@ TEST_F(Conversion, KilledAtRandomMomentsLeavesTheFileWholeOrUntouched) {
         const double at = (round + QRandomGenerator::global()->generateDouble()) / rounds;
         QThread::usleep(quint64(at * double(writeUs)));
         const bool running = started && p.state() != QProcess::NotRunning && !p.waitForFinished(0);
-        ::kill(pid_t(p.processId()), SIGKILL);
+        // Never kill(0): a run that ended has no process id any more.
+        if (const qint64 pid = p.processId(); pid > 0) ::kill(pid_t(pid), SIGKILL);
         p.waitForFinished();
         // A second reader: the whole file as it was, or every line converted.
         const QStringList first = slotsOf(march, 1, false), third = slotsOf(march, 3, false);
