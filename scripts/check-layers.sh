@@ -6,34 +6,44 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)/src"
 
-rank() {
+# Sets `rank` to the layer of a file (0: outside every layer). A function that sets a variable,
+# not one that prints: the check starts no shell per include.
+layer() {
     case "$1" in
-        core/database/*|core/grid/*|core/memory/*|core/platform.h|core/platform.cpp) echo 1 ;;
-        app/*) echo 10 ;;
-        shell/*) echo 9 ;;
-        units/*) echo 8 ;;
-        printing/ui/*|reports/*/ui/*) echo 7 ;;
-        framework/ui/*) echo 6 ;;
-        printing/*) echo 5 ;;
-        reports/*) echo 4 ;;
-        framework/*) echo 3 ;;
-        core/*) echo 2 ;;
-        *) echo 0 ;;
+        core/database/*|core/grid/*|core/memory/*|core/platform.h|core/platform.cpp) rank=1 ;;
+        app/*) rank=10 ;;
+        shell/*) rank=9 ;;
+        units/*) rank=8 ;;
+        printing/ui/*|reports/*/ui/*) rank=7 ;;
+        framework/ui/*) rank=6 ;;
+        printing/*) rank=5 ;;
+        reports/*) rank=4 ;;
+        framework/*) rank=3 ;;
+        core/*) rank=2 ;;
+        *) rank=0 ;;
     esac
 }
 
 bad=0
 cd "$src"
-while IFS= read -r file; do
-    own=$(rank "$file")
-    [ "$own" = 0 ] && { echo "$file: outside every layer"; bad=1; continue; }
-    while IFS= read -r inc; do
-        [ -f "$inc" ] || continue # a header of Qt or the system
-        theirs=$(rank "$inc")
-        if [ "$theirs" -gt "$own" ]; then
-            echo "$file includes $inc, a layer above its own"
-            bad=1
-        fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
+mapfile -t files < <(find . \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
+for file in "${files[@]}"; do
+    layer "$file"
+    [ "$rank" = 0 ] && { echo "$file: outside every layer"; bad=1; }
+done
+# Every quoted include of every file, as "file<TAB>header", in one pass.
+while IFS=$'\t' read -r file inc; do
+    [ -f "$inc" ] || continue # a header of Qt or the system
+    layer "$file"
+    own=$rank
+    [ "$own" = 0 ] && continue
+    layer "$inc"
+    if [ "$rank" -gt "$own" ]; then
+        echo "$file includes $inc, a layer above its own"
+        bad=1
+    fi
+done < <(awk 'match($0, /^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"/) {
+                  line = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", line); sub(/"$/, "", line)
+                  print FILENAME "\t" line
+              }' "${files[@]}")
 exit $bad

@@ -4,11 +4,14 @@
 
 #include "core/database/jetfile.h"
 #include "fixture.h"
+#include "framework/accesslog.h"
+#include "framework/gridactions.h"
 #include "reports/fees/report26.h"
 #include "units/registry.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -130,6 +133,19 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// Runs SQL on a file as another program (the suite) would, waiting for a lock if one is held.
+QString suiteWrites(const QString& file, const char* sql) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h, 10000);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
+    const QString m = rc == SQLITE_OK ? QString() : QString::fromUtf8(err ? err : "?");
+    sqlite3_free(err);
+    sqlite3_close(h);
+    return m;
+}
+
 struct Conversion : ::testing::Test {
     FixtureClinic c;
     QStringList notices;
@@ -167,6 +183,19 @@ struct Conversion : ::testing::Test {
     QString backupOf(const QString& folder, const QString& name) {
         QDirIterator it(c.dir.filePath(u"backup/"_qs + folder), {name}, QDir::Files, QDirIterator::Subdirectories);
         return it.hasNext() ? it.next() : QString();
+    }
+    // The lines of the clinic's access log, the header left out: report and action of each.
+    QStringList accessLog() {
+        QStringList out;
+        const QDir logs(c.dir.filePath(u"log"_qs));
+        for (const QString& name : logs.entryList({u"access-*.csv"_qs}, QDir::Files, QDir::Name)) {
+            QFile f(logs.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QList<QStringList> lines = framework::parseCsv(QString::fromUtf8(f.readAll()));
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                out << lines[i].value(3) + u' ' + lines[i].value(9);
+        }
+        return out;
     }
     ProcessResult headless(const QStringList& extra) {
         return runProgram(QStringLiteral(STATS_BINARY),
@@ -326,6 +355,7 @@ TEST_F(Conversion, PatientKindConfirmationAndTheBackup) {
     ASSERT_EQ(run(*no), QString());
     EXPECT_EQ(fileHash(march), before); // not confirmed: nothing written
     EXPECT_FALSE(QDir(c.dir.filePath(u"backup"_qs)).exists());
+    EXPECT_EQ(accessLog(), QStringList{u"26 조회"_qs}); // a look at the orders, not a conversion
     auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}, {9, 0.33}}); });
     r->query.combo[0].index = 1; // "00.일반외래": gb1 = 0
     ASSERT_EQ(run(*r), QString());
@@ -340,6 +370,34 @@ TEST_F(Conversion, PatientKindConfirmationAndTheBackup) {
                   (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
               0);
     EXPECT_TRUE(notices.last().contains(folders[0])) << notices.last();
+    EXPECT_EQ(accessLog(), (QStringList{u"26 조회"_qs, u"26 변환"_qs}));
+}
+
+// The suite writes the month file while the confirmation is open: the conversion reads it again
+// under its lock and converts what is there now. A line the suite changed to another item keeps
+// the suite's item, a line the suite added is converted, and the counts are the lines changed.
+TEST_F(Conversion, AFileWrittenWhileTheConfirmationIsOpenIsReadAgain) {
+    c.data(u"orders/slip2603.mdb"_qs,
+           slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}, {u"20260306"_qs, 1, {{"A1", "약", 2}}}}));
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
+    QString written = u"not asked"_qs;
+    r->dialog = [&](framework::ConditionDialog&) {
+        written = suiteWrites(march, "UPDATE slip SET code1 = 'Z5', nm1 = '바꾼약' WHERE code = 'P1';"
+                                     "INSERT INTO slip (ymd, code, gb1, code1, nm1, dos1) "
+                                     "VALUES ('20260307', 'P3', 1, 'A1', '새처방', 1);");
+        return true;
+    };
+    ASSERT_EQ(run(*r), QString());
+    ASSERT_EQ(written, QString());
+    EXPECT_EQ(slotsOf(march, 1, false), (QStringList{u"Z5/바꾼약/2"_qs, u"B2/약/2"_qs, u"B2/새처방/1"_qs}));
+    EXPECT_EQ(r->grid().Value(1, 13), 2);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().contains(u"처방 2줄을 바꿨습니다 (파일 1개)"_qs)) << notices.last();
+    // The backup holds the file as the suite left it, its lines included.
+    const QStringList folders = backupFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(slotsOf(backupOf(folders[0], u"slip2603.mdb"_qs), 1, false),
+              (QStringList{u"Z5/바꾼약/2"_qs, u"A1/약/2"_qs, u"A1/새처방/1"_qs}));
 }
 
 // Two runs within one second (a batch, a second click) each keep a backup of their own: the
@@ -576,8 +634,11 @@ TEST_F(Conversion, StoppedBetweenFilesSaysWhatWasDone) {
     EXPECT_EQ(r->grid().Value(1, 13), 1);
 }
 
-// A conversion killed at any moment leaves the file either as it was or wholly converted, and
-// its backup holds the file as it was before the run.
+// A conversion killed at any moment of its write leaves the file either as it was or wholly
+// converted, and its backup holds the file as it was before the run. The kills fall inside the
+// write: a run left alone shows how long it takes from the moment its backup of the file appears
+// to its end, and each round kills at a moment of its own share of that time after the backup
+// appeared. Some rounds must hit the write mid-way (the run not yet done).
 TEST_F(Conversion, KilledAtRandomMomentsLeavesTheFileWholeOrUntouched) {
     std::vector<std::tuple<QString, int, std::vector<Slot>>> slips;
     for (int i = 0; i < 4000; ++i)
@@ -586,20 +647,54 @@ TEST_F(Conversion, KilledAtRandomMomentsLeavesTheFileWholeOrUntouched) {
     QTemporaryDir work;
     const QString rules = work.filePath(u"rules.csv"_qs);
     writeFile(rules, "A1,,2,,,,B2,새약,3,,,\n");
-    int converted = 0;
-    for (int round = 0; round < 4; ++round) {
+    auto fresh = [&] {
         QFile::remove(march);
         QFile::remove(march + u"-journal"_qs);
         QDir(c.dir.filePath(u"backup"_qs)).removeRecursively();
         c.data(u"orders/slip2603.mdb"_qs, sql);
-        const QStringList before = contentOf(march);
-        QProcess p;
+    };
+    auto backupStarted = [&] {
+        const QStringList folders = backupFolders();
+        return !folders.isEmpty() && !backupOf(folders[0], u"slip2603.mdb"_qs).isEmpty();
+    };
+    // Starts the conversion and waits until its backup of the file appears (true) or it ends.
+    auto startUntilBackup = [&](QProcess& p) {
         p.start(QStringLiteral(STATS_BINARY),
                 {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"26"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs,
                  u"2026-03-31"_qs, u"--rules"_qs, rules, u"--yes"_qs, u"--export"_qs, work.filePath(u"out.csv"_qs)});
-        ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(quint64(QRandomGenerator::global()->bounded(50, 700)));
-        ::kill(pid_t(p.processId()), SIGKILL);
+        if (!p.waitForStarted()) return false;
+        while (!backupStarted()) {
+            if (p.waitForFinished(0) || p.state() == QProcess::NotRunning) return false;
+            QThread::usleep(200);
+        }
+        return true;
+    };
+    // A run left alone: how long its write takes.
+    fresh();
+    qint64 writeUs = 0;
+    {
+        QProcess p;
+        ASSERT_TRUE(startUntilBackup(p)) << "the run never made a backup";
+        QElapsedTimer since;
+        since.start();
+        while (p.state() != QProcess::NotRunning && !p.waitForFinished(0))
+            QThread::usleep(200);
+        writeUs = since.nsecsElapsed() / 1000;
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    const int rounds = 6;
+    int converted = 0, midway = 0;
+    for (int round = 0; round < rounds; ++round) {
+        fresh();
+        const QStringList before = contentOf(march);
+        QProcess p;
+        const bool started = startUntilBackup(p);
+        // A moment in this round's share of the write.
+        const double at = (round + QRandomGenerator::global()->generateDouble()) / rounds;
+        QThread::usleep(quint64(at * double(writeUs)));
+        const bool running = started && p.state() != QProcess::NotRunning && !p.waitForFinished(0);
+        // Never kill(0): a run that ended has no process id any more.
+        if (const qint64 pid = p.processId(); pid > 0) ::kill(pid_t(pid), SIGKILL);
         p.waitForFinished();
         // A second reader: the whole file as it was, or every line converted.
         const QStringList first = slotsOf(march, 1, false), third = slotsOf(march, 3, false);
@@ -609,6 +704,7 @@ TEST_F(Conversion, KilledAtRandomMomentsLeavesTheFileWholeOrUntouched) {
         EXPECT_EQ(slotsOf(march, 2, false).count(u"K1/그대로/1"_qs), 4000);
         EXPECT_EQ(integrity(march), u"ok"_qs);
         converted += done;
+        midway += running && !done;
         const QStringList folders = backupFolders();
         if (!folders.isEmpty()) {
             const QString copy = backupOf(folders[0], u"slip2603.mdb"_qs);
@@ -619,7 +715,11 @@ TEST_F(Conversion, KilledAtRandomMomentsLeavesTheFileWholeOrUntouched) {
             EXPECT_TRUE(!done || contentOf(copy) == before) << "round " << round;
         }
     }
+    RecordProperty("write (us)", int(writeUs));
     RecordProperty("rounds converted", converted);
+    RecordProperty("rounds killed mid-way", midway);
+    EXPECT_GT(midway, 0) << "no kill fell inside the write (" << writeUs << " us long); " << converted
+                         << " rounds found it done";
 }
 
 // The suite's own Access files are never written: the conversion says to convert them first.

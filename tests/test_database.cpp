@@ -5,7 +5,10 @@
 #include "testsupport.h"
 
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +37,46 @@ DbError::Kind openError(const QString& path, QString* message = nullptr) {
     return DbError::Other;
 }
 
+// Tells when a connection of this process goes to sleep waiting for a lock: while it lives, the
+// default SQLite file system is one that counts the sleeps of the busy handlers and passes them on.
+class LockWaits {
+public:
+    LockWaits() {
+        real_ = sqlite3_vfs_find(nullptr);
+        sleeps_ = 0;
+        watching_ = *real_;
+        watching_.zName = "lock-waits";
+        watching_.pNext = nullptr;
+        watching_.xSleep = [](sqlite3_vfs*, int us) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++sleeps_;
+            }
+            woke_.notify_all();
+            return real_->xSleep(real_, us);
+        };
+        sqlite3_vfs_register(&watching_, 1);
+    }
+    ~LockWaits() {
+        sqlite3_vfs_unregister(&watching_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+    // Waits until some connection waits for a lock; false when none did for half a minute.
+    bool awaitFirst() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return woke_.wait_for(lock, std::chrono::seconds(30), [] { return sleeps_ > 0; });
+    }
+
+private:
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline std::mutex mutex_;
+    static inline std::condition_variable woke_;
+    static inline int sleeps_ = 0;
+    static inline sqlite3_vfs watching_{}; // outlives any connection still bound to it
+};
+
 } // namespace
 
 TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
@@ -45,8 +88,9 @@ TEST(OpenDatabase, BadFilesGiveErrorsNamingTheFile) {
     t.close();
 
     const QString good = makeDb(dir);
-    for (int i = 0; i < 200; ++i)
-        sqliteExec(good, "INSERT INTO person SELECT code, nm, gb5 FROM person LIMIT 50");
+    // 10,000 more rows in one statement: a file of many pages, cut in the middle below.
+    sqliteExec(good, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                     "INSERT INTO person SELECT code, nm, gb5 FROM person, n");
     const QString cut = dir.filePath(u"cut.mdb"_qs);
     QFile::copy(good, cut);
     QFile c(cut);
@@ -172,6 +216,7 @@ TEST(OpenDatabase, ExclusiveOpenLetsAWriterHalfWayFinish) {
               SQLITE_OK);
     QString failure;
     bool opened = false;
+    LockWaits waits; // the open's connection, made after this, reports its waits
     std::thread open([&] {
         try {
             auto mine = OpenDatabase(f, true, false);
@@ -181,7 +226,7 @@ TEST(OpenDatabase, ExclusiveOpenLetsAWriterHalfWayFinish) {
             failure = e.message();
         }
     });
-    QThread::msleep(100); // the open waits for the writer now
+    EXPECT_TRUE(waits.awaitFirst()); // the open waits for the writer now
     EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(writer);
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);

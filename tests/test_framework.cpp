@@ -528,6 +528,83 @@ TEST(Headless, ExportsTakeTheLongestFileNames) {
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
 }
 
+// The program's clock: MARVANE_TODAY names the day a run takes as today (every test runs on one
+// day so). The year list runs ten years either way of that day, so a run of a year is taken or
+// refused by it, never by the computer's date; a batch without --year and --month runs for the
+// month before it; and a year in the list gives the same table whatever the day.
+TEST(Headless, TheProgramsClockNamesTheDay) {
+    QTemporaryDir out;
+    auto statsOn = [](const char* today, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"MARVANE_TODAY"_qs, QString::fromUtf8(today));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(STATS_BINARY), args);
+        p.waitForFinished(60000);
+        return ProcessResult{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const struct {
+        const char* today;
+        const char* year;
+        bool taken;
+    } cases[] = {
+        {"2026-12-12", "2036", true},  {"2026-12-12", "2037", false}, {"2026-12-12", "2016", true},
+        {"2026-12-12", "2015", false}, {"2035-12-31", "2025", true},  {"2036-01-01", "2025", false},
+        {"2036-01-01", "2046", true},  {"2036-12-31", "2026", true},  {"2037-01-01", "2026", false},
+    };
+    for (const auto& c : cases) {
+        const QString today = QString::fromUtf8(c.today), year = QString::fromUtf8(c.year);
+        const QString csv = out.filePath(today + u'-' + year + u".csv"_qs);
+        const ProcessResult r = statsOn(c.today, {u"--app-dir"_qs, testClinic(), u"--run"_qs, u"42"_qs, u"--year"_qs,
+                                                  year, u"--month"_qs, u""_qs, u"--export"_qs, csv});
+        const int first = today.left(4).toInt() - 10;
+        if (c.taken) {
+            EXPECT_EQ(r.code, 0) << c.today << " " << c.year << r.err;
+        } else {
+            EXPECT_NE(r.code, 0) << c.today << " " << c.year;
+            EXPECT_TRUE(r.err.contains(
+                QStringLiteral("검색년 '%1' 은(는) 목록(%2년~%3년)에 없습니다").arg(year).arg(first).arg(first + 20)))
+                << c.today << " " << c.year << r.err;
+            EXPECT_FALSE(QFile::exists(csv));
+        }
+    }
+    // 2025 asked on its last day in the list gives what it gives today.
+    const QString now = out.filePath(u"now.csv"_qs);
+    ASSERT_EQ(stats({u"--app-dir"_qs, testClinic(), u"--run"_qs, u"42"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs,
+                     u""_qs, u"--export"_qs, now})
+                  .code,
+              0);
+    QFile a(now), b(out.filePath(u"2035-12-31-2025.csv"_qs));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+    // A batch on its own runs for the month before the day.
+    QFile batch(out.filePath(u"month.batch"_qs));
+    ASSERT_TRUE(batch.open(QIODevice::WriteOnly));
+    batch.write("--run 99 --export none.csv\n");
+    batch.close();
+    const ProcessResult b37 = statsOn("2037-01-15", {u"--app-dir"_qs, testClinic(), u"--batch"_qs, batch.fileName(),
+                                                     u"--out"_qs, out.filePath(u"batch"_qs)});
+    EXPECT_TRUE(b37.out.contains(u"2036년 12월"_qs)) << b37.out;
+
+    // In the program: the computer's date unless the clock is set; a session's own day first.
+    const QByteArray set = qgetenv("MARVANE_TODAY");
+    qunsetenv("MARVANE_TODAY");
+    EXPECT_EQ(core::programToday(), QDate::currentDate());
+    qputenv("MARVANE_TODAY", "2036-02-29");
+    EXPECT_EQ(core::programToday(), QDate(2036, 2, 29));
+    core::Session session;
+    EXPECT_EQ(session.today(), QDate(2036, 2, 29));
+    session.setToday(QDate(2030, 5, 5));
+    EXPECT_EQ(session.today(), QDate(2030, 5, 5));
+    qputenv("MARVANE_TODAY", "not a day");
+    EXPECT_EQ(core::programToday(), QDate::currentDate());
+    if (set.isNull())
+        qunsetenv("MARVANE_TODAY");
+    else
+        qputenv("MARVANE_TODAY", set);
+}
+
 // Where the system cannot tell which program runs (no /proc), the launcher looks for the full
 // program where the package installs it, never in the current folder (where anyone may have put
 // a program of that name). Hiding /proc takes the administrator and a mount namespace.
@@ -683,8 +760,11 @@ TEST(AccessLog, FieldsAreQuotedAndFormulasKeptAsText) {
     // A line break in a field stays inside its quotes: still one record.
     r.target = u"a\nb"_qs;
     EXPECT_EQ(parseCsv(QString::fromUtf8(accessLogLine(r, u"u"_qs, u"h"_qs))).size(), 1);
-    for (Access a : {Access::Run, Access::Print, Access::Export, Access::Convert})
-        EXPECT_FALSE(accessActionText(a).isEmpty());
+    // The words the log's readers look for, each action its own.
+    const std::pair<Access, const char*> actions[] = {
+        {Access::Run, "조회"}, {Access::Print, "인쇄"}, {Access::Export, "내보내기"}, {Access::Convert, "변환"}};
+    for (const auto& [action, text] : actions)
+        EXPECT_EQ(accessActionText(action), QString::fromUtf8(text)) << int(action);
 }
 
 // A line cut short (by a full disk; here by the file-size limit, which cuts a write the same way)

@@ -106,19 +106,28 @@ struct Jet : ::testing::Test {
     }
 };
 
-// A child process that writes `content` over `file` again and again, one write a pass, pausing
-// `pauseMs` between passes, until the object dies.
+// A child process that writes `one` and `other` (of one size) over `file` in turn, again and
+// again, each in two writes with `gapMs` between them (the bytes before `split`, then the rest),
+// pausing `pauseMs` after each and a quarter of a second after every fourth, until the object
+// dies. The two differ on both sides of `split`, so a copy taken between the two writes of a pass
+// holds part of one and part of the other and is neither.
 class Rewriter {
 public:
-    Rewriter(const QString& file, const QByteArray& content, int pauseMs) {
+    Rewriter(const QString& file, const QByteArray& one, const QByteArray& other, qsizetype split, int gapMs,
+             int pauseMs) {
         const QByteArray path = QFile::encodeName(file);
         pid_ = ::fork();
         if (pid_ != 0) return;
         // The child makes system calls only.
-        const int fd = ::open(path.constData(), O_WRONLY);
-        while (fd >= 0) {
-            if (::pwrite(fd, content.constData(), size_t(content.size()), 0) != content.size()) ::_exit(1);
-            const struct timespec pause = {0, pauseMs * 1000000L};
+        const int fd = one.size() == other.size() ? ::open(path.constData(), O_WRONLY) : -1;
+        const size_t size = size_t(one.size()), head = size_t(split);
+        for (long pass = 0; fd >= 0; ++pass) {
+            const char* content = (pass % 2 ? other : one).constData();
+            if (::pwrite(fd, content, head, 0) != ssize_t(head)) ::_exit(1);
+            const struct timespec gap = {0, gapMs * 1000000L};
+            ::nanosleep(&gap, nullptr);
+            if (::pwrite(fd, content + head, size - head, off_t(head)) != ssize_t(size - head)) ::_exit(1);
+            const struct timespec pause = {0, (pass % 4 == 3 ? 250 : pauseMs) * 1000000L};
             ::nanosleep(&pause, nullptr);
         }
         ::_exit(1);
@@ -492,28 +501,47 @@ TEST_F(Jet, ASnapshotIsNeverHalfOfOneWriteAndHalfOfTheNext) {
     EXPECT_GT(whole, 0);
 }
 
-// The suite writes its files all day: a file rewritten every 20 ms while it is read is read
-// (and converted) from a snapshot, whole and as it is.
+// The suite writes its files all day: a file rewritten every few milliseconds while it is read,
+// with one state and then another, each written in two parts, is read (and converted) from a
+// snapshot, whole and as one of them. The two states differ at both ends of the file: in the
+// first and the last data page holding the name "Vins et alcools Chevalier", which the other
+// state ends in 'z'; the parts are split between them.
 TEST_F(Jet, AFileBeingWrittenIsReadFromASnapshot) {
-    const QMap<QString, QString> quiet = everything(kJet + u"/nwind.mdb"_qs);
     QTemporaryDir dir;
-    const QString file = dir.filePath(u"busy.mdb"_qs);
     const QByteArray content = contentOf(kJet + u"/nwind.mdb"_qs);
+    QByteArray other = content;
+    constexpr qsizetype kJet3Page = 2048;
+    const QByteArray name = "Vins et alcools Chevalier";
+    std::vector<qsizetype> found;
+    for (qsizetype at = content.indexOf(name); at >= 0; at = content.indexOf(name, at + 1))
+        if (content[at - at % kJet3Page] == 1) found.push_back(at); // a data page
+    ASSERT_GE(found.size(), 2u);
+    ASSERT_GT(found.back() - found.front(), content.size() / 3); // far apart
+    for (const qsizetype at : {found.front(), found.back()})
+        other[at + name.size() - 1] = 'z';
+    const QString otherFile = dir.filePath(u"other.mdb"_qs);
+    writeFile(otherFile, other);
+    const QMap<QString, QString> quiet = everything(kJet + u"/nwind.mdb"_qs), changed = everything(otherFile);
+    ASSERT_NE(quiet, changed);
+
+    const QString file = dir.filePath(u"busy.mdb"_qs);
     writeFile(file, content);
-    Rewriter writer(file, content, 20);
+    const qsizetype split = (found.front() + found.back()) / 2;
+    Rewriter writer(file, content, other, split, 15, 10);
     ASSERT_TRUE(writer.running());
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 8; ++round) {
         QTemporaryDir cold;
         db::setJetCacheFolder(cold.path());
         QMap<QString, QString> busy;
         ASSERT_NO_THROW(busy = everything(file)) << "round " << round;
-        EXPECT_EQ(busy, quiet) << "round " << round;
+        EXPECT_TRUE(busy == quiet || busy == changed) << "round " << round << ": neither state of the file";
         EXPECT_EQ(leftovers(cold.path()), QStringList());
     }
     const QString converted = dir.filePath(u"busy.sqlite"_qs);
     const ProcessResult r = runProgram(QStringLiteral(CONVERT_BINARY), {file, converted});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(everything(converted), quiet);
+    const QMap<QString, QString> read = everything(converted);
+    EXPECT_TRUE(read == quiet || read == changed) << "neither state of the file";
 }
 
 // Damaged files: each is refused with a Korean message naming the file (and the table whose

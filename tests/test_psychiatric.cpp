@@ -449,20 +449,25 @@ TEST_F(Psychiatric, PrintoutOfTheChosenView) {
 // The statement templates the program ships are the built-in forms (a clinic may edit its own
 // copy). Refresh with UPDATE_GOLDEN=1.
 TEST(StatementTemplates, ShippedTemplatesAreTheForms) {
+    QStringList updated;
     for (auto [name, build] : {std::pair{"print551", &reports::buildForm551}, {"print552", &reports::buildForm552}}) {
         grid::Grid built;
         build(built);
         const QString path = QStringLiteral(RESOURCE_DIR "/ss_tab/") + QLatin1String(name) + u".ss3"_qs;
         if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
+            // The update writes the template; it compares nothing (a file equals itself).
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(built.ToTemplateText().toUtf8());
+            updated << path;
+            continue;
         }
         grid::Grid loaded;
         loaded.LoadFromFile(path);
         EXPECT_EQ(loaded.ToTemplateText(), built.ToTemplateText()) << name;
         EXPECT_EQ(loaded.Text(5, 8), u"의료보호(부조) 정신과 정액진료비 명세서"_qs);
     }
+    if (!updated.isEmpty()) GTEST_SKIP() << "UPDATE_GOLDEN: wrote " << updated.join(u", "_qs);
 }
 
 // A clinic's own statement template changes the form's texts and widths; the rules stay.

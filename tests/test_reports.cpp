@@ -73,7 +73,10 @@ struct VisitClinic : ::testing::Test {
                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                           QFileDevice::ExeOther;
         QFile::setPermissions(c.dir.path(), open);
-        const QString csv = QDir::temp().filePath(u"marvane-permission-test.csv"_qs);
+        // A folder of this run's own that the user the run becomes may write into.
+        QTemporaryDir out;
+        QFile::setPermissions(out.path(), QFileDevice::Permissions(0x7777));
+        const QString csv = out.filePath(u"permission-test.csv"_qs);
         QString program = QStringLiteral(STATS_BINARY);
         QStringList args{u"--app-dir"_qs,  c.dir.path(), u"--run"_qs,      u"41"_qs,       u"--from"_qs,
                          u"2002-01-01"_qs, u"--to"_qs,   u"2002-01-31"_qs, u"--export"_qs, csv};
@@ -81,9 +84,7 @@ struct VisitClinic : ::testing::Test {
             args = QStringList{u"--reuid=65534"_qs, u"--regid=65534"_qs, u"--clear-groups"_qs, program} + args;
             program = u"/usr/bin/setpriv"_qs;
         }
-        const ProcessResult r = runProgram(program, args);
-        QFile::remove(csv);
-        return r;
+        return runProgram(program, args);
     }
     static bool canDropRoot() { return getuid() != 0 || QFile::exists(u"/usr/bin/setpriv"_qs); }
 };
@@ -601,8 +602,10 @@ TEST_P(Golden, ExportMatchesTheCheckedInFile) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString golden = QStringLiteral(GOLDEN_DIR "/") + name + u".csv"_qs;
     if (qEnvironmentVariableIsSet("UPDATE_GOLDEN")) {
+        // The update writes the file; it compares nothing (a golden equals itself).
         QFile::remove(golden);
-        QFile::copy(file, golden);
+        ASSERT_TRUE(QFile::copy(file, golden)) << golden;
+        GTEST_SKIP() << "UPDATE_GOLDEN: wrote " << golden << " (read the difference in git)";
     }
     const QByteArray actual = readAll(file), expected = readAll(golden);
     EXPECT_TRUE(actual == expected) << name << ": the export differs from " << golden << "\n"
@@ -723,6 +726,20 @@ TEST(Headless, RegisteredPatientsShowMaskedNumbersUnlessAsked) {
     ASSERT_EQ(sheets.code, 0) << sheets.err.toStdString();
     EXPECT_FALSE(whole.match(sheets.out).hasMatch()) << whole.match(sheets.out).captured().toStdString();
     EXPECT_TRUE(masked.match(sheets.out).hasMatch());
+    // The printout (a PDF here, the print's own pages): masked as well, whole with --show-ids.
+    QString firstNumber;
+    for (qsizetype i = 1; i < b.size() && firstNumber.isEmpty(); ++i)
+        firstNumber = b[i][3];
+    for (const bool showIds : {false, true}) {
+        const QString pdf = out.filePath(showIds ? u"whole.pdf"_qs : u"masked.pdf"_qs);
+        r = runProgram(QStringLiteral(STATS_BINARY), run + QStringList{u"--export"_qs, pdf} +
+                                                         (showIds ? QStringList{u"--show-ids"_qs} : QStringList()));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(whole.match(text).hasMatch(), showIds) << showIds << ": " << whole.match(text).captured();
+        EXPECT_EQ(masked.match(text).hasMatch(), !showIds) << showIds;
+        EXPECT_TRUE(text.contains(firstNumber.left(8))) << firstNumber; // as far as it shows either way
+    }
 }
 
 TEST(Headless, PdfExportIsTheReportsPrint) {
@@ -751,37 +768,6 @@ TEST(Headless, EndDateBeforeStartIsRefused) {
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains(u"검색종료일"_qs)) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath(u"x.csv"_qs)));
-}
-
-TEST(Headless, AFailedWriteKeepsTheOldFileAndSaysWhy) {
-    QTemporaryDir out;
-    for (const char* suffix : {"csv", "pdf"}) {
-        const QString target = out.filePath(u"r41."_qs + QLatin1String(suffix));
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
-        // A writer that fails after 8 KB, as a full disk does.
-        const ProcessResult r = runProgram(u"bash"_qs, {u"-c"_qs, u"trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""_qs,
-                                                        QStringLiteral(STATS_BINARY), u"--app-dir"_qs, testClinic(),
-                                                        u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs,
-                                                        u"--to"_qs, u"2026-03-31"_qs, u"--export"_qs, target});
-        EXPECT_NE(r.code, 0) << suffix;
-        EXPECT_TRUE(r.err.contains(u"쓰지 못했습니다"_qs)) << suffix << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(u"크기 제한"_qs)) << suffix << r.err.toStdString();
-        EXPECT_EQ(readAll(target), QByteArray("old")) << suffix;
-        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 1) << suffix; // no temporary file left
-        QFile::remove(target);
-
-        // Written whole: readable by others as the umask (022 here) allows, like any new file.
-        const ProcessResult ok =
-            runProgram(u"bash"_qs, {u"-c"_qs, u"umask 022; exec \"$0\" \"$@\""_qs, QStringLiteral(STATS_BINARY),
-                                    u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs,
-                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-02"_qs, u"--export"_qs, target});
-        ASSERT_EQ(ok.code, 0) << ok.err.toStdString();
-        EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther) << suffix;
-        QFile::remove(target);
-    }
 }
 
 TEST(Headless, ClaimFormsPrintPortraitFittedToThePage) {
@@ -951,25 +937,46 @@ TEST(Headless, ReadOnlyFilesAreNeverReplaced) {
     EXPECT_EQ(readAll(target), QByteArray("old"));
 }
 
-// Under a file-size limit a write fails with the writer's message: the process is not ended by
-// the signal, the old file stays and nothing half-written is left beside it.
+// A write that fails part-way (a full disk; here the file-size limit, 8 KB) fails the run with the
+// writer's message naming the reason, in every format: the process is not ended by the signal
+// (whether the shell ignores it or not), the old file stays and nothing half-written is left
+// beside it. Written whole, a file is readable by others as the umask (022 here) allows, like
+// any new file.
 TEST(Headless, AFileSizeLimitFailsTheWriteNotTheProgram) {
     QTemporaryDir out;
-    for (const char* suffix : {"csv", "pdf", "xlsx"}) {
-        const QString target = out.filePath(u"r41."_qs + QLatin1String(suffix));
+    const struct {
+        const char* suffix;
+        bool signalIgnored; // by the shell that starts the program, as some desktops do
+    } cases[] = {{"csv", true}, {"pdf", true}, {"csv", false}, {"pdf", false}, {"xlsx", false}};
+    for (const auto& c : cases) {
+        const QString suffix = QString::fromUtf8(c.suffix),
+                      what = suffix + (c.signalIgnored ? u" (XFSZ ignored)"_qs : QString());
+        const QString target = out.filePath(u"r41."_qs + suffix);
         {
             QFile old(target);
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("old");
         }
+        const QString shell =
+            (c.signalIgnored ? u"trap '' XFSZ; "_qs : QString()) + u"ulimit -f 8; exec \"$0\" \"$@\""_qs;
         const ProcessResult r =
-            runProgram(u"bash"_qs, {u"-c"_qs, u"ulimit -f 8; exec \"$0\" \"$@\""_qs, QStringLiteral(STATS_BINARY),
+            runProgram(u"bash"_qs, {u"-c"_qs, shell, QStringLiteral(STATS_BINARY), u"--app-dir"_qs, testClinic(),
+                                    u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs,
+                                    u"--export"_qs, target});
+        EXPECT_EQ(r.code, 1) << what << r.err; // -1: ended by SIGXFSZ
+        EXPECT_TRUE(r.err.contains(u"쓰지 못했습니다"_qs)) << what << r.err;
+        EXPECT_TRUE(r.err.contains(u"크기 제한"_qs)) << what << r.err;
+        EXPECT_EQ(readAll(target), QByteArray("old")) << what;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << what; // no temporary file left
+        QFile::remove(target);
+        if (c.signalIgnored) continue;
+
+        const ProcessResult ok =
+            runProgram(u"bash"_qs, {u"-c"_qs, u"umask 022; exec \"$0\" \"$@\""_qs, QStringLiteral(STATS_BINARY),
                                     u"--app-dir"_qs, testClinic(), u"--run"_qs, u"41"_qs, u"--from"_qs,
-                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-31"_qs, u"--export"_qs, target});
-        EXPECT_EQ(r.code, 1) << suffix << r.err; // -1: ended by SIGXFSZ
-        EXPECT_TRUE(r.err.contains(u"크기 제한"_qs)) << suffix << r.err;
-        EXPECT_EQ(readAll(target), QByteArray("old")) << suffix;
-        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << suffix;
+                                    u"2026-03-01"_qs, u"--to"_qs, u"2026-03-02"_qs, u"--export"_qs, target});
+        ASSERT_EQ(ok.code, 0) << what << ok.err;
+        EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther) << what;
         QFile::remove(target);
     }
 }

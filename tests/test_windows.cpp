@@ -49,6 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -70,6 +71,15 @@
 using namespace framework;
 
 namespace {
+
+// Paints a window into a picture, kept for a person to look at in the folder that
+// MARVANE_TEST_PICTURES names (never in a folder every run shares).
+void keepPicture(QWidget* window, const QString& name) {
+    const QPixmap picture = window->grab();
+    EXPECT_FALSE(picture.isNull()) << name;
+    const QString folder = qEnvironmentVariable("MARVANE_TEST_PICTURES");
+    if (!folder.isEmpty()) picture.save(QDir(folder).filePath(name));
+}
 
 struct Shell : ::testing::Test {
     core::Session s;
@@ -596,7 +606,7 @@ TEST_F(Shell, PatientChartsPrintAndPreviewInsteadOfTheList) {
     EXPECT_EQ(p->SourceSpread()->RawText(2, 2), u" 챠트번호"_qs);
     EXPECT_EQ(p->SourceSpread()->RawText(2, 4).left(6), w->activeDocument()->grid(0).RawText(1, 1).left(6));
     EXPECT_GE(p->pageCount(), 1);
-    p->grab().save(QDir::temp().filePath(u"marvane-chart-preview.png"_qs));
+    keepPicture(p, u"chart-preview.png"_qs);
     p->close();
 }
 
@@ -1053,7 +1063,7 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     EXPECT_EQ(f->SpPaper().MaxCols(), 1);
     EXPECT_EQ(f->SpPaper().MaxRows(), 3 * doc->grid(0).MaxRows());
     EXPECT_GE(f->pageCount(), 1);
-    f->grab().save(QDir::temp().filePath(u"marvane-dm-labels.png"_qs));
+    keepPicture(f, u"dm-labels.png"_qs);
     f->close();
     QApplication::processEvents();
     w->mPreview_Click();
@@ -1397,7 +1407,7 @@ TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
     titled();
     EXPECT_GT(p->SourceSpread()->MaxRows(), 5); // the whole chart, not rows 2 and 3 of it
     EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 차트"_qs)) << p->PanelPreview->text();
-    p->grab().save(QDir::temp().filePath(u"marvane-chart-preview-range.png"_qs));
+    keepPicture(p, u"chart-preview-range.png"_qs);
 
     // "인쇄": the charts of rows 2 and 3, each under its title with page numbers.
     QTemporaryDir out;
@@ -1622,7 +1632,7 @@ TEST_F(Shell, PatientIndexChoosesAndJumps) {
         f->FindIt(0);
         ASSERT_GE(f->grid().MaxRows(), 1);
         EXPECT_EQ(f->grid().RawText(1, 1), wanted);
-        f->grab().save(QDir::temp().filePath(u"marvane-index.png"_qs));
+        keepPicture(f, u"index.png"_qs);
         QTest::keyClick(f->SpFind, Qt::Key_Return);
     });
     w->CmdMain_Click(2);
@@ -1750,30 +1760,63 @@ TEST(Texts, QtSpeaksKorean) {
     EXPECT_EQ(QLocale().language(), QLocale::Korean);
 }
 
+// The list bar shows the 24 reports in their five groups, each enabled; a report without a
+// generator would be shown greyed with a tooltip, and cannot be run.
 TEST_F(Shell, ReportsNotBuiltYetAreGreyedInTheListBar) {
-    auto* forms = w->listBar()->widget(0)->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!forms) forms = qobject_cast<QListWidget*>(w->listBar()->widget(0));
-    ASSERT_NE(forms, nullptr);
-    QListWidgetItem* chart = forms->item(0);
-    EXPECT_EQ(chart->text(), u"챠트"_qs);
-    EXPECT_TRUE(chart->flags() & Qt::ItemIsEnabled);
-    EXPECT_FALSE(chart->icon().isNull());
-    // Every item is greyed exactly when its report has no generator yet.
+    const std::vector<std::pair<QString, QStringList>> groups = {
+        {u"서식출력"_qs, {u"챠트"_qs, u"검사결과"_qs, u"DM"_qs}},
+        {u"수가현황"_qs,
+         {u"등록수가"_qs, u"수가사용"_qs, u"월별수가사용"_qs, u"약품재고"_qs, u"선택자료"_qs, u"사용수가변환"_qs}},
+        {u"진료현황"_qs,
+         {u"개인별진료"_qs, u"예방접종"_qs, u"등록환자"_qs, u"항목별진료"_qs, u"분만예정"_qs, u"분만기록"_qs}},
+        {u"수입현황"_qs, {u"진료비수입"_qs, u"년월간진료비수입"_qs, u"미수금"_qs}},
+        {u"청구현황"_qs,
+         {u"종별진료비"_qs, u"정율정액청구"_qs, u"조합별분포"_qs, u"보호청구"_qs, u"정신과보호청구"_qs,
+          u"병명별진료비"_qs}},
+    };
+    auto listOf = [](QToolBox* bar, int g) {
+        auto* list = qobject_cast<QListWidget*>(bar->widget(g));
+        return list ? list : bar->widget(g)->findChild<QListWidget*>();
+    };
+    ASSERT_EQ(w->listBar()->count(), int(groups.size()));
     for (int g = 0; g < w->listBar()->count(); ++g) {
-        auto* list = qobject_cast<QListWidget*>(w->listBar()->widget(g));
-        if (!list) list = w->listBar()->widget(g)->findChild<QListWidget*>();
+        EXPECT_EQ(w->listBar()->itemText(g), groups[size_t(g)].first);
+        QListWidget* list = listOf(w->listBar(), g);
         ASSERT_NE(list, nullptr);
+        QStringList captions;
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem* item = list->item(i);
-            const framework::ReportUnit* unit = framework::unitByCaption(item->text());
-            ASSERT_NE(unit, nullptr) << item->text();
-            const bool built = unit->built();
-            EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), built) << item->text();
-            if (!built) {
-                EXPECT_FALSE(item->toolTip().isEmpty());
-            }
+            captions << item->text();
+            EXPECT_TRUE(item->flags() & Qt::ItemIsEnabled) << item->text();
+            EXPECT_TRUE(item->toolTip().isEmpty()) << item->text();
+            EXPECT_FALSE(item->icon().isNull()) << item->text();
         }
+        EXPECT_EQ(captions, groups[size_t(g)].second);
     }
+
+    // Report 24 without its generator: greyed and not selectable, with a tooltip; a run of it
+    // is refused in words.
+    framework::ReportUnit unbuilt = *framework::unitFor(24);
+    unbuilt.run = nullptr;
+    framework::registerUnit(unbuilt);
+    struct Restore {
+        ~Restore() { units::registerAll(); }
+    } restore;
+    shell::ListBar bar(s, nullptr);
+    QListWidget* fees = listOf(&bar, 1);
+    ASSERT_NE(fees, nullptr);
+    for (int i = 0; i < fees->count(); ++i) {
+        QListWidgetItem* item = fees->item(i);
+        const bool stock = item->text() == u"약품재고"_qs;
+        EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), !stock) << item->text();
+        EXPECT_EQ(bool(item->flags() & Qt::ItemIsSelectable), !stock) << item->text();
+        EXPECT_EQ(item->toolTip(), stock ? u"약품재고: 아직 준비되지 않은 보고서입니다."_qs : QString())
+            << item->text();
+    }
+    framework::RunFeedback quiet;
+    framework::StandaloneRun run(s, 24, s.today(), quiet);
+    const QString refused = run.run().failure;
+    EXPECT_TRUE(refused.contains(u"아직 실행할 수 없습니다"_qs)) << refused;
 }
 
 namespace {
@@ -2030,4 +2073,109 @@ TEST_F(Shell, CommandsThatCannotApplyAreDisabled) {
     w->closeAll();
     QApplication::processEvents();
     enabled(false, false, false, "every window closed");
+}
+
+// A search of the patient index is a look at patients and leaves a line in the access log naming
+// the field searched: a chart number as typed, but never the registration number or the name
+// typed (nor any part of them).
+TEST_F(Shell, AnIndexSearchNeverLogsTheNameOrNumberTyped) {
+    w->openReport(u"챠트"_qs);
+    QApplication::processEvents();
+    reports::FrmFind f(s, w->query(), w.get());
+    f.MaskFind[0]->setText(u"5"_qs);
+    f.FindIt(0);
+    ASSERT_GE(f.grid().MaxRows(), 1);
+    const QString chart = f.grid().RawText(1, 1).trimmed(), name = f.grid().RawText(1, 2).trimmed(),
+                  number = f.grid().RawText(1, 3).trimmed();
+    ASSERT_EQ(number.size(), 13) << number;
+    ASSERT_FALSE(name.isEmpty());
+    f.MaskFind[1]->setText(number);
+    f.FindIt(1);
+    ASSERT_GE(f.grid().MaxRows(), 1);
+    EXPECT_EQ(f.grid().RawText(1, 3).trimmed(), number);
+    f.TextFind->setText(name);
+    f.FindIt(2);
+    ASSERT_GE(f.grid().MaxRows(), 1);
+    EXPECT_EQ(f.grid().RawText(1, 2).trimmed(), name);
+
+    const QList<QStringList> lines = accessLogLines(s);
+    ASSERT_EQ(lines.size(), 4) << "the header and three searches";
+    const struct {
+        const char* report;
+        QString chartNumber;
+    } searches[] = {
+        {"이름찾기 (챠트번호)", u"5"_qs}, {"이름찾기 (주민번호)", QString()}, {"이름찾기 (이름)", QString()}};
+    for (int i = 0; i < 3; ++i) {
+        const QStringList& line = lines[i + 1];
+        ASSERT_EQ(line.size(), 11) << line.join(u'|');
+        EXPECT_EQ(line[4], QString::fromUtf8(searches[i].report));
+        EXPECT_EQ(line[7], searches[i].chartNumber) << line.join(u'|');
+        EXPECT_EQ(line[9], u"조회"_qs);
+        if (i == 0) continue;
+        for (const QString& field : line) {
+            EXPECT_FALSE(field.contains(number.left(6))) << field;
+            EXPECT_FALSE(field.contains(name)) << field;
+        }
+    }
+}
+
+// A DM dialog cancelled is forgotten: opened again, it shows the search confirmed last, not what
+// was typed, chosen or added in the cancelled one.
+TEST_F(Shell, ACancelledDmDialogIsNotRemembered) {
+    w->openReport(u"DM"_qs);
+    QApplication::processEvents();
+    framework::ReportDocument* doc = w->activeDocument();
+    ASSERT_NE(doc, nullptr);
+    // Confirmed: the birthday tab, March.
+    int department = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        department = d->ComboQuery->currentIndex();
+        d->TabQuery->setCurrentIndex(reports::DmConditions::BirthOrAge);
+        d->MaskBirth[0]->setText(u"03-01~03-31"_qs);
+        d->CmdQuery[0]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    const int rows = doc->grid(0).MaxRows();
+    ASSERT_GT(rows, 0);
+    // Cancelled: another tab and birthday, another department, a disease added to the list.
+    int departments = 0, diseases = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        departments = d->ComboQuery->count();
+        diseases = d->ListDis->count();
+        d->MaskBirth[0]->setText(u"07-01~07-31"_qs);
+        if (departments > 1) {
+            const int other = department == 0 ? 1 : 0;
+            d->ComboQuery->setCurrentIndex(other);
+            Q_EMIT d->ComboQuery->activated(other);
+        }
+        d->TabQuery->setCurrentIndex(reports::DmConditions::DiseaseList);
+        d->TextDis[0]->setText(u"J00"_qs);
+        d->lookUp(reports::DmConditions::DiseaseList);
+        d->add(reports::DmConditions::DiseaseList);
+        EXPECT_EQ(d->ListDis->count(), diseases + 1);
+        d->CmdQuery[1]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->grid(0).MaxRows(), rows);
+    // Opened again: as confirmed.
+    bool asConfirmed = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->TabQuery->currentIndex(), int(reports::DmConditions::BirthOrAge));
+        EXPECT_EQ(d->MaskBirth[0]->text(), u"03-01~03-31"_qs);
+        EXPECT_EQ(d->ListDis->count(), diseases);
+        EXPECT_EQ(d->ComboQuery->currentIndex(), department);
+        asConfirmed = true;
+        d->CmdQuery[1]->click();
+    });
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(asConfirmed);
 }

@@ -605,7 +605,7 @@ int runBatch(const CommandLine& cl) {
         return 2;
     }
     // The month the placeholders stand for: --year/--month, else the month before this one.
-    QDate month = QDate::currentDate().addMonths(-1);
+    QDate month = core::programToday().addMonths(-1);
     QString year = QString::number(month.year()), mm = QStringLiteral("%1").arg(month.month(), 2, 10, QLatin1Char('0'));
     for (int i = 0; i + 1 < cl.conditions.size(); i += 2) {
         if (cl.conditions[i] == QLatin1String("--year")) year = cl.conditions[i + 1];

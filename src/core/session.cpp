@@ -4,6 +4,11 @@
 
 namespace core {
 
+QDate programToday() {
+    const QDate set = QDate::fromString(qEnvironmentVariable("MARVANE_TODAY"), Qt::ISODate);
+    return set.isValid() ? set : QDate::currentDate();
+}
+
 Session::Session() = default;
 Session::~Session() = default;
 

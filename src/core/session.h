@@ -20,6 +20,11 @@
 
 namespace core {
 
+// Today by the program's clock: the computer's date, unless the environment variable
+// MARVANE_TODAY names another one (YYYY-MM-DD). Runs that must not depend on the day they run
+// on (the tests) set it; the year and month lists start from it.
+QDate programToday();
+
 class Session : public ClinicSetup {
 public:
     Session();
@@ -75,8 +80,8 @@ public:
     // When the print settings file was last found held by another program (invalid: never).
     QDateTime psetHeldSince;
 
-    // The date the program takes as today (tests set it).
-    QDate today() const { return today_.isValid() ? today_ : QDate::currentDate(); }
+    // The date the program takes as today: the one set here (tests), else the program's clock.
+    QDate today() const { return today_.isValid() ? today_ : programToday(); }
     void setToday(const QDate& d) { today_ = d; }
 
 private:
