@@ -349,6 +349,7 @@ TEST_F(Conversion, RulesMatchChainAndCount) {
 TEST_F(Conversion, PatientKindConfirmationAndTheBackup) {
     c.data(u"orders/slip2603.mdb"_qs,
            slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}, {u"20260310"_qs, 0, {{"A1", "약", 2}}}}));
+    c.data(u"orders/slip2604.mdb"_qs, slipFile(false, {})); // April too: no month is missing
     const QByteArray before = fileHash(march);
     const QStringList content = contentOf(march);
     auto no = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); }, false);

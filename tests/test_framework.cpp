@@ -560,7 +560,9 @@ TEST(Headless, TheProgramsClockNamesTheDay) {
                                                   year, u"--month"_qs, u""_qs, u"--export"_qs, csv});
         const int first = today.left(4).toInt() - 10;
         if (c.taken) {
-            EXPECT_EQ(r.code, 0) << c.today << " " << c.year << r.err;
+            // Taken: the report runs, or (a year the demo clinic holds no visits of) names the file.
+            EXPECT_TRUE(r.code == 0 || r.err.contains(u"파일이 없습니다"_qs)) << c.today << " " << c.year << r.err;
+            EXPECT_FALSE(r.err.contains(u"검색년"_qs)) << c.today << " " << c.year << r.err;
         } else {
             EXPECT_NE(r.code, 0) << c.today << " " << c.year;
             EXPECT_TRUE(r.err.contains(
