@@ -60,6 +60,7 @@ TEST(Xlsx, TypesFormatsTintsAndPrintSetup) {
     const QJsonObject sheet = sheets[0].toObject();
     EXPECT_EQ(sheet[u"name"_qs].toString(), u"보고서"_qs);
     EXPECT_EQ(sheet[u"titles"_qs].toString(), u"$1:$2"_qs); // title and headers on every page
+    EXPECT_EQ(sheet[u"frozen"_qs].toString(), u"A3"_qs);    // and in view while the rows scroll
     EXPECT_EQ(sheet[u"paper"_qs].toInt(), 9);               // A4
     const QJsonArray rows = sheet[u"rows"_qs].toArray();
     ASSERT_EQ(rows.size(), 6); // title, headers, three rows, the total

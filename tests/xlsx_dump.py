@@ -21,6 +21,6 @@ for ws in wb.worksheets:
             fill = c.fill.fgColor.rgb if c.fill and c.fill.fill_type == "solid" else None
             cells.append({"v": v, "t": kind, "dt": c.data_type, "fmt": c.number_format, "fill": fill, "bold": bool(c.font and c.font.b)})
         rows.append(cells)
-    out.append({"name": ws.title, "titles": ws.print_title_rows, "paper": ws.page_setup.paperSize,
+    out.append({"name": ws.title, "titles": ws.print_title_rows, "frozen": ws.freeze_panes, "paper": ws.page_setup.paperSize,
                 "widths": {k: v.width for k, v in ws.column_dimensions.items()}, "rows": rows})
 json.dump(out, sys.stdout, ensure_ascii=False)

@@ -140,6 +140,8 @@ QString exportXlsx(const grid::Grid& g, const QString& path, const QString& titl
         if (width > 90) worksheet_set_landscape(ws);
         worksheet_fit_to_pages(ws, 1, 0);
         worksheet_repeat_rows(ws, 0, 1);
+        // The title and the column headers stay in view while the rows scroll.
+        worksheet_freeze_panes(ws, 2, 0);
         for (size_t k = 0; k < columns.size(); ++k)
             worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), std::max(2.0, g.ColWidth(columns[k]) * 1.1), nullptr);
         lxw_format* titleFormat = formats.get({}, true, grid::NoColor, false);
