@@ -253,7 +253,7 @@ TEST(Export, CsvShowsWhatTheGridShows) {
     const QByteArray all = f.readAll();
     EXPECT_TRUE(all.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(all.mid(3)).split(u"\r\n"_qs);
-    EXPECT_EQ(lines[0], u",일자,금액,메모"_qs);
+    EXPECT_EQ(lines[0], u"번호,일자,금액,메모"_qs); // every column named, the row numbers' too
     EXPECT_EQ(lines[1], u"1,2026-03-15,\"1,234,567\",\"쉼표, \"\"따옴표\"\"\""_qs);
     EXPECT_EQ(lines[2], u"계,,\"1,234,567\","_qs);
     EXPECT_FALSE(exportCsv(g, u"/nonexistent/dir/out.csv"_qs).isEmpty());
@@ -299,7 +299,7 @@ TEST(Export, CsvTextsThatLookLikeFormulasStayTexts) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString all = QString::fromUtf8(f.readAll().mid(3));
     const QStringList lines = all.split(u"\r\n"_qs);
-    EXPECT_EQ(lines[0], u",메모,-"_qs); // headers are texts too
+    EXPECT_EQ(lines[0], u"번호,메모,-"_qs); // headers are texts too
     for (int r = 1; r <= n; ++r) {
         const QString field = QString::fromUtf8(cases[r - 1].csv);
         EXPECT_TRUE(lines[r].startsWith(QString::number(r) + u',' + field + u',')) << lines[r];

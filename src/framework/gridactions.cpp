@@ -156,7 +156,10 @@ QString exportCsv(const grid::Grid& g, const QString& path) {
             if (!first) out += ',';
             first = false;
             if (row == 0) {
-                appendCsvField(out, columnHeaderText(g, c));
+                // Every column has a name in the file, the row numbers' too.
+                QString name = columnHeaderText(g, c);
+                if (name.trimmed().isEmpty()) name = c == 0 ? QStringLiteral("번호") : grid::columnLetters(c);
+                appendCsvField(out, name);
             } else if (c == 0) {
                 appendCsvField(out, rowHeaderText(g, row));
             } else {
