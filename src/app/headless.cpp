@@ -16,10 +16,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace framework {
 
@@ -165,7 +168,11 @@ QString helpText() {
                "  작업파일의 줄마다 위와 같은 옵션으로 보고서 하나를 실행합니다. {year}, {month} 는 --year, --month\n"
                "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 줄의 --export 에는 폴더 없이 파일\n"
                "  이름만, 줄마다 다른 이름을 쓰고, --app-dir 와 --yes 는 쓰지 않습니다. 끝에 요약을 보여 주고,\n"
-               "  실패한 줄이 있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
+               "  실패한 줄이 있으면 1 로 끝납니다. --department \"\" 는 모든 진료과를 읽고, {department} 가 든\n"
+               "  줄은 진료과마다 한 번씩 실행합니다 (청구 보고서는 청구 파일을 같이 쓰는 진료과를 한 번). 한\n"
+               "  진료과만 읽은 줄은 요약에 그 진료과를 적습니다.\n"
+               "  예: /usr/share/marvane/docs/month-end-claims.batch (월말 청구 묶음, 의원 전체)\n"
+
                "\n"
                "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
                "--show-ids 는 목록의 주민번호를 가리지 않고 전체로 씁니다 (없으면 \"690806-1******\" 처럼\n"
@@ -488,6 +495,12 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
             return 2;
         }
     }
+    // A report that reads one department of several says which (a claim report starts on the
+    // first department).
+    if (result && unit && q.combo[3].index > 0 && session.DepartmentCount() > 1 &&
+        std::find(unit->toolbar.controls.begin(), unit->toolbar.controls.end(), QueryControl::Combo3) !=
+            unit->toolbar.controls.end())
+        result->department = q.combo[3].text();
     const RunOutcome outcome = prepared.run(&dialog);
     if (!outcome.ran()) {
         err(outcome.failure);
@@ -589,6 +602,68 @@ static QString batchLineProblem(const CommandLine& one) {
     return {};
 }
 
+namespace {
+
+const QString kDepartmentPlaceholder = QStringLiteral("{department}");
+
+// How the summary names the department a line read alone.
+QString oneDepartment(const QString& department) {
+    return QStringLiteral(" (진료과 %1만)").arg(department);
+}
+
+// The clinic of the batch's command line, read for its departments; nullptr with `problem` set
+// when it cannot be read.
+std::unique_ptr<core::Session> batchClinic(const CommandLine& cl, QString* problem) {
+    auto s = std::make_unique<core::Session>();
+    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
+    if (folder.isEmpty()) {
+        *problem = QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오.");
+        return nullptr;
+    }
+    s->setAppPath(folder);
+    try {
+        s->LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        *problem = e.message();
+        return nullptr;
+    }
+    return s;
+}
+
+// The departments a "{department}" line runs for, by name, in the department list's order, each
+// name once. `claimFiles`: a claim report, which reads a department's claim files (Setup code 33);
+// a department whose claim files are an earlier department's is read with that one, as a run over
+// every department reads shared files once.
+QStringList batchDepartments(const core::Session& s, bool claimFiles) {
+    QStringList names;
+    QSet<QString> claimStems;
+    for (const QString& name : s.sortedDepartmentNames()) {
+        if (names.contains(name)) continue;
+        if (claimFiles) {
+            const QString stem = s.paths().identity(s.SetupMatrix(33, s.departmentNamed(name)));
+            if (claimStems.contains(stem)) continue;
+            claimStems.insert(stem);
+        }
+        names << name;
+    }
+    return names;
+}
+
+// A line's words for one department: its name for "{department}", in the exported file's name
+// with what a file name cannot hold replaced by "_".
+QStringList withDepartment(QStringList words, const QString& department) {
+    QString inName = department;
+    for (QChar& c : inName)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'_';
+    for (int i = 0; i < words.size(); ++i) {
+        const bool exported = i > 0 && words[i - 1] == QLatin1String("--export");
+        words[i].replace(kDepartmentPlaceholder, exported ? inName : department);
+    }
+    return words;
+}
+
+} // namespace
+
 int runBatch(const CommandLine& cl) {
     QFile file(cl.batchFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -619,22 +694,13 @@ int runBatch(const CommandLine& cl) {
     int lineNo = 0;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd()) {
-        const QString raw = in.readLine();
-        ++lineNo;
-        QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        line.replace(QStringLiteral("{year}"), year).replace(QStringLiteral("{month}"), mm);
-        QString problem;
-        const QStringList words = splitWords(line, &problem);
-        if (!problem.isEmpty()) {
-            done.push_back({lineNo, line, problem, false});
-            continue;
-        }
+    // One run of a line: `department` is the department a "{department}" line runs for.
+    auto runLine = [&](const QStringList& words, const QString& line, const QString& department) {
         CommandLine one = parseCommandLine(QStringList{QStringLiteral("marvane-stats")} + words);
         if (one.error.isEmpty()) one.error = batchLineProblem(one);
         const ReportUnit* info = one.runId ? unitFor(one.runId) : nullptr;
-        const QString what = info ? QString::number(info->id) + u' ' + info->caption : line;
+        QString what = info ? QString::number(info->id) + u' ' + info->caption : line;
+        if (!department.isEmpty()) what += oneDepartment(department);
         if (one.error.isEmpty()) {
             const QString key = one.exportFile.toLower();
             if (const auto first = written.constFind(key); first != written.cend())
@@ -645,7 +711,7 @@ int runBatch(const CommandLine& cl) {
         }
         if (!one.error.isEmpty()) {
             done.push_back({lineNo, what, one.error, false});
-            continue;
+            return;
         }
         one.appDir = cl.appDir;
         one.showIds = one.showIds || cl.showIds;
@@ -659,6 +725,8 @@ int runBatch(const CommandLine& cl) {
             result.messages << QString::fromUtf8(e.what());
             code = 1;
         }
+        // A line that chose one department itself (or a claim report left on the first one).
+        if (department.isEmpty() && !result.department.isEmpty()) what += oneDepartment(result.department);
         if (code == 0)
             done.push_back(
                 {lineNo, what,
@@ -669,6 +737,35 @@ int runBatch(const CommandLine& cl) {
                             result.messages.isEmpty() ? QStringLiteral("실패 (종료 코드 %1)").arg(code)
                                                       : result.messages.join(QStringLiteral(" / ")),
                             false});
+    };
+    // The clinic's departments, read for the first "{department}" line.
+    std::unique_ptr<core::Session> clinic;
+    QString clinicProblem;
+    while (!in.atEnd()) {
+        const QString raw = in.readLine();
+        ++lineNo;
+        QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        line.replace(QStringLiteral("{year}"), year).replace(QStringLiteral("{month}"), mm);
+        QString problem;
+        const QStringList words = splitWords(line, &problem);
+        if (!problem.isEmpty()) {
+            done.push_back({lineNo, line, problem, false});
+            continue;
+        }
+        if (!line.contains(kDepartmentPlaceholder)) {
+            runLine(words, line, QString());
+            continue;
+        }
+        if (!clinic && clinicProblem.isEmpty()) clinic = batchClinic(cl, &clinicProblem);
+        if (!clinic) {
+            done.push_back({lineNo, line, clinicProblem, false});
+            continue;
+        }
+        const CommandLine parsed = parseCommandLine(QStringList{QStringLiteral("marvane-stats")} + words);
+        const ReportUnit* unit = parsed.runId ? unitFor(parsed.runId) : nullptr;
+        for (const QString& department : batchDepartments(*clinic, unit && unit->toolbar.firstDepartment))
+            runLine(withDepartment(words, department), line, department);
     }
     int failed = 0;
     for (const Done& d : done)

@@ -51,6 +51,9 @@ QString helpText();
 struct HeadlessResult {
     QStringList messages;
     int rows = -1;
+    // The one department the run read, when it chose one of a clinic of several ("": every
+    // department, or a report without the department list).
+    QString department = QString();
 };
 
 // Runs the report headless; prints messages to standard error; returns the exit code.
@@ -96,7 +99,9 @@ int answerHelpOrError(const CommandLine& cl);
 // --out folder; prints a Korean summary; returns 1 when any line failed. A bad line never stops
 // the others. A line names its export by a file name alone, in the --out folder, and no two lines
 // name the same file; it reads the clinic of the command line and changes no data (no --app-dir,
-// --out, --batch or --yes in a line).
+// --out, --batch or --yes in a line). A line holding "{department}" runs once for each
+// department of the clinic (a claim report once for each department's own claim files), and
+// the summary names the department of every line that read one department alone.
 int runBatch(const CommandLine& cl);
 
 } // namespace framework
