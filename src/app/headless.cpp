@@ -10,6 +10,7 @@
 #include "framework/reportunit.h"
 #include "framework/runner.h"
 #include "printing/psetstore.h"
+#include "reports/fees/conversionundo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +173,11 @@ QString helpText() {
                "  줄은 진료과마다 한 번씩 실행합니다 (청구 보고서는 청구 파일을 같이 쓰는 진료과를 한 번). 한\n"
                "  진료과만 읽은 줄은 요약에 그 진료과를 적습니다.\n"
                "  예: /usr/share/marvane/docs/month-end-claims.batch (월말 청구 묶음, 의원 전체)\n"
-
+               "\n"
+               "사용수가변환 되돌리기:\n"
+               "  marvane-stats --app-dir 폴더 --undo 백업폴더\n"
+               "  사용수가변환 한 번의 파일을 그 백업 폴더(backup/사용수가변환-날짜-시각)에서 되돌립니다. 변환 뒤에\n"
+               "  진료 프로그램이 쓴 파일은 그대로 두고 알려 줍니다.\n"
                "\n"
                "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
                "--show-ids 는 목록의 주민번호를 가리지 않고 전체로 씁니다 (없으면 \"690806-1******\" 처럼\n"
@@ -215,6 +220,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             }
         } else if (a == QLatin1String("--batch")) {
             if (!path(&cl.batchFile)) return cl;
+        } else if (a == QLatin1String("--undo")) {
+            if (!path(&cl.undoFolder)) return cl;
         } else if (a == QLatin1String("--out")) {
             if (!path(&cl.outFolder)) return cl;
         } else if (a == QLatin1String("--export")) {
@@ -246,6 +253,14 @@ CommandLine parseCommandLine(const QStringList& args) {
             return cl;
         }
         cl.given << a;
+    }
+    if (cl.given.contains(QLatin1String("--undo"))) {
+        for (const QString& o : cl.given)
+            if (o != QLatin1String("--undo") && o != QLatin1String("--app-dir")) {
+                cl.error = QStringLiteral("--undo 에는 --app-dir 말고 다른 옵션을 함께 쓰지 않습니다 (%1).").arg(o);
+                break;
+            }
+        return cl;
     }
     if (cl.given.contains(QLatin1String("--batch"))) {
         if (cl.runId || !cl.exportFile.isEmpty())
@@ -395,6 +410,7 @@ CommandLine startCommandLine(int argc, char** argv) {
 }
 
 bool needsFullProgram(const CommandLine& cl) {
+    if (!cl.undoFolder.isEmpty()) return false;
     return !cl.runId || !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
            QFileInfo(cl.exportFile).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
 }
@@ -418,7 +434,7 @@ int answerHelpOrError(const CommandLine& cl) {
 void runAndExit(const CommandLine& cl) {
     int code;
     try {
-        code = cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
+        code = !cl.undoFolder.isEmpty() ? runUndo(cl) : cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
     } catch (const std::exception& e) {
         // Whatever goes wrong ends the run with a message, never an abort.
         std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n",
@@ -546,6 +562,37 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     logExport();
     return 0;
+}
+
+int runUndo(const CommandLine& cl) {
+    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
+    if (folder.isEmpty()) {
+        err(QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오."));
+        return 2;
+    }
+    core::Session session;
+    session.setAppPath(folder);
+    try {
+        session.LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        err(e.message());
+        return 2;
+    }
+    reports::Undo undo = reports::planUndo(session, cl.undoFolder);
+    if (!undo.problem.isEmpty()) {
+        err(undo.problem);
+        return 2;
+    }
+    try {
+        reports::runUndo(session, undo);
+    } catch (const core::ConfigError& e) {
+        err(e.message());
+        return 1;
+    }
+    for (const QString& n : undo.notes)
+        err(n);
+    std::fputs(shownOnTerminal(undo.report() + u'\n').toUtf8().constData(), stdout);
+    return undo.complete() ? 0 : 1;
 }
 
 namespace {

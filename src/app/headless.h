@@ -25,6 +25,7 @@ struct CommandLine {
     bool help = false;
     bool showIds = false;         // --show-ids: registration numbers whole in the exports
     QString batchFile, outFolder; // --batch FILE --out FOLDER: a month-end batch
+    QString undoFolder;           // --undo FOLDER: a used-fee conversion's backup folder to write back
     QStringList given;            // the options named, in order ("--run", "--from", ...)
     QString error;                // a Korean message when the options are wrong
 };
@@ -93,6 +94,12 @@ int answerHelpOrError(const CommandLine& cl);
 // Runs the headless run or the batch the command line asks for and ends the process with its
 // exit code (the application object is already made).
 [[noreturn]] void runAndExit(const CommandLine& cl);
+
+// Writes the files of a used-fee conversion back from its backup folder (--undo FOLDER: a path,
+// or a folder name in the clinic's backup folder): prints what became of each file; returns 0
+// when every file holds what it held before the conversion, 1 when a file was left as it is, 2
+// when the folder cannot be undone at all (nothing is changed then).
+int runUndo(const CommandLine& cl);
 
 // Runs every line of a batch file as a headless run (the same options; "{year}" and "{month}"
 // filled from --year and --month, else the previous month), writing the exports into the

@@ -179,6 +179,15 @@ public:
     // into the new file `target` (created for the user alone; it must not exist), syncs it and
     // checks that it reads back whole. Throws DbError; a failed copy leaves no file.
     virtual void backupTo(const QString& target);
+    // A SHA-256 digest of what the file holds as this connection sees it: the schema and every
+    // row of every table, value by value. Equal digests mean the same data, however the pages lie
+    // (a later copy of the same rows, a file written back from its backup); a row written,
+    // changed or removed by anyone changes it.
+    virtual QByteArray contentDigest();
+    // Makes the file hold what the database file `source` holds, through the engine's backup
+    // into this connection, in one transaction of its journal: a process killed half-way leaves
+    // the file as it was. The caller holds the file exclusively. Throws DbError.
+    virtual void restoreFrom(const QString& source);
 };
 
 // The engine behind OpenDatabase. SQLite is the default; a reader of original Jet files can

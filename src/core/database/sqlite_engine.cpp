@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -932,6 +933,81 @@ public:
         // The copy must read back as the file it copies.
         const QString problem = sameAsCopied(target);
         if (!problem.isEmpty()) throw fail(problem);
+    }
+
+    QByteArray contentDigest() override {
+        require();
+        c_->closeReadWindow();
+        // One read of the file: inside the caller's transaction, else a read of its own.
+        const bool own = sqlite3_get_autocommit(c_->handle);
+        if (own) c_->exec("BEGIN");
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        try {
+            // Every value with its kind and length, so that no two different contents run together.
+            auto add = [&](Statement& s) {
+                sqlite3_stmt* st = s.get();
+                const int n = sqlite3_column_count(st);
+                hash.addData(QByteArrayView("R", 1));
+                for (int i = 0; i < n; ++i) {
+                    const int type = sqlite3_column_type(st, i);
+                    QByteArray v;
+                    if (type == SQLITE_INTEGER) {
+                        v = QByteArray::number(sqlite3_column_int64(st, i));
+                    } else if (type == SQLITE_FLOAT) {
+                        const double d = sqlite3_column_double(st, i);
+                        v = QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
+                    } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+                        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, i))
+                                                            : sqlite3_column_blob(st, i);
+                        v = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, i));
+                    }
+                    const char head[2] = {char('0' + type), ':'};
+                    hash.addData(QByteArrayView(head, 2));
+                    hash.addData(QByteArray::number(v.size()) + ':');
+                    hash.addData(v);
+                }
+            };
+            QStringList tables;
+            Statement schema(c_, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, "
+                                                "name"));
+            while (schema.step()) {
+                add(schema);
+                const QString sql = schema.column(3).toString();
+                if (schema.column(0).toString() == QLatin1String("table") &&
+                    !sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+                    tables << schema.column(1).toString();
+            }
+            for (const QString& t : tables) {
+                hash.addData(QByteArrayView("T", 1));
+                hash.addData(t.toUtf8());
+                Statement rows(c_, QStringLiteral("SELECT * FROM %1").arg(quoteName(t)));
+                while (rows.step())
+                    add(rows);
+            }
+        } catch (...) {
+            if (own) sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (own) c_->exec("COMMIT");
+        return hash.result();
+    }
+
+    void restoreFrom(const QString& source) override {
+        require();
+        if (c_->readOnly)
+            throw DbError(DbError::ReadOnly, c_->path,
+                          QStringLiteral("%1 파일은 읽기 전용으로 열려 있어 쓸 수 없습니다.").arg(c_->path));
+        c_->closeReadWindow();
+        ConnectionPtr from = connect(source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, true);
+        // The file's own journal takes the old pages first and is synced before a page of the file
+        // is written: killed at any point, the next open rolls the file back whole.
+        c_->exec("PRAGMA synchronous = FULL");
+        sqlite3_backup* b = sqlite3_backup_init(c_->handle, "main", from->handle, "main");
+        if (!b) c_->fail(sqlite3_errcode(c_->handle));
+        const int step = sqlite3_backup_step(b, -1);
+        const int finish = sqlite3_backup_finish(b);
+        if (step != SQLITE_DONE) throw makeError(step, c_->path, QString::fromUtf8(sqlite3_errstr(step)));
+        if (finish != SQLITE_OK) c_->fail(finish);
     }
 
 private:

@@ -14,13 +14,16 @@
 
 #include "core/database/jetfile.h"
 #include "core/platform.h"
+#include "framework/accesslog.h"
 #include "framework/gridactions.h"
 #include "reports/common.h"
+#include "reports/fees/conversionundo.h"
 #include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
@@ -468,8 +471,8 @@ public:
                             .arg(files_[size_t(current_)].path);
         }
         if (!backupFolder_.isEmpty())
-            text +=
-                QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다.").arg(QDir::toNativeSeparators(backupFolder_));
+            text += QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다 (\"사용수가변환 되돌리기\"로 되돌립니다).")
+                        .arg(QDir::toNativeSeparators(backupFolder_));
         return text + u'\n' + kRecalculate;
     }
 
@@ -487,6 +490,7 @@ private:
     std::vector<MonthFile> files_;
     std::vector<FileOutcome> outcomes_;
     QString backupFolder_;
+    BackupManifest manifest_;
     qint64 total_ = 1, rowsDone_ = 0;
     int current_ = -1;
 
@@ -546,28 +550,13 @@ private:
         m.stamp = before == after ? after : QByteArray();
     }
 
-    // A folder of this run's own: never one another run made, never a file written over.
+    // A folder of this run's own: never one another run made, never a file written over. Its
+    // manifest is written with the first file converted.
     void makeBackupFolder() {
-        const QString base = ctx_.session.ownFile(QStringLiteral("backup"));
-        int error = 0;
-        if (!core::platform::makePrivateFolders(base, &error))
-            throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2). 아무것도 바꾸지 "
-                                                   "않았습니다.")
-                                        .arg(base, QString::fromLocal8Bit(strerror(error))));
-        const QString name =
-            QStringLiteral("사용수가변환-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        for (int n = 1; n < 1000; ++n) {
-            const QString folder = base + u'/' + name + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
-            if (core::platform::makePrivateFolder(folder, &error)) {
-                core::platform::syncFolder(base);
-                backupFolder_ = folder;
-                return;
-            }
-            if (error != EEXIST) break;
-        }
-        throw core::ConfigError(QStringLiteral("백업 폴더를 %1 안에 만들 수 없습니다 (%2). 아무것도 바꾸지 "
-                                               "않았습니다.")
-                                    .arg(base, QString::fromLocal8Bit(strerror(error))));
+        manifest_.made = QDateTime::currentDateTime();
+        manifest_.conditions = framework::runConditions(ctx_.query, 26);
+        backupFolder_ = reports::makeBackupFolder(
+            ctx_.session, QStringLiteral("사용수가변환-") + manifest_.made.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     }
 
     // Converts one file whole, in one transaction; returns the lines converted. Throws DbError
@@ -597,7 +586,14 @@ private:
         else if (error != EEXIST)
             throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).")
                                         .arg(folder, QString::fromLocal8Bit(strerror(error))));
-        database->backupTo(folder + u'/' + QFileInfo(native).fileName());
+        const QString name = QFileInfo(native).fileName();
+        database->backupTo(folder + u'/' + name);
+        BackupEntry entry{m.path,
+                          s.SetupMatrix(12, m.department),
+                          QFileInfo(native).absolutePath(),
+                          name,
+                          QStringLiteral("%1/%2").arg(m.department).arg(name),
+                          database->contentDigest()};
 
         database->BeginTrans();
         const QLocale ko(QLocale::Korean);
@@ -639,8 +635,27 @@ private:
                 framework::keepResponsive(ctx_);
             }
         }
+        // What the conversion leaves, in the manifest before it is committed: a converted file is
+        // always one the manifest names (and one it names may still be as it was, when the commit
+        // did not happen).
+        entry.after = database->contentDigest();
+        entry.lines = m.changedLines;
+        manifest_.files.push_back(entry);
+        if (const QString problem = manifest_.write(backupFolder_); !problem.isEmpty()) {
+            manifest_.files.pop_back();
+            throw core::ConfigError(problem);
+        }
         // One commit, one sync: the file is converted whole, or (stopped, failed, killed) not at all.
-        database->CommitTrans();
+        try {
+            database->CommitTrans();
+        } catch (...) {
+            manifest_.files.pop_back();
+            if (manifest_.files.empty())
+                QFile::remove(backupFolder_ + u'/' + BackupManifest::fileName());
+            else
+                manifest_.write(backupFolder_);
+            throw;
+        }
         database->Close();
         for (size_t i = 0; i < rules_.size(); ++i)
             if (m.counts[i] > 0) g.AddValue(rules_[i].row, 13, m.counts[i]);
