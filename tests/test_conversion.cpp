@@ -446,7 +446,8 @@ TEST_F(Conversion, AFileMarkedReadOnlyIsKept) {
     EXPECT_TRUE(failure.contains(u"처방 1줄은 바꾸지 못했습니다"_qs)) << failure;
 }
 
-// A file in WAL mode keeps its latest changes in its log: the backup holds them too.
+// A file in WAL mode keeps its latest changes in its log: the backup holds them too, and so does
+// the file undone.
 TEST_F(Conversion, TheBackupHoldsWhatTheWriteAheadLogHolds) {
     c.data(u"orders/slip2603.mdb"_qs,
            u"PRAGMA journal_mode = WAL;"_qs + slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
@@ -470,6 +471,12 @@ TEST_F(Conversion, TheBackupHoldsWhatTheWriteAheadLogHolds) {
     EXPECT_EQ(contentOf(backupOf(folders[0], u"slip2603.mdb"_qs)), content);
     EXPECT_EQ(slotsOf(march, 1, false), (QStringList{u"B2/약/2"_qs, u"B2/최근/1"_qs}));
     EXPECT_EQ(integrity(march), u"ok"_qs);
+    // Undone, the file holds what its log held before, and stays in WAL mode.
+    const ProcessResult p = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs,
+                                                                      c.dir.filePath(u"backup/"_qs + folders[0])});
+    EXPECT_EQ(p.code, 0) << p.out << p.err;
+    EXPECT_EQ(contentOf(march), content);
+    EXPECT_EQ(query(march, u"pragma journal_mode"_qs), QStringList{u"wal"_qs});
 }
 
 // A damaged month file is refused, not converted.

@@ -92,7 +92,7 @@ void Database::backupTo(const QString&) {
     throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 백업할 수 없습니다.").arg(Name()));
 }
 
-QByteArray Database::contentDigest() {
+QByteArray Database::fileDigest() {
     throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 요약값을 낼 수 없습니다.").arg(Name()));
 }
 

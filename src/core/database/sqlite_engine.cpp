@@ -935,60 +935,58 @@ public:
         if (!problem.isEmpty()) throw fail(problem);
     }
 
-    QByteArray contentDigest() override {
+    QByteArray fileDigest() override {
         require();
         c_->closeReadWindow();
-        // One read of the file: inside the caller's transaction, else a read of its own.
-        const bool own = sqlite3_get_autocommit(c_->handle);
-        if (own) c_->exec("BEGIN");
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!sqlite3_get_autocommit(c_->handle))
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("트랜잭션 중에는 파일의 요약값을 낼 수 없습니다."));
+        sqlite3_file* f = mainFile(c_->handle);
+        unsigned char head[100];
+        if (!f || f->pMethods->xRead(f, head, 100, 0) != SQLITE_OK)
+            throw DbError(DbError::Other, c_->path, QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(c_->path));
+        // The committed pages of a write-ahead log go into the file first.
+        if (head[18] == 2 && !c_->readOnly) {
+            Statement checkpoint(c_, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            if (checkpoint.step() && checkpoint.column(0).toInt() != 0)
+                throw DbError(DbError::Locked, c_->path,
+                              QStringLiteral("%1 의 쓰기 기록(-wal)을 파일에 옮길 수 없습니다 (다른 프로그램이 읽는 "
+                                             "중입니다).")
+                                  .arg(c_->path));
+        }
+        QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+        c_->exec("BEGIN");
         try {
-            // Every value with its kind and length, so that no two different contents run together.
-            auto add = [&](Statement& s) {
-                sqlite3_stmt* st = s.get();
-                const int n = sqlite3_column_count(st);
-                hash.addData(QByteArrayView("R", 1));
-                for (int i = 0; i < n; ++i) {
-                    const int type = sqlite3_column_type(st, i);
-                    QByteArray v;
-                    if (type == SQLITE_INTEGER) {
-                        v = QByteArray::number(sqlite3_column_int64(st, i));
-                    } else if (type == SQLITE_FLOAT) {
-                        const double d = sqlite3_column_double(st, i);
-                        v = QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
-                    } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-                        const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st, i))
-                                                            : sqlite3_column_blob(st, i);
-                        v = QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, i));
-                    }
-                    const char head[2] = {char('0' + type), ':'};
-                    hash.addData(QByteArrayView(head, 2));
-                    hash.addData(QByteArray::number(v.size()) + ':');
-                    hash.addData(v);
+            // Read inside one read of the file, through the engine's own descriptor.
+            const qint64 pages = pageCount(c_);
+            Statement ps(c_, QStringLiteral("PRAGMA page_size"));
+            const qint64 pageSize = ps.step() ? ps.column(0).toLongLong() : 0;
+            sqlite3_int64 size = 0;
+            if (pageSize <= 0 || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+                throw DbError(DbError::Other, c_->path, QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(c_->path));
+            if (size < pages * pageSize || QFileInfo(c_->path + QStringLiteral("-wal")).size() > 0)
+                throw DbError(DbError::Other, c_->path,
+                              QStringLiteral("%1 의 최근 변경이 아직 쓰기 기록(-wal)에만 있어, 파일을 잠근 뒤에야 "
+                                             "확인할 수 있습니다.")
+                                  .arg(c_->path));
+            hash.addData(QByteArray::number(pageSize) + '/' + QByteArray::number(pages) + '/');
+            QByteArray page(int(pageSize), Qt::Uninitialized);
+            for (qint64 p = 0; p < pages; ++p) {
+                if (f->pMethods->xRead(f, page.data(), int(pageSize), p * pageSize) != SQLITE_OK)
+                    throw DbError(DbError::Other, c_->path,
+                                  QStringLiteral("%1 파일을 끝까지 읽을 수 없습니다.").arg(c_->path));
+                if (p == 0) {
+                    // The journal mode (18, 19), the change counter (24..27), the schema cookie
+                    // (40..43) and the version that wrote the file (92..99).
+                    for (auto [from, to] : {std::pair{18, 19}, {24, 27}, {40, 43}, {92, 99}})
+                        std::fill(page.data() + from, page.data() + to + 1, '\0');
                 }
-            };
-            QStringList tables;
-            Statement schema(c_, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, "
-                                                "name"));
-            while (schema.step()) {
-                add(schema);
-                const QString sql = schema.column(3).toString();
-                if (schema.column(0).toString() == QLatin1String("table") &&
-                    !sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
-                    tables << schema.column(1).toString();
-            }
-            for (const QString& t : tables) {
-                hash.addData(QByteArrayView("T", 1));
-                hash.addData(t.toUtf8());
-                Statement rows(c_, QStringLiteral("SELECT * FROM %1").arg(quoteName(t)));
-                while (rows.step())
-                    add(rows);
+                hash.addData(page);
             }
         } catch (...) {
-            if (own) sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
-        if (own) c_->exec("COMMIT");
+        c_->exec("COMMIT");
         return hash.result();
     }
 

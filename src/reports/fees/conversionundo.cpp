@@ -65,8 +65,7 @@ QString nothingChanged(const QString& m) {
     return m + QStringLiteral(" 아무것도 바꾸지 않았습니다.");
 }
 
-// The content digest of a database file, read without changing it; `problem` says why it
-// cannot be read.
+// The digest of a database file, read without changing it; `problem` says why it cannot be read.
 QByteArray digestOfFile(const QString& path, QString* problem) {
     try {
         auto d = db::OpenDatabase(path, false, true);
@@ -76,7 +75,7 @@ QByteArray digestOfFile(const QString& path, QString* problem) {
                                "되돌릴 것도 없습니다.");
             return {};
         }
-        return d->contentDigest();
+        return d->fileDigest();
     } catch (const db::DbError& e) {
         *problem = e.message();
     }
@@ -103,10 +102,20 @@ QString laterChange(const core::Session& s, const Undo& u, const BackupEntry& e)
     for (const BackupFolder& f : listBackupFolders(s)) {
         if (QFileInfo(f.path) == QFileInfo(u.folder) || !f.problem.isEmpty()) continue;
         for (const BackupEntry& other : f.manifest.files)
-            if (other.suitePath.compare(e.suitePath, Qt::CaseInsensitive) == 0 && other.before == e.after)
+            if (!e.after.isEmpty() && other.suitePath.compare(e.suitePath, Qt::CaseInsensitive) == 0 &&
+                other.before == e.after)
                 return f.name;
     }
     return {};
+}
+
+// Why a file whose change was not known to be committed (the program ended between the commit
+// and the manifest's next writing) is left alone when it has changed.
+QString unfinished(const Undo& u, const BackupEntry& e) {
+    return QStringLiteral("변환이 끝나는 순간에 프로그램이 멈춰, 이 파일이 변환한 그대로인지 알 수 없습니다. 그 "
+                          "뒤에 진료 프로그램이 쓴 것이 없다면, 진료 프로그램을 모두 닫은 뒤 백업 %1 을(를) 손으로 "
+                          "복사하십시오.")
+        .arg(QDir::toNativeSeparators(QDir(u.folder).filePath(e.backup)));
 }
 
 // Why a file that holds neither what the change left nor what it had before is left alone.
@@ -153,7 +162,16 @@ void check(const core::Session& s, const Undo& u, UndoFile& f) {
     if (!QFileInfo(backup).isFile() || digestOfFile(backup, &problem) != e.before)
         return refuse(QStringLiteral("백업 파일 %1 이(가) 없거나 백업할 때와 다릅니다.").arg(backup));
     const QByteArray now = digestOfFile(f.path, &problem);
-    if (now.isEmpty()) return refuse(problem);
+    if (now.isEmpty()) {
+        // Changes still in its write-ahead log are read under the lock, when it is restored.
+        if (QFileInfo(f.path + QStringLiteral("-wal")).size() > 0 && !e.after.isEmpty()) {
+            f.state = UndoFile::Ready;
+            f.reason.clear();
+            return;
+        }
+        return refuse(problem);
+    }
+    if (e.after.isEmpty() && now != e.before) return refuse(unfinished(u, e));
     if (now == e.before) {
         f.state = UndoFile::AsBefore;
         f.reason = QStringLiteral("이미 변환 전과 같습니다.");
@@ -203,7 +221,6 @@ QString BackupManifest::write(const QString& folder) const {
         (error = temp.write(text.constData(), text.size())) != 0 || !temp.renameTo(target, true, &error))
         return QStringLiteral("되돌리기 목록 %1 을(를) 쓸 수 없습니다 (%2).")
             .arg(target, QString::fromLocal8Bit(strerror(error)));
-    core::platform::syncFolder(folder);
     return {};
 }
 
@@ -252,9 +269,10 @@ BackupManifest BackupManifest::read(const QString& folder, QString* problem) {
         e.name = f.value(QStringLiteral("name")).toString();
         e.backup = f.value(QStringLiteral("backup")).toString();
         e.before = digestOf(f.value(QStringLiteral("before")));
-        e.after = digestOf(f.value(QStringLiteral("after")));
+        e.after = digestOf(f.value(QStringLiteral("after"))); // empty: the commit was not known
+        const bool afterWhole = !e.after.isEmpty() || f.value(QStringLiteral("after")).toString().isEmpty();
         e.lines = f.value(QStringLiteral("lines")).toInt();
-        if (e.suitePath.isEmpty() || e.name.isEmpty() || !isInside(e.backup) || e.before.isEmpty() || e.after.isEmpty())
+        if (e.suitePath.isEmpty() || e.name.isEmpty() || !isInside(e.backup) || e.before.isEmpty() || !afterWhole)
             return damaged(QStringLiteral("%1번째 파일의 항목이 온전하지 않습니다.").arg(i + 1));
         m.files.push_back(e);
     }
@@ -428,10 +446,15 @@ void runUndo(core::Session& s, Undo& u, const std::function<void(const QString&)
             if (database->isJetCopy())
                 throw db::DbError(db::DbError::ReadOnly, f.path,
                                   QStringLiteral("진료 프로그램의 Access(Jet) 파일이라 바꾸지 않습니다."));
-            const QByteArray now = database->contentDigest();
+            const QByteArray now = database->fileDigest();
             if (now == e.before) {
                 f.state = UndoFile::AsBefore;
                 f.reason = QStringLiteral("이미 변환 전과 같습니다.");
+                continue;
+            }
+            if (e.after.isEmpty()) {
+                f.state = UndoFile::Refused;
+                f.reason = unfinished(u, e);
                 continue;
             }
             if (now != e.after) {
@@ -464,7 +487,7 @@ void runUndo(core::Session& s, Undo& u, const std::function<void(const QString&)
                 throw core::ConfigError(m);
             }
             database->restoreFrom(QDir(u.folder).filePath(e.backup));
-            if (database->contentDigest() != e.before)
+            if (database->fileDigest() != e.before)
                 throw db::DbError(db::DbError::Other, f.path,
                                   QStringLiteral("되돌린 파일의 내용이 백업과 다릅니다. 백업 %1 을(를) 확인하십시오.")
                                       .arg(u.backupFolder + u'/' + relative));

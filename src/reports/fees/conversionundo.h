@@ -31,9 +31,11 @@ struct BackupEntry {
     QString folder = QString();       // the folder on this computer the file was in
     QString name = QString();         // the file's name in that folder
     QString backup = QString();       // its backup, relative to the manifest's folder ("1/slip2603.mdb")
-    QByteArray before = QByteArray(); // content digest of the backup: the file before the change
-    QByteArray after = QByteArray();  // content digest of the file as the change left it
-    int lines = 0;                    // order lines the change wrote
+    QByteArray before = QByteArray(); // digest of the backup: the file before the change
+    // Digest of the file as the change left it after its commit; empty while the commit is not
+    // known to have happened (the manifest is written before it, and again after it).
+    QByteArray after = QByteArray();
+    int lines = 0; // order lines the change wrote
 };
 
 // What a backup folder holds.

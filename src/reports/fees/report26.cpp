@@ -415,23 +415,29 @@ public:
         for (const MonthFile& m : files_)
             total += qint64(m.edits.size());
         total_ = std::max<qint64>(total, 1);
-        for (size_t i = 0; i < files_.size(); ++i) {
-            MonthFile& m = files_[i];
-            FileOutcome o{&m};
-            current_ = int(i);
-            try {
-                if (!m.damage.isEmpty()) throw core::ConfigError(m.damage);
-                o.lines = convertFile(m, g);
-                o.converted = true;
-            } catch (const db::DbError& e) {
-                o.lines = m.changedLines;
-                o.reason = e.message();
-            } catch (const core::ConfigError& e) {
-                o.lines = m.changedLines;
-                o.reason = e.message();
+        try {
+            for (size_t i = 0; i < files_.size(); ++i) {
+                MonthFile& m = files_[i];
+                FileOutcome o{&m};
+                current_ = int(i);
+                try {
+                    if (!m.damage.isEmpty()) throw core::ConfigError(m.damage);
+                    o.lines = convertFile(m, g);
+                    o.converted = true;
+                } catch (const db::DbError& e) {
+                    o.lines = m.changedLines;
+                    o.reason = e.message();
+                } catch (const core::ConfigError& e) {
+                    o.lines = m.changedLines;
+                    o.reason = e.message();
+                }
+                outcomes_.push_back(o);
             }
-            outcomes_.push_back(o);
+        } catch (const framework::RunCancelled&) {
+            writeManifest();
+            throw;
         }
+        writeManifest();
         current_ = -1;
     }
 
@@ -473,6 +479,10 @@ public:
         if (!backupFolder_.isEmpty())
             text += QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다 (\"사용수가변환 되돌리기\"로 되돌립니다).")
                         .arg(QDir::toNativeSeparators(backupFolder_));
+        if (!manifestProblem_.isEmpty())
+            text += QStringLiteral("\n되돌리기 목록에 변환한 뒤의 파일을 적지 못했습니다 (%1): 이 변환은 되돌리지 "
+                                   "못할 수 있습니다.")
+                        .arg(manifestProblem_);
         return text + u'\n' + kRecalculate;
     }
 
@@ -491,6 +501,15 @@ private:
     std::vector<FileOutcome> outcomes_;
     QString backupFolder_;
     BackupManifest manifest_;
+    QString manifestProblem_;        // why the manifest lacks what a converted file holds now
+    bool manifestUnwritten_ = false; // it knows more than the one on disk
+
+    // Writes the manifest when it knows more than the one on disk.
+    void writeManifest() {
+        if (!manifestUnwritten_) return;
+        if (const QString problem = manifest_.write(backupFolder_); !problem.isEmpty()) manifestProblem_ = problem;
+        manifestUnwritten_ = false;
+    }
     qint64 total_ = 1, rowsDone_ = 0;
     int current_ = -1;
 
@@ -587,13 +606,14 @@ private:
             throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).")
                                         .arg(folder, QString::fromLocal8Bit(strerror(error))));
         const QString name = QFileInfo(native).fileName();
-        database->backupTo(folder + u'/' + name);
+        const QString backup = folder + u'/' + name;
+        database->backupTo(backup);
         BackupEntry entry{m.path,
                           s.SetupMatrix(12, m.department),
                           QFileInfo(native).absolutePath(),
                           name,
                           QStringLiteral("%1/%2").arg(m.department).arg(name),
-                          database->contentDigest()};
+                          db::OpenDatabase(backup, false, true)->fileDigest()};
 
         database->BeginTrans();
         const QLocale ko(QLocale::Korean);
@@ -635,16 +655,15 @@ private:
                 framework::keepResponsive(ctx_);
             }
         }
-        // What the conversion leaves, in the manifest before it is committed: a converted file is
-        // always one the manifest names (and one it names may still be as it was, when the commit
-        // did not happen).
-        entry.after = database->contentDigest();
+        // The file is in the manifest before it is committed, and what the commit left is added
+        // after it: a converted file is always one the manifest names.
         entry.lines = m.changedLines;
         manifest_.files.push_back(entry);
         if (const QString problem = manifest_.write(backupFolder_); !problem.isEmpty()) {
             manifest_.files.pop_back();
             throw core::ConfigError(problem);
         }
+        manifestUnwritten_ = false;
         // One commit, one sync: the file is converted whole, or (stopped, failed, killed) not at all.
         try {
             database->CommitTrans();
@@ -655,6 +674,14 @@ private:
             else
                 manifest_.write(backupFolder_);
             throw;
+        }
+        // Still held exclusively: the file as the conversion left it, written into the manifest
+        // with the next file or at the end of the run.
+        try {
+            manifest_.files.back().after = database->fileDigest();
+            manifestUnwritten_ = true;
+        } catch (const db::DbError& e) {
+            manifestProblem_ = e.message();
         }
         database->Close();
         for (size_t i = 0; i < rules_.size(); ++i)
