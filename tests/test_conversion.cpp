@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "framework/accesslog.h"
 #include "framework/gridactions.h"
+#include "reports/fees/conversionundo.h"
 #include "reports/fees/report26.h"
 #include "units/registry.h"
 
@@ -503,7 +504,8 @@ TEST_F(Conversion, AFileMarkedReadOnlyIsKept) {
     EXPECT_TRUE(failure.contains(u"처방 1줄은 바꾸지 못했습니다"_qs)) << failure;
 }
 
-// A file in WAL mode keeps its latest changes in its log: the backup holds them too.
+// A file in WAL mode keeps its latest changes in its log: the backup holds them too, and so does
+// the file undone.
 TEST_F(Conversion, TheBackupHoldsWhatTheWriteAheadLogHolds) {
     c.data(u"orders/slip2603.mdb"_qs,
            u"PRAGMA journal_mode = WAL;"_qs + slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
@@ -527,6 +529,12 @@ TEST_F(Conversion, TheBackupHoldsWhatTheWriteAheadLogHolds) {
     EXPECT_EQ(contentOf(backupOf(folders[0], u"slip2603.mdb"_qs)), content);
     EXPECT_EQ(slotsOf(march, 1, false), (QStringList{u"B2/약/2"_qs, u"B2/최근/1"_qs}));
     EXPECT_EQ(integrity(march), u"ok"_qs);
+    // Undone, the file holds what its log held before, and stays in WAL mode.
+    const ProcessResult p = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs,
+                                                                      c.dir.filePath(u"backup/"_qs + folders[0])});
+    EXPECT_EQ(p.code, 0) << p.out << p.err;
+    EXPECT_EQ(contentOf(march), content);
+    EXPECT_EQ(query(march, u"pragma journal_mode"_qs), QStringList{u"wal"_qs});
 }
 
 // A damaged month file is refused, not converted.
@@ -793,4 +801,216 @@ TEST_F(Conversion, AFileSizeLimitStopsTheBackupWithAMessage) {
     EXPECT_EQ(fileHash(march), before);
     QDirIterator files(c.dir.filePath(u"backup"_qs), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << files.next(); // no part of a backup left
+}
+
+namespace {
+
+// When the file was last written, to the nanosecond, and its size.
+QByteArray modified(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '/' +
+           QByteArray::number(qint64(st.st_size));
+}
+
+// The lines of the clinic's access log.
+QStringList accessLog(const QString& clinic) {
+    QStringList lines;
+    for (const QFileInfo& f : QDir(clinic + u"/log"_qs).entryInfoList({u"access-*.csv"_qs}, QDir::Files)) {
+        QFile file(f.filePath());
+        if (file.open(QIODevice::ReadOnly)) lines << QString::fromUtf8(file.readAll()).split(u"\r\n"_qs);
+    }
+    return lines;
+}
+
+} // namespace
+
+// A conversion is undone from its backup folder: every file holds its original rows again, the
+// restore's own backup keeps the converted files (so that the restore can be undone in turn),
+// and the access log has the restore's line. Of two conversions of one file the later is undone
+// first: undoing the earlier one before it would lose the later one's lines.
+TEST_F(Conversion, UndoGivesTheOriginalRowsBack) {
+    c.data(u"orders/slip2603.mdb"_qs,
+           slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}, {u"20260310"_qs, 0, {{"K1", "그대로", 1}}}}));
+    c.data(u"orders/slip2604.mdb"_qs, slipFile(true, {{u"20260401"_qs, 1, {{"X9", "", 1}, {"A1", "약", 2}}}}));
+    const QStringList marchBefore = contentOf(march), aprilBefore = contentOf(april);
+    auto first = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
+    ASSERT_EQ(run(*first), QString());
+    const QStringList converted = contentOf(march);
+    auto second = run26([](grid::Grid& g) { rule(g, 1, {{1, u"B2"_qs}, {7, u"C3"_qs}}); });
+    ASSERT_EQ(run(*second), QString());
+    const QStringList folders = backupFolders();
+    ASSERT_EQ(folders.size(), 2);
+    const QString earlier = c.dir.filePath(u"backup/"_qs + folders[0]),
+                  later = c.dir.filePath(u"backup/"_qs + folders[1]);
+    // The manifest names each file by its suite path, the folder it was in and its department.
+    QString problem;
+    const reports::BackupManifest m = reports::BackupManifest::read(earlier, &problem);
+    ASSERT_EQ(problem, QString());
+    ASSERT_EQ(m.files.size(), size_t(2));
+    EXPECT_EQ(m.files[0].suitePath.toUpper(), u"ORDERS\\SLIP2603.MDB"_qs);
+    EXPECT_EQ(m.files[0].folder, QFileInfo(march).absolutePath());
+    EXPECT_EQ(m.files[0].department, u"01.내과"_qs);
+    EXPECT_EQ(m.files[0].lines, 1);
+
+    // The earlier conversion first: refused, naming the later one; nothing changes.
+    const QByteArray marchNow = fileHash(march);
+    ProcessResult p = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, earlier});
+    EXPECT_EQ(p.code, 1) << p.out << p.err;
+    EXPECT_TRUE(p.out.contains(folders[1])) << p.out;
+    EXPECT_EQ(fileHash(march), marchNow);
+    // The later one, then the earlier one (by its name alone): the original rows.
+    p = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, later});
+    EXPECT_EQ(p.code, 0) << p.out << p.err;
+    EXPECT_EQ(contentOf(march), converted);
+    p = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, folders[0]});
+    EXPECT_EQ(p.code, 0) << p.out << p.err;
+    EXPECT_TRUE(p.out.contains(u"파일 2개를 사용수가변환 전으로 되돌렸습니다 (처방 2줄)"_qs)) << p.out;
+    EXPECT_TRUE(p.out.contains(u"청구전에 반드시 다시 계산을 해야 합니다."_qs)) << p.out;
+    EXPECT_EQ(contentOf(march), marchBefore);
+    EXPECT_EQ(contentOf(april), aprilBefore);
+    EXPECT_EQ(integrity(march), u"ok"_qs);
+    // The access log: a line for each restore.
+    EXPECT_EQ(accessLog(c.dir.path()).filter(u",되돌리기,"_qs).size(), 2); // the refused one changed nothing
+    // Each restore kept what it replaced, with a manifest of its own: undoing the last restore
+    // converts the files again.
+    const QStringList all = backupFolders();
+    ASSERT_EQ(all.size(), 4) << all.join(u' ');
+    const QString restore = c.dir.filePath(u"backup/"_qs + all.filter(u"되돌리기"_qs).last());
+    EXPECT_EQ(reports::BackupManifest::read(restore, &problem).kind, reports::BackupManifest::Restore);
+    p = runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, restore});
+    EXPECT_EQ(p.code, 0) << p.out << p.err;
+    EXPECT_EQ(contentOf(march), converted);
+}
+
+// A file the suite wrote after the conversion keeps the suite's lines: it is named, with the
+// reason, and left as it is; the other files are restored.
+TEST_F(Conversion, UndoLeavesAFileTheSuiteWroteSince) {
+    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
+    c.data(u"orders/slip2604.mdb"_qs, slipFile(false, {{u"20260405"_qs, 1, {{"A1", "약", 2}}}}));
+    const QStringList marchBefore = contentOf(march);
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
+    ASSERT_EQ(run(*r), QString());
+    sqliteExec(april, "INSERT INTO slip (ymd, code, code1, nm1, dos1) VALUES ('20260420', 'NEW', 'A1', '새 처방', 1)");
+    const QByteArray aprilWritten = fileHash(april);
+    const ProcessResult p =
+        runProgram(QStringLiteral(STATS_BINARY),
+                   {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, c.dir.filePath(u"backup/"_qs + backupFolders()[0])});
+    EXPECT_EQ(p.code, 1) << p.out << p.err;
+    EXPECT_EQ(contentOf(march), marchBefore);
+    EXPECT_EQ(fileHash(april), aprilWritten);
+    const QString said = p.out.section(u"그대로 두었습니다:"_qs, 1);
+    EXPECT_TRUE(said.contains(u"slip2604"_qs, Qt::CaseInsensitive)) << p.out;
+    EXPECT_FALSE(said.contains(u"slip2603"_qs, Qt::CaseInsensitive)) << p.out;
+    EXPECT_TRUE(p.out.contains(u"진료 프로그램이 그 뒤에 쓴 처방이 없어집니다"_qs)) << p.out;
+}
+
+// A restore killed at any moment leaves each file whole: as the conversion left it, or as it was
+// before; never torn.
+TEST_F(Conversion, UndoKilledAtAnyMomentLeavesTheFileWhole) {
+    std::vector<std::tuple<QString, int, std::vector<Slot>>> slips;
+    for (int i = 0; i < 4000; ++i)
+        slips.push_back({u"20260305"_qs, 1, {{"A1", "약", 2}, {"K1", "그대로", 1}, {"A1", "약", 2}}});
+    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, slips));
+    const QStringList original = contentOf(march);
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}, {8, u"새약"_qs}}); });
+    ASSERT_EQ(run(*r), QString());
+    const QStringList converted = contentOf(march);
+    ASSERT_NE(converted, original);
+    const QString folder = c.dir.filePath(u"backup/"_qs + backupFolders()[0]);
+    QTemporaryDir work;
+    const QString keep = work.filePath(u"converted.mdb"_qs);
+    ASSERT_TRUE(QFile::copy(march, keep));
+    int restored = 0, killedInTheWrite = 0;
+    for (int round = 0; round < 9; ++round) {
+        QFile::remove(march);
+        QFile::remove(march + u"-journal"_qs);
+        ASSERT_TRUE(QFile::copy(keep, march));
+        QFile::setPermissions(march, QFile::ReadOwner | QFile::WriteOwner);
+        for (const QString& f : backupFolders().filter(u"되돌리기"_qs))
+            QDir(c.dir.filePath(u"backup/"_qs + f)).removeRecursively();
+        QProcess p;
+        p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, folder});
+        ASSERT_TRUE(p.waitForStarted());
+        const pid_t pid = pid_t(p.processId());
+        ASSERT_GT(pid, 0);
+        // As soon as the file's journal shows that the restore has begun, as soon as the file
+        // itself is written, or at a random moment.
+        QElapsedTimer waited;
+        waited.start();
+        const auto untilFinishedOr = [&](const std::function<bool()>& moment) {
+            while (!moment() && !p.waitForFinished(0) && waited.elapsed() < 20000)
+                QThread::usleep(100);
+            return moment() && p.state() != QProcess::NotRunning;
+        };
+        if (round % 3 == 0) {
+            killedInTheWrite += untilFinishedOr([&] { return QFile::exists(march + u"-journal"_qs); });
+        } else if (round % 3 == 1) {
+            const QByteArray before = modified(march);
+            killedInTheWrite += untilFinishedOr([&] { return modified(march) != before; });
+        } else {
+            QThread::msleep(quint64(QRandomGenerator::global()->bounded(20, 400)));
+        }
+        if (p.state() != QProcess::NotRunning) ::kill(pid, SIGKILL);
+        p.waitForFinished();
+        // A second reader: the whole file as converted, or as it was.
+        const QStringList now = contentOf(march);
+        EXPECT_TRUE(now == converted || now == original) << "round " << round;
+        EXPECT_EQ(integrity(march), u"ok"_qs) << "round " << round;
+        restored += now == original;
+    }
+    RecordProperty("rounds restored", restored);
+    RecordProperty("rounds killed while writing", killedInTheWrite);
+}
+
+// A backup folder whose manifest is missing or damaged is refused with a Korean message naming
+// the fault, and nothing is changed; so is a file whose backup is no longer what was backed up.
+TEST_F(Conversion, UndoRefusesAMissingOrDamagedManifest) {
+    c.data(u"orders/slip2603.mdb"_qs, slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}}));
+    auto r = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
+    ASSERT_EQ(run(*r), QString());
+    const QString folder = c.dir.filePath(u"backup/"_qs + backupFolders()[0]);
+    const QString manifest = folder + u"/manifest.json"_qs;
+    QFile f(manifest);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    const QString copy = backupOf(backupFolders()[0], u"slip2603.mdb"_qs);
+    QFile b(copy);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray backup = b.readAll();
+    b.close();
+    const QByteArray converted = fileHash(march);
+    QByteArray edited = good;
+    edited.replace("\"lines\": 1", "\"lines\": 7");
+    ASSERT_NE(edited, good);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        QString folder;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"missing", [&] { QFile::remove(manifest); }, folder, 2, "manifest.json)이 없습니다"},
+        {"cut short", [&] { writeFile(manifest, good.left(good.size() / 2)); }, folder, 2, "손상되어 있습니다"},
+        {"edited", [&] { writeFile(manifest, edited); }, folder, 2, "쓸 때와 다릅니다"},
+        {"not a manifest", [&] { writeFile(manifest, "[1, 2, 3]"); }, folder, 2, "손상되어 있습니다"},
+        {"no such folder", [] {}, c.dir.filePath(u"backup/사용수가변환-없음"_qs), 2, "없습니다"},
+        {"backup changed", [&] { sqliteExec(copy, "DELETE FROM slip"); }, folder, 1, "백업할 때와 다릅니다"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        writeFile(manifest, good);
+        writeFile(copy, backup);
+        k.damage();
+        const ProcessResult p =
+            runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, k.folder});
+        EXPECT_EQ(p.code, k.code) << p.out << p.err;
+        EXPECT_TRUE((p.out + p.err).contains(QString::fromUtf8(k.says))) << p.out << p.err;
+        if (k.code == 2) {
+            EXPECT_TRUE(p.err.contains(u"아무것도 바꾸지 않았습니다"_qs)) << p.err;
+        }
+        EXPECT_EQ(fileHash(march), converted);
+        EXPECT_EQ(backupFolders().size(), 1) << backupFolders().join(u' ');
+    }
 }

@@ -1,11 +1,15 @@
 // Psychiatric medical-aid claims (report 55): the fixed-amount fee and its shares, the rows of
-// the report, the statements of 20 claims a page and the claim form made from the month's file.
+// the report, the statements of 20 claims a page and the claim form made from the month's file;
+// the month-end claims batch over a clinic of several departments.
 
 #include "fixture.h"
 #include "framework/reportunit.h"
 #include "reports/claims/psychiatric.h"
 #include "units/registry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -489,4 +493,78 @@ TEST_F(Psychiatric, ClinicsOwnStatementTemplate) {
     EXPECT_EQ(form.ColWidth(8), 20);
     EXPECT_NE(form.Style(9, 2).borderSides, 0);
     EXPECT_EQ(form.Text(9, 10), u"3"_qs);
+}
+
+// The month-end claims batch the package ships reads the whole clinic: its tables count every
+// department's claims (those of a department keeping its claims with another once), and its
+// claim forms and statements are made for each department with claim files of its own. The
+// summary names the department of every line that read one department alone, also of a line
+// that leaves a claim report on the first department, as the window does.
+TEST_F(Psychiatric, TheShippedMonthEndBatchCoversEveryDepartment) {
+    // Department 3 keeps its claims in department 1's files.
+    c.department(3, u"03.낮병원"_qs,
+                 {{2, u"12345678"_qs},
+                  {6, u"마르반의원"_qs},
+                  {13, u"04"_qs},
+                  {21, u"master\\johap"_qs},
+                  {22, u"master\\dis"_qs},
+                  {23, u"master\\medi"_qs},
+                  {33, u"claims\\ASK"_qs}});
+    // What the tables besides 55 read, the same for every claim.
+    const QString amounts = u"ALTER TABLE ask_head ADD COLUMN yulyek INTEGER DEFAULT 1;"
+                            "ALTER TABLE ask_head ADD COLUMN tot INTEGER DEFAULT 10000;"
+                            "ALTER TABLE ask_head ADD COLUMN bu INTEGER DEFAULT 2000;"
+                            "ALTER TABLE ask_head ADD COLUMN cho INTEGER DEFAULT 8000;"
+                            "ALTER TABLE ask_head ADD COLUMN jang INTEGER DEFAULT 0;"_qs;
+    c.data(u"claims/ASK2603.mdb"_qs,
+           claimTable({{32, 2, 3, 9, 1}, {11, 1, 2, 2, 1, u"32000"_qs}, {30, 1, 20, 20, 0}}) + amounts);
+    c.data(u"ward/ASK2603.mdb"_qs, claimTable({{38, 6, 2, 2, 2}, {30, 2, 31, 31, 0}}) + amounts);
+    QTemporaryDir out;
+    const QString folder = out.filePath(u"month-end"_qs);
+    const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
+                                       {u"--app-dir"_qs, c.dir.path(), u"--batch"_qs,
+                                        QStringLiteral(RESOURCE_DIR "/../docs/month-end-claims.batch"), u"--out"_qs,
+                                        folder, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    const QStringList summary = r.out.split(u'\n').filter(u"줄  "_qs);
+    // The forms: one set for each department with claim files of its own.
+    for (const char* form :
+         {"51-청구서-%1-202603.pdf", "55-정액명세서-외래-%1-202603.pdf", "55-정액명세서-입원-%1-202603.pdf"}) {
+        const QString f = QString::fromUtf8(form);
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(f.arg(u"01.신경정신과"_qs)))) << f << r.out;
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(f.arg(u"02.정신과병동"_qs)))) << f << r.out;
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(f.arg(u"03.낮병원"_qs)))) << f << r.out;
+    }
+    // The tables: both claim folders, department 3's claims once (with department 1's).
+    EXPECT_EQ(summary.filter(u"55-정신과보호-외래-202603.xlsx (2행)"_qs).size(), 1) << r.out;
+    const ProcessResult dump =
+        runProgram(u"/usr/bin/python3"_qs, {QStringLiteral(RESOURCE_DIR "/../tests/xlsx_dump.py"),
+                                            QDir(folder).filePath(u"53-조합별분포-202603.xlsx"_qs)});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    double claims = 0;
+    for (const QJsonValue& row :
+         QJsonDocument::fromJson(dump.out.toUtf8()).array()[0].toObject()[u"rows"_qs].toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (cells.size() > 4 && cells[0].toObject()[u"v"_qs].toString().startsWith(u'3'))
+            claims += cells[4].toObject()[u"v"_qs].toDouble(); // 건수 of each insurer
+    }
+    EXPECT_EQ(claims, 5);
+    // Which lines read one department: the forms' and statements', named; the tables' none.
+    for (const QString& line : summary) {
+        const bool form = line.contains(u"청구서-"_qs) || line.contains(u"정액명세서-"_qs);
+        EXPECT_EQ(line.contains(u"진료과 01.신경정신과만"_qs) || line.contains(u"진료과 02.정신과병동만"_qs), form)
+            << line;
+    }
+    // A line of an older batch that gives no department reads the first one, and says so.
+    const QString old = out.filePath(u"old.batch"_qs);
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("--run 53 --year {year} --month {month} --export 53.csv\n");
+    }
+    const ProcessResult o =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--batch"_qs, old, u"--out"_qs,
+                                                  folder, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(o.out.contains(u"53 조합별분포 (진료과 01.신경정신과만): 53.csv"_qs)) << o.out;
 }

@@ -2,6 +2,7 @@
 // following the active window, closing windows.
 
 #include "core/session.h"
+#include "fixture.h"
 #include "framework/accesslog.h"
 #include "framework/catalogue.h"
 #include "framework/gridactions.h"
@@ -25,6 +26,7 @@
 #include "reports/fees/report26.h"
 #include "reports/fees/ui/FrmQ21.h"
 #include "reports/fees/ui/FrmQ22.h"
+#include "reports/fees/ui/FrmUndo.h"
 #include "reports/forms/ui/FrmDMPrint.h"
 #include "reports/forms/ui/FrmQ13.h"
 #include "reports/index/ui/FrmFind.h"
@@ -1558,6 +1560,64 @@ TEST_F(Shell, ConversionConfirmationFitsTheScreen) {
     framework::RunContext ctx{s, q, *w->activeDocument()};
     EXPECT_FALSE(reports::confirmConversion(ctx, c, w.get()));
     EXPECT_TRUE(checked);
+}
+
+// "사용수가변환 되돌리기" stands beside the conversion window's title. Its window lists the
+// conversions' backups, newest first, by time and files, and restores the one chosen after
+// asking; the restore's own backup is then listed first.
+TEST_F(Shell, ConversionUndoWindowListsAndRestores) {
+    w->openReport(u"사용수가변환"_qs);
+    QApplication::processEvents();
+    auto* button = w->mdiArea()->activeSubWindow()->findChild<QPushButton*>(u"WindowCommand0"_qs);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), u"사용수가변환 되돌리기"_qs);
+    EXPECT_TRUE(button->isVisible());
+    // A clinic of its own, converted once.
+    FixtureClinic c;
+    c.department(1, u"01.내과"_qs, {{30, u"orders\\slip"_qs}});
+    c.data(u"orders/slip2603.mdb"_qs,
+           u"CREATE TABLE slip (ymd TEXT, code TEXT, gb1 INTEGER, gb2 INTEGER, gb3 INTEGER, code1 TEXT, nm1 TEXT,"
+           " dos1 REAL, day1 INTEGER, yb1 TEXT, sw1 INTEGER);"
+           "INSERT INTO slip VALUES ('20260305', 'P1', 1, 0, 0, 'A1', '약', 2, 3, '', 0);"_qs);
+    const QString march = c.dir.filePath(u"orders/slip2603.mdb"_qs);
+    auto code = [&] { return runProgram(u"sqlite3"_qs, {march, u"select code1 from slip"_qs}).out.trimmed(); };
+    ReportRun r(c.dir.path(), 26);
+    r.query.dateS = QDate(2026, 3, 1);
+    r.query.dateE = QDate(2026, 3, 31);
+    r.grid().SetText(1, 1, u"A1"_qs);
+    r.grid().SetText(1, 7, u"B2"_qs);
+    r.dialog = [](framework::ConditionDialog&) { return true; };
+    ASSERT_EQ(r.run(), QString());
+    ASSERT_EQ(code(), u"B2"_qs);
+    reports::FrmUndo undo(r.session, w.get());
+    ASSERT_EQ(undo.ListFolders->count(), 1);
+    const QString line = undo.ListFolders->item(0)->text();
+    EXPECT_TRUE(line.contains(u"사용수가변환  파일 1개 처방 1줄: slip2603.mdb"_qs)) << line;
+    EXPECT_TRUE(line.contains(u"2026-03-01~2026-03-31"_qs)) << line;
+    if (qEnvironmentVariableIsSet("MARVANE_SHOTS")) {
+        undo.show();
+        QApplication::processEvents();
+        undo.grab().save(qEnvironmentVariable("MARVANE_SHOTS") + u"/undo.png"_qs);
+        w->grab().save(qEnvironmentVariable("MARVANE_SHOTS") + u"/undo-button.png"_qs);
+    }
+    QString asked, told;
+    bool ok = false;
+    undo.confirm = [&](const reports::Undo& u) {
+        asked = u.plan();
+        return true;
+    };
+    undo.tell = [&](const QString& text, bool whole) {
+        told = text;
+        ok = whole;
+    };
+    undo.undoChosen();
+    EXPECT_TRUE(asked.contains(u"SLIP2603.mdb: 되돌립니다"_qs, Qt::CaseInsensitive)) << asked;
+    EXPECT_TRUE(told.contains(u"파일 1개를 사용수가변환 전으로 되돌렸습니다"_qs)) << told;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(code(), u"A1"_qs);
+    ASSERT_EQ(undo.ListFolders->count(), 2);
+    EXPECT_TRUE(undo.ListFolders->item(0)->text().contains(u"사용수가변환 되돌리기  파일 1개: slip2603.mdb"_qs))
+        << undo.ListFolders->item(0)->text();
 }
 
 // "등록 수가 검색 조건": ticking a line clears "전체선택", and "전체선택" clears the rest.

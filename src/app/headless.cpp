@@ -10,16 +10,20 @@
 #include "framework/reportunit.h"
 #include "framework/runner.h"
 #include "printing/psetstore.h"
+#include "reports/fees/conversionundo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace framework {
 
@@ -165,7 +169,15 @@ QString helpText() {
                "  작업파일의 줄마다 위와 같은 옵션으로 보고서 하나를 실행합니다. {year}, {month} 는 --year, --month\n"
                "  (없으면 지난달)로 바뀌고, 내보낸 파일은 --out 폴더에 씁니다. 줄의 --export 에는 폴더 없이 파일\n"
                "  이름만, 줄마다 다른 이름을 쓰고, --app-dir 와 --yes 는 쓰지 않습니다. 끝에 요약을 보여 주고,\n"
-               "  실패한 줄이 있으면 1 로 끝납니다. 예: docs/month-end-claims.batch\n"
+               "  실패한 줄이 있으면 1 로 끝납니다. --department \"\" 는 모든 진료과를 읽고, {department} 가 든\n"
+               "  줄은 진료과마다 한 번씩 실행합니다 (청구 보고서는 청구 파일을 같이 쓰는 진료과를 한 번). 한\n"
+               "  진료과만 읽은 줄은 요약에 그 진료과를 적습니다.\n"
+               "  예: /usr/share/marvane/docs/month-end-claims.batch (월말 청구 묶음, 의원 전체)\n"
+               "\n"
+               "사용수가변환 되돌리기:\n"
+               "  marvane-stats --app-dir 폴더 --undo 백업폴더\n"
+               "  사용수가변환 한 번의 파일을 그 백업 폴더(backup/사용수가변환-날짜-시각)에서 되돌립니다. 변환 뒤에\n"
+               "  진료 프로그램이 쓴 파일은 그대로 두고 알려 줍니다.\n"
                "\n"
                "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
                "--show-ids 는 목록의 주민번호를 가리지 않고 전체로 씁니다 (없으면 \"690806-1******\" 처럼\n"
@@ -208,6 +220,8 @@ CommandLine parseCommandLine(const QStringList& args) {
             }
         } else if (a == QLatin1String("--batch")) {
             if (!path(&cl.batchFile)) return cl;
+        } else if (a == QLatin1String("--undo")) {
+            if (!path(&cl.undoFolder)) return cl;
         } else if (a == QLatin1String("--out")) {
             if (!path(&cl.outFolder)) return cl;
         } else if (a == QLatin1String("--export")) {
@@ -239,6 +253,14 @@ CommandLine parseCommandLine(const QStringList& args) {
             return cl;
         }
         cl.given << a;
+    }
+    if (cl.given.contains(QLatin1String("--undo"))) {
+        for (const QString& o : cl.given)
+            if (o != QLatin1String("--undo") && o != QLatin1String("--app-dir")) {
+                cl.error = QStringLiteral("--undo 에는 --app-dir 말고 다른 옵션을 함께 쓰지 않습니다 (%1).").arg(o);
+                break;
+            }
+        return cl;
     }
     if (cl.given.contains(QLatin1String("--batch"))) {
         if (cl.runId || !cl.exportFile.isEmpty())
@@ -388,6 +410,7 @@ CommandLine startCommandLine(int argc, char** argv) {
 }
 
 bool needsFullProgram(const CommandLine& cl) {
+    if (!cl.undoFolder.isEmpty()) return false;
     return !cl.runId || !cl.batchFile.isEmpty() || cl.graphColumn > 0 ||
            QFileInfo(cl.exportFile).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0;
 }
@@ -411,7 +434,7 @@ int answerHelpOrError(const CommandLine& cl) {
 void runAndExit(const CommandLine& cl) {
     int code;
     try {
-        code = cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
+        code = !cl.undoFolder.isEmpty() ? runUndo(cl) : cl.batchFile.isEmpty() ? runHeadless(cl) : runBatch(cl);
     } catch (const std::exception& e) {
         // Whatever goes wrong ends the run with a message, never an abort.
         std::fprintf(stderr, "실행 중 오류가 났습니다: %s\n",
@@ -488,6 +511,12 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
             return 2;
         }
     }
+    // A report that reads one department of several says which (a claim report starts on the
+    // first department).
+    if (result && unit && q.combo[3].index > 0 && session.DepartmentCount() > 1 &&
+        std::find(unit->toolbar.controls.begin(), unit->toolbar.controls.end(), QueryControl::Combo3) !=
+            unit->toolbar.controls.end())
+        result->department = q.combo[3].text();
     const RunOutcome outcome = prepared.run(&dialog);
     if (!outcome.ran()) {
         err(outcome.failure);
@@ -538,6 +567,37 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     }
     logExport();
     return 0;
+}
+
+int runUndo(const CommandLine& cl) {
+    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
+    if (folder.isEmpty()) {
+        err(QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오."));
+        return 2;
+    }
+    core::Session session;
+    session.setAppPath(folder);
+    try {
+        session.LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        err(e.message());
+        return 2;
+    }
+    reports::Undo undo = reports::planUndo(session, cl.undoFolder);
+    if (!undo.problem.isEmpty()) {
+        err(undo.problem);
+        return 2;
+    }
+    try {
+        reports::runUndo(session, undo);
+    } catch (const core::ConfigError& e) {
+        err(e.message());
+        return 1;
+    }
+    for (const QString& n : undo.notes)
+        err(n);
+    std::fputs(shownOnTerminal(undo.report() + u'\n').toUtf8().constData(), stdout);
+    return undo.complete() ? 0 : 1;
 }
 
 namespace {
@@ -594,6 +654,68 @@ static QString batchLineProblem(const CommandLine& one) {
     return {};
 }
 
+namespace {
+
+const QString kDepartmentPlaceholder = QStringLiteral("{department}");
+
+// How the summary names the department a line read alone.
+QString oneDepartment(const QString& department) {
+    return QStringLiteral(" (진료과 %1만)").arg(department);
+}
+
+// The clinic of the batch's command line, read for its departments; nullptr with `problem` set
+// when it cannot be read.
+std::unique_ptr<core::Session> batchClinic(const CommandLine& cl, QString* problem) {
+    auto s = std::make_unique<core::Session>();
+    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
+    if (folder.isEmpty()) {
+        *problem = QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오.");
+        return nullptr;
+    }
+    s->setAppPath(folder);
+    try {
+        s->LoadSetupMatrix();
+    } catch (const core::ConfigError& e) {
+        *problem = e.message();
+        return nullptr;
+    }
+    return s;
+}
+
+// The departments a "{department}" line runs for, by name, in the department list's order, each
+// name once. `claimFiles`: a claim report, which reads a department's claim files (Setup code 33);
+// a department whose claim files are an earlier department's is read with that one, as a run over
+// every department reads shared files once.
+QStringList batchDepartments(const core::Session& s, bool claimFiles) {
+    QStringList names;
+    QSet<QString> claimStems;
+    for (const QString& name : s.sortedDepartmentNames()) {
+        if (names.contains(name)) continue;
+        if (claimFiles) {
+            const QString stem = s.paths().identity(s.SetupMatrix(33, s.departmentNamed(name)));
+            if (claimStems.contains(stem)) continue;
+            claimStems.insert(stem);
+        }
+        names << name;
+    }
+    return names;
+}
+
+// A line's words for one department: its name for "{department}", in the exported file's name
+// with what a file name cannot hold replaced by "_".
+QStringList withDepartment(QStringList words, const QString& department) {
+    QString inName = department;
+    for (QChar& c : inName)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) c = u'_';
+    for (int i = 0; i < words.size(); ++i) {
+        const bool exported = i > 0 && words[i - 1] == QLatin1String("--export");
+        words[i].replace(kDepartmentPlaceholder, exported ? inName : department);
+    }
+    return words;
+}
+
+} // namespace
+
 int runBatch(const CommandLine& cl) {
     QFile file(cl.batchFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -625,22 +747,13 @@ int runBatch(const CommandLine& cl) {
     int lineNo = 0;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd()) {
-        const QString raw = in.readLine();
-        ++lineNo;
-        QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) continue;
-        line.replace(QStringLiteral("{year}"), year).replace(QStringLiteral("{month}"), mm);
-        QString problem;
-        const QStringList words = splitWords(line, &problem);
-        if (!problem.isEmpty()) {
-            done.push_back({lineNo, line, problem, false});
-            continue;
-        }
+    // One run of a line: `department` is the department a "{department}" line runs for.
+    auto runLine = [&](const QStringList& words, const QString& line, const QString& department) {
         CommandLine one = parseCommandLine(QStringList{QStringLiteral("marvane-stats")} + words);
         if (one.error.isEmpty()) one.error = batchLineProblem(one);
         const ReportUnit* info = one.runId ? unitFor(one.runId) : nullptr;
-        const QString what = info ? QString::number(info->id) + u' ' + info->caption : line;
+        QString what = info ? QString::number(info->id) + u' ' + info->caption : line;
+        if (!department.isEmpty()) what += oneDepartment(department);
         if (one.error.isEmpty()) {
             const QString key = one.exportFile.toLower();
             if (const auto first = written.constFind(key); first != written.cend())
@@ -651,7 +764,7 @@ int runBatch(const CommandLine& cl) {
         }
         if (!one.error.isEmpty()) {
             done.push_back({lineNo, what, one.error, false});
-            continue;
+            return;
         }
         one.appDir = cl.appDir;
         one.showIds = one.showIds || cl.showIds;
@@ -665,6 +778,8 @@ int runBatch(const CommandLine& cl) {
             result.messages << QString::fromUtf8(e.what());
             code = 1;
         }
+        // A line that chose one department itself (or a claim report left on the first one).
+        if (department.isEmpty() && !result.department.isEmpty()) what += oneDepartment(result.department);
         if (code == 0)
             done.push_back(
                 {lineNo, what,
@@ -679,6 +794,35 @@ int runBatch(const CommandLine& cl) {
                             result.messages.isEmpty() ? QStringLiteral("실패 (종료 코드 %1)").arg(code)
                                                       : result.messages.join(QStringLiteral(" / ")),
                             false});
+    };
+    // The clinic's departments, read for the first "{department}" line.
+    std::unique_ptr<core::Session> clinic;
+    QString clinicProblem;
+    while (!in.atEnd()) {
+        const QString raw = in.readLine();
+        ++lineNo;
+        QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        line.replace(QStringLiteral("{year}"), year).replace(QStringLiteral("{month}"), mm);
+        QString problem;
+        const QStringList words = splitWords(line, &problem);
+        if (!problem.isEmpty()) {
+            done.push_back({lineNo, line, problem, false});
+            continue;
+        }
+        if (!line.contains(kDepartmentPlaceholder)) {
+            runLine(words, line, QString());
+            continue;
+        }
+        if (!clinic && clinicProblem.isEmpty()) clinic = batchClinic(cl, &clinicProblem);
+        if (!clinic) {
+            done.push_back({lineNo, line, clinicProblem, false});
+            continue;
+        }
+        const CommandLine parsed = parseCommandLine(QStringList{QStringLiteral("marvane-stats")} + words);
+        const ReportUnit* unit = parsed.runId ? unitFor(parsed.runId) : nullptr;
+        for (const QString& department : batchDepartments(*clinic, unit && unit->toolbar.firstDepartment))
+            runLine(withDepartment(words, department), line, department);
     }
     int failed = 0, partial = 0;
     for (const Done& d : done) {

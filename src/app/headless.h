@@ -25,6 +25,7 @@ struct CommandLine {
     bool help = false;
     bool showIds = false;         // --show-ids: registration numbers whole in the exports
     QString batchFile, outFolder; // --batch FILE --out FOLDER: a month-end batch
+    QString undoFolder;           // --undo FOLDER: a used-fee conversion's backup folder to write back
     QStringList given;            // the options named, in order ("--run", "--from", ...)
     QString error;                // a Korean message when the options are wrong
 };
@@ -52,6 +53,9 @@ struct HeadlessResult {
     QStringList messages;
     int rows = -1;
     QStringList missingFiles; // the files the run expected and did not find
+    // The one department the run read, when it chose one of a clinic of several ("": every
+    // department, or a report without the department list).
+    QString department = QString();
 };
 
 // Runs the report headless; prints messages to standard error; returns the exit code.
@@ -92,12 +96,20 @@ int answerHelpOrError(const CommandLine& cl);
 // exit code (the application object is already made).
 [[noreturn]] void runAndExit(const CommandLine& cl);
 
+// Writes the files of a used-fee conversion back from its backup folder (--undo FOLDER: a path,
+// or a folder name in the clinic's backup folder): prints what became of each file; returns 0
+// when every file holds what it held before the conversion, 1 when a file was left as it is, 2
+// when the folder cannot be undone at all (nothing is changed then).
+int runUndo(const CommandLine& cl);
+
 // Runs every line of a batch file as a headless run (the same options; "{year}" and "{month}"
 // filled from --year and --month, else the previous month), writing the exports into the
 // --out folder; prints a Korean summary; returns 1 when any line failed. A bad line never stops
 // the others. A line names its export by a file name alone, in the --out folder, and no two lines
 // name the same file; it reads the clinic of the command line and changes no data (no --app-dir,
-// --out, --batch or --yes in a line).
+// --out, --batch or --yes in a line). A line holding "{department}" runs once for each
+// department of the clinic (a claim report once for each department's own claim files), and
+// the summary names the department of every line that read one department alone.
 int runBatch(const CommandLine& cl);
 
 } // namespace framework

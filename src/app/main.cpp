@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     units::registerAll();
     const framework::CommandLine cl = framework::startCommandLine(argc, argv);
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
-    if (cl.runId || !cl.batchFile.isEmpty()) {
+    if (cl.runId || !cl.batchFile.isEmpty() || !cl.undoFolder.isEmpty()) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

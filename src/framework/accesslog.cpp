@@ -27,6 +27,8 @@ QString accessActionText(Access a) {
         return QStringLiteral("내보내기");
     case Access::Convert:
         return QStringLiteral("변환");
+    case Access::Restore:
+        return QStringLiteral("되돌리기");
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The clinic's access log: one line for every look at patient data — a report run, a print, an
-// export, a conversion — in "log/access-YYYY.csv" of the clinic folder (UTF-8 with a byte-order
-// mark, so that Excel opens it as it is). Lines are only ever appended, each in one write of its
+// export, a conversion and its undoing — in "log/access-YYYY.csv" of the clinic folder (UTF-8
+// with a byte-order mark, so that Excel opens it as it is). Lines are only ever appended, each in one write of its
 // own and synced to disk, so that lines of several computers writing at once never mix. When the
 // clinic folder cannot be written the log goes to the user's own data folder. Logging never stops
 // the user's work: what went wrong is said once.
@@ -21,8 +21,8 @@ namespace framework {
 struct QueryState;
 
 // What was done with the data.
-enum class Access { Run, Print, Export, Convert };
-// "조회", "인쇄", "내보내기", "변환".
+enum class Access { Run, Print, Export, Convert, Restore };
+// "조회", "인쇄", "내보내기", "변환", "되돌리기" (a conversion's files written back from its backup).
 QString accessActionText(Access a);
 
 // One line of the log.

@@ -27,6 +27,12 @@ void attachWindows(int id, decltype(ReportUnit::dialog) dialog, decltype(ReportU
     it->second.printWindow = std::move(printWindow);
 }
 
+void attachCommand(int id, WindowCommand command) {
+    auto it = units().find(id);
+    if (it == units().end()) return;
+    it->second.windowCommands.push_back(std::move(command));
+}
+
 bool ReportUnit::takesOption(const QString& name) const {
     for (const DialogOption& o : dialogOptions)
         if (o.name == name) return true;

@@ -106,6 +106,15 @@ struct DialogOption {
     QString help;  // "수가사용: 고른 수가"; a line break continues it on the next line
 };
 
+// A command of a report's window of its own, beside the toolbar's (report 26's "사용수가변환
+// 되돌리기"): a button in the window's title strip. It shows its own windows over `window`, the
+// report window of `doc`.
+struct WindowCommand {
+    QString text; // the button's words
+    QString tip;  // what it does, as its tool tip
+    std::function<void(core::Session& session, ReportDocument& doc, QObject* window)> run;
+};
+
 struct ReportUnit {
     int id = 0;
     // The list-bar item's text, also the caption of the report's window ("수가사용").
@@ -146,6 +155,9 @@ struct ReportUnit {
     // print (preview false) or the preview. The window layer sets it where the units are registered.
     std::function<void(const PrintoutRequest& request, QObject* window)> printWindow;
 
+    // The window's own commands; the window layer adds them where the units are registered.
+    std::vector<WindowCommand> windowCommands;
+
     // A printout whose print range counts its documents rather than the list's rows (the claim
     // forms of a view): how many there are at most; unset or 0: the list's rows.
     std::function<int(int view)> documentsInView;
@@ -164,6 +176,8 @@ void registerUnit(ReportUnit unit);
 // report (each report group's window layer attaches those of its reports).
 void attachWindows(int reportId, decltype(ReportUnit::dialog) dialog,
                    decltype(ReportUnit::printWindow) printWindow = {});
+// Adds a command of its own to the window of a registered report.
+void attachCommand(int reportId, WindowCommand command);
 // Draws the chart of the document's report for a column of the view (column <= 0: the grid's
 // active column); false when the report has no chart.
 bool drawChart(ReportDocument& doc, int view, int column);

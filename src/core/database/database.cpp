@@ -92,6 +92,14 @@ void Database::backupTo(const QString&) {
     throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 백업할 수 없습니다.").arg(Name()));
 }
 
+QByteArray Database::fileDigest() {
+    throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 요약값을 낼 수 없습니다.").arg(Name()));
+}
+
+void Database::restoreFrom(const QString&) {
+    throw DbError(DbError::Usage, Name(), QStringLiteral("%1: 이 데이터베이스는 되돌릴 수 없습니다.").arg(Name()));
+}
+
 namespace {
 Engine* g_engine = nullptr;
 int g_busyTimeout = 5000;

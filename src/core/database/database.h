@@ -179,6 +179,18 @@ public:
     // into the new file `target` (created for the user alone; it must not exist), syncs it and
     // checks that it reads back whole. Throws DbError; a failed copy leaves no file.
     virtual void backupTo(const QString& target);
+    // A digest (BLAKE2b-256) of the file's pages as they are on disk once every committed change
+    // is in the file (a write-ahead log's pages are checkpointed first, by a connection that may
+    // write), without the fields of the first page that a commit or a copy moves without changing
+    // what the file holds (its counters, schema cookie, journal mode and version). A file, its
+    // copy through the engine's backup and a file written back from that copy have one digest;
+    // a page anyone writes changes it. Called outside a transaction. Throws DbError (a read-only
+    // connection to a file whose write-ahead log holds pages cannot tell).
+    virtual QByteArray fileDigest();
+    // Makes the file hold what the database file `source` holds, through the engine's backup
+    // into this connection, in one transaction of its journal: a process killed half-way leaves
+    // the file as it was. The caller holds the file exclusively. Throws DbError.
+    virtual void restoreFrom(const QString& source);
 };
 
 // The engine behind OpenDatabase. SQLite is the default; a reader of original Jet files can

@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -971,6 +972,79 @@ public:
         // The copy must read back as the file it copies.
         const QString problem = sameAsCopied(target);
         if (!problem.isEmpty()) throw fail(problem);
+    }
+
+    QByteArray fileDigest() override {
+        require();
+        c_->closeReadWindow();
+        if (!sqlite3_get_autocommit(c_->handle))
+            throw DbError(DbError::Usage, c_->path, QStringLiteral("트랜잭션 중에는 파일의 요약값을 낼 수 없습니다."));
+        sqlite3_file* f = mainFile(c_->handle);
+        unsigned char head[100];
+        if (!f || f->pMethods->xRead(f, head, 100, 0) != SQLITE_OK)
+            throw DbError(DbError::Other, c_->path, QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(c_->path));
+        // The committed pages of a write-ahead log go into the file first.
+        if (head[18] == 2 && !c_->readOnly) {
+            Statement checkpoint(c_, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            if (checkpoint.step() && checkpoint.column(0).toInt() != 0)
+                throw DbError(DbError::Locked, c_->path,
+                              QStringLiteral("%1 의 쓰기 기록(-wal)을 파일에 옮길 수 없습니다 (다른 프로그램이 읽는 "
+                                             "중입니다).")
+                                  .arg(c_->path));
+        }
+        QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+        c_->exec("BEGIN");
+        try {
+            // Read inside one read of the file, through the engine's own descriptor.
+            const qint64 pages = pageCount(c_);
+            Statement ps(c_, QStringLiteral("PRAGMA page_size"));
+            const qint64 pageSize = ps.step() ? ps.column(0).toLongLong() : 0;
+            sqlite3_int64 size = 0;
+            if (pageSize <= 0 || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+                throw DbError(DbError::Other, c_->path, QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(c_->path));
+            if (size < pages * pageSize || QFileInfo(c_->path + QStringLiteral("-wal")).size() > 0)
+                throw DbError(DbError::Other, c_->path,
+                              QStringLiteral("%1 의 최근 변경이 아직 쓰기 기록(-wal)에만 있어, 파일을 잠근 뒤에야 "
+                                             "확인할 수 있습니다.")
+                                  .arg(c_->path));
+            hash.addData(QByteArray::number(pageSize) + '/' + QByteArray::number(pages) + '/');
+            QByteArray page(int(pageSize), Qt::Uninitialized);
+            for (qint64 p = 0; p < pages; ++p) {
+                if (f->pMethods->xRead(f, page.data(), int(pageSize), p * pageSize) != SQLITE_OK)
+                    throw DbError(DbError::Other, c_->path,
+                                  QStringLiteral("%1 파일을 끝까지 읽을 수 없습니다.").arg(c_->path));
+                if (p == 0) {
+                    // The journal mode (18, 19), the change counter (24..27), the schema cookie
+                    // (40..43) and the version that wrote the file (92..99).
+                    for (auto [from, to] : {std::pair{18, 19}, {24, 27}, {40, 43}, {92, 99}})
+                        std::fill(page.data() + from, page.data() + to + 1, '\0');
+                }
+                hash.addData(page);
+            }
+        } catch (...) {
+            sqlite3_exec(c_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        c_->exec("COMMIT");
+        return hash.result();
+    }
+
+    void restoreFrom(const QString& source) override {
+        require();
+        if (c_->readOnly)
+            throw DbError(DbError::ReadOnly, c_->path,
+                          QStringLiteral("%1 파일은 읽기 전용으로 열려 있어 쓸 수 없습니다.").arg(c_->path));
+        c_->closeReadWindow();
+        ConnectionPtr from = connect(source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, true);
+        // The file's own journal takes the old pages first and is synced before a page of the file
+        // is written: killed at any point, the next open rolls the file back whole.
+        c_->exec("PRAGMA synchronous = FULL");
+        sqlite3_backup* b = sqlite3_backup_init(c_->handle, "main", from->handle, "main");
+        if (!b) c_->fail(sqlite3_errcode(c_->handle));
+        const int step = sqlite3_backup_step(b, -1);
+        const int finish = sqlite3_backup_finish(b);
+        if (step != SQLITE_DONE) throw makeError(step, c_->path, QString::fromUtf8(sqlite3_errstr(step)));
+        if (finish != SQLITE_OK) c_->fail(finish);
     }
 
 private:

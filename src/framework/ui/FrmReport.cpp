@@ -15,9 +15,11 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,7 +56,31 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, 
             QStringLiteral("QLabel#PanelTitle { border-image: url(%1); color: #1a1a1a; }").arg(picture));
     else
         title_->setStyleSheet(QStringLiteral("QLabel#PanelTitle { background: #dfe6f3; color: #1a1a1a; }"));
-    layout->addWidget(title_);
+    // The report's own commands (the conversion's undoing) stand beside the title.
+    const ReportUnit* own = unitFor(doc_->reportId());
+    if (own && !own->windowCommands.empty()) {
+        auto* strip = new QHBoxLayout;
+        strip->setContentsMargins(0, 0, 0, 0);
+        strip->setSpacing(0);
+        strip->addWidget(title_, 1);
+        const int reportId = doc_->reportId();
+        for (size_t k = 0; k < own->windowCommands.size(); ++k) {
+            const WindowCommand& c = own->windowCommands[k];
+            auto* b = new QPushButton(c.text, this);
+            b->setObjectName(QStringLiteral("WindowCommand%1").arg(k));
+            b->setToolTip(c.tip);
+            b->setFixedHeight(title_->height());
+            connect(b, &QPushButton::clicked, this, [this, reportId, k] {
+                const ReportUnit* u = unitFor(reportId);
+                if (u && k < u->windowCommands.size() && u->windowCommands[k].run)
+                    u->windowCommands[k].run(s_, *doc_, this);
+            });
+            strip->addWidget(b);
+        }
+        layout->addLayout(strip);
+    } else {
+        layout->addWidget(title_);
+    }
     stack_ = new QStackedWidget(this);
     layout->addWidget(stack_, 1);
     for (int i = 0; i < ReportDocument::GridCount; ++i) {

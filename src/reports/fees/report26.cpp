@@ -14,13 +14,16 @@
 
 #include "core/database/jetfile.h"
 #include "core/platform.h"
+#include "framework/accesslog.h"
 #include "framework/gridactions.h"
 #include "reports/common.h"
+#include "reports/fees/conversionundo.h"
 #include "reports/fees/fees.h"
 #include "reports/walks.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
@@ -414,23 +417,29 @@ public:
         for (const MonthFile& m : files_)
             total += qint64(m.edits.size());
         total_ = std::max<qint64>(total, 1);
-        for (size_t i = 0; i < files_.size(); ++i) {
-            MonthFile& m = files_[i];
-            FileOutcome o{&m};
-            current_ = int(i);
-            try {
-                if (!m.damage.isEmpty()) throw core::ConfigError(m.damage);
-                o.lines = convertFile(m, g);
-                o.converted = true;
-            } catch (const db::DbError& e) {
-                o.lines = m.changedLines;
-                o.reason = e.message();
-            } catch (const core::ConfigError& e) {
-                o.lines = m.changedLines;
-                o.reason = e.message();
+        try {
+            for (size_t i = 0; i < files_.size(); ++i) {
+                MonthFile& m = files_[i];
+                FileOutcome o{&m};
+                current_ = int(i);
+                try {
+                    if (!m.damage.isEmpty()) throw core::ConfigError(m.damage);
+                    o.lines = convertFile(m, g);
+                    o.converted = true;
+                } catch (const db::DbError& e) {
+                    o.lines = m.changedLines;
+                    o.reason = e.message();
+                } catch (const core::ConfigError& e) {
+                    o.lines = m.changedLines;
+                    o.reason = e.message();
+                }
+                outcomes_.push_back(o);
             }
-            outcomes_.push_back(o);
+        } catch (const framework::RunCancelled&) {
+            writeManifest();
+            throw;
         }
+        writeManifest();
         current_ = -1;
     }
 
@@ -470,8 +479,12 @@ public:
                             .arg(files_[size_t(current_)].path);
         }
         if (!backupFolder_.isEmpty())
-            text +=
-                QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다.").arg(QDir::toNativeSeparators(backupFolder_));
+            text += QStringLiteral("\n바꾸기 전의 파일은 %1 에 백업했습니다 (\"사용수가변환 되돌리기\"로 되돌립니다).")
+                        .arg(QDir::toNativeSeparators(backupFolder_));
+        if (!manifestProblem_.isEmpty())
+            text += QStringLiteral("\n되돌리기 목록에 변환한 뒤의 파일을 적지 못했습니다 (%1): 이 변환은 되돌리지 "
+                                   "못할 수 있습니다.")
+                        .arg(manifestProblem_);
         return text + u'\n' + kRecalculate;
     }
 
@@ -489,6 +502,16 @@ private:
     std::vector<MonthFile> files_;
     std::vector<FileOutcome> outcomes_;
     QString backupFolder_;
+    BackupManifest manifest_;
+    QString manifestProblem_;        // why the manifest lacks what a converted file holds now
+    bool manifestUnwritten_ = false; // it knows more than the one on disk
+
+    // Writes the manifest when it knows more than the one on disk.
+    void writeManifest() {
+        if (!manifestUnwritten_) return;
+        if (const QString problem = manifest_.write(backupFolder_); !problem.isEmpty()) manifestProblem_ = problem;
+        manifestUnwritten_ = false;
+    }
     qint64 total_ = 1, rowsDone_ = 0;
     int current_ = -1;
 
@@ -548,28 +571,13 @@ private:
         m.stamp = before == after ? after : QByteArray();
     }
 
-    // A folder of this run's own: never one another run made, never a file written over.
+    // A folder of this run's own: never one another run made, never a file written over. Its
+    // manifest is written with the first file converted.
     void makeBackupFolder() {
-        const QString base = ctx_.session.ownFile(QStringLiteral("backup"));
-        int error = 0;
-        if (!core::platform::makePrivateFolders(base, &error))
-            throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2). 아무것도 바꾸지 "
-                                                   "않았습니다.")
-                                        .arg(base, QString::fromLocal8Bit(strerror(error))));
-        const QString name =
-            QStringLiteral("사용수가변환-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        for (int n = 1; n < 1000; ++n) {
-            const QString folder = base + u'/' + name + (n > 1 ? QStringLiteral("-%1").arg(n) : QString());
-            if (core::platform::makePrivateFolder(folder, &error)) {
-                core::platform::syncFolder(base);
-                backupFolder_ = folder;
-                return;
-            }
-            if (error != EEXIST) break;
-        }
-        throw core::ConfigError(QStringLiteral("백업 폴더를 %1 안에 만들 수 없습니다 (%2). 아무것도 바꾸지 "
-                                               "않았습니다.")
-                                    .arg(base, QString::fromLocal8Bit(strerror(error))));
+        manifest_.made = QDateTime::currentDateTime();
+        manifest_.conditions = framework::runConditions(ctx_.query, 26);
+        backupFolder_ = reports::makeBackupFolder(
+            ctx_.session, QStringLiteral("사용수가변환-") + manifest_.made.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     }
 
     // Converts one file whole, in one transaction; returns the lines converted. Throws DbError
@@ -599,7 +607,15 @@ private:
         else if (error != EEXIST)
             throw core::ConfigError(QStringLiteral("백업 폴더 %1 을(를) 만들 수 없습니다 (%2).")
                                         .arg(folder, QString::fromLocal8Bit(strerror(error))));
-        database->backupTo(folder + u'/' + QFileInfo(native).fileName());
+        const QString name = QFileInfo(native).fileName();
+        const QString backup = folder + u'/' + name;
+        database->backupTo(backup);
+        BackupEntry entry{m.path,
+                          s.SetupMatrix(12, m.department),
+                          QFileInfo(native).absolutePath(),
+                          name,
+                          QStringLiteral("%1/%2").arg(m.department).arg(name),
+                          db::OpenDatabase(backup, false, true)->fileDigest()};
 
         database->BeginTrans();
         const QLocale ko(QLocale::Korean);
@@ -641,8 +657,34 @@ private:
                 framework::keepResponsive(ctx_);
             }
         }
+        // The file is in the manifest before it is committed, and what the commit left is added
+        // after it: a converted file is always one the manifest names.
+        entry.lines = m.changedLines;
+        manifest_.files.push_back(entry);
+        if (const QString problem = manifest_.write(backupFolder_); !problem.isEmpty()) {
+            manifest_.files.pop_back();
+            throw core::ConfigError(problem);
+        }
+        manifestUnwritten_ = false;
         // One commit, one sync: the file is converted whole, or (stopped, failed, killed) not at all.
-        database->CommitTrans();
+        try {
+            database->CommitTrans();
+        } catch (...) {
+            manifest_.files.pop_back();
+            if (manifest_.files.empty())
+                QFile::remove(backupFolder_ + u'/' + BackupManifest::fileName());
+            else
+                manifest_.write(backupFolder_);
+            throw;
+        }
+        // Still held exclusively: the file as the conversion left it, written into the manifest
+        // with the next file or at the end of the run.
+        try {
+            manifest_.files.back().after = database->fileDigest();
+            manifestUnwritten_ = true;
+        } catch (const db::DbError& e) {
+            manifestProblem_ = e.message();
+        }
         database->Close();
         for (size_t i = 0; i < rules_.size(); ++i)
             if (m.counts[i] > 0) g.AddValue(rules_[i].row, 13, m.counts[i]);
