@@ -814,7 +814,7 @@ QByteArray modified(const QString& path) {
 }
 
 // The lines of the clinic's access log.
-QStringList accessLog(const QString& clinic) {
+QStringList accessLogLines(const QString& clinic) {
     QStringList lines;
     for (const QFileInfo& f : QDir(clinic + u"/log"_qs).entryInfoList({u"access-*.csv"_qs}, QDir::Files)) {
         QFile file(f.filePath());
@@ -871,7 +871,7 @@ TEST_F(Conversion, UndoGivesTheOriginalRowsBack) {
     EXPECT_EQ(contentOf(april), aprilBefore);
     EXPECT_EQ(integrity(march), u"ok"_qs);
     // The access log: a line for each restore.
-    EXPECT_EQ(accessLog(c.dir.path()).filter(u",되돌리기,"_qs).size(), 2); // the refused one changed nothing
+    EXPECT_EQ(accessLogLines(c.dir.path()).filter(u",되돌리기,"_qs).size(), 2); // the refused one changed nothing
     // Each restore kept what it replaced, with a manifest of its own: undoing the last restore
     // converts the files again.
     const QStringList all = backupFolders();
