@@ -1,6 +1,7 @@
 // Claim reports: the claim-file walk, report 51 with its chart and claim forms, report 42.
 
 #include "fixture.h"
+#include "framework/gridactions.h"
 #include "framework/reportunit.h"
 #include "printing/gridprint.h"
 #include "printing/printjobs.h"
@@ -180,6 +181,40 @@ TEST_F(ClaimClinic, Report53InsurersGroupsTotalAndNinePlusTheRest) {
     ASSERT_EQ(g.MaxRows(), 1); // a single insurer: no total row
     ASSERT_TRUE(framework::drawChart(*r->doc, 0, 1));
     EXPECT_EQ(r->doc->chart().points, 1);
+}
+
+// A right click on a column header orders the rows above the total row, either way; the total
+// row stays last and still sums them (sorted in among them it summed itself and went blank).
+TEST_F(ClaimClinic, HeaderSortLeavesTheTotalRowLastAndWhole) {
+    // Three insurers, each with one claim of its own disease and fee.
+    QString sql = claimFile({});
+    const struct {
+        const char *insurer, *disease;
+        int fee;
+    } claims[] = {{"11110", "J00", 100}, {"21000", "F200", 300}, {"31000", "K30", 200}};
+    int key = 300;
+    for (const auto& cl : claims)
+        sql += QStringLiteral("INSERT INTO ask_head VALUES (%1, 'P', '%2', 11, 1, 1, %3, 10, 20, 0, 1, 0, '%4');")
+                   .arg(QString::number(key++), QLatin1String(cl.insurer), QString::number(cl.fee),
+                        QLatin1String(cl.disease));
+    c.data(u"claims/ASK2609.mdb"_qs, sql);
+    const struct { int report, feeColumn, labelColumn; } cases[] = {{53, 8, 3}, {56, 5, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.report);
+        auto r = report(k.report, 9);
+        ASSERT_EQ(r->run(), QString());
+        grid::Grid& g = r->grid();
+        ASSERT_EQ(g.MaxRows(), 4);
+        ASSERT_EQ(g.RawText(4, k.labelColumn), u"합계"_qs);
+        const std::vector<double> descending = {300, 200, 100}, ascending = {100, 200, 300};
+        for (const auto* wanted : {&descending, &ascending}) {
+            framework::sortReportByHeader(r->session, *r->doc, 0, k.feeColumn);
+            for (int row = 1; row <= 3; ++row)
+                EXPECT_DOUBLE_EQ(g.Value(row, k.feeColumn), (*wanted)[size_t(row - 1)]) << row;
+            EXPECT_EQ(g.RawText(4, k.labelColumn), u"합계"_qs);
+            EXPECT_DOUBLE_EQ(g.Value(4, k.feeColumn), 600);
+        }
+    }
 }
 
 TEST_F(ClaimClinic, Report54OfficeGroupsSubtotalsAndTotals) {

@@ -278,10 +278,10 @@ TEST_F(FormClinic, ARowWithoutChartNumberOrDatesStopsThePrint) {
         const char* which;  // what the preview says it shows
     };
     const Case cases[] = {
-        {"all rows whole", 0, 0, 3, "3명 중 첫 번째 차트"},
+        {"all rows whole", 0, 0, 3, "3명 중 첫 번째 챠트"},
         {"first row without chart number", 1, 1, 0, "목록 1행에"},
         {"second row without first date", 2, 5, 1, "목록 2행에"},
-        {"third row without last date", 3, 6, 2, "2명 중 첫 번째 차트  목록 3행에"},
+        {"third row without last date", 3, 6, 2, "2명 중 첫 번째 챠트  목록 3행에"},
     };
     for (const Case& k : cases) {
         auto r = chartList();

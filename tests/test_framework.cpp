@@ -233,6 +233,26 @@ TEST(HeaderSort, AlternatesAndRemembersTheOrder) {
     EXPECT_EQ(sortByHeader(s, g, 1), 2);
 }
 
+// Where no order can be written (an ini folder the user may only read; here a folder stands
+// where the file would be, which stops root too), right clicks still alternate.
+TEST(HeaderSort, AlternatesWhereTheOrderCannotBeWritten) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"ini/rsorder.ini"_qs);
+    core::Session s;
+    s.setAppPath(dir.path());
+    grid::Grid g;
+    g.SetMaxCols(1);
+    for (int v : {2, 3, 1}) {
+        g.AppendRow();
+        g.SetValue(g.MaxRows(), 1, v);
+    }
+    EXPECT_EQ(sortByHeader(s, g, 1), 2);
+    EXPECT_EQ(sortByHeader(s, g, 1), 1);
+    EXPECT_EQ(g.Value(1, 1), 1);
+    EXPECT_EQ(sortByHeader(s, g, 1), 2);
+    EXPECT_EQ(g.Value(1, 1), 3);
+}
+
 TEST(Export, CsvShowsWhatTheGridShows) {
     grid::Grid g;
     g.LoadFromText(u"grid cols=4\ncol 1 header=\"일자\" format=mask:&&&&-&&-&&\ncol 2 header=\"금액\" format=#,##0\n"

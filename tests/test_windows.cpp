@@ -58,6 +58,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -1379,7 +1381,7 @@ TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
     printing::FrmPrint* p = w->previewWindow();
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->SourceSpread(), nullptr);
-    EXPECT_TRUE(p->PanelPreview->text().contains(QString::number(list.MaxRows()) + u"명 중 첫 번째 차트"_qs))
+    EXPECT_TRUE(p->PanelPreview->text().contains(QString::number(list.MaxRows()) + u"명 중 첫 번째 챠트"_qs))
         << p->PanelPreview->text();
 
     auto shows = [&](int listRow) {
@@ -1408,7 +1410,7 @@ TEST_F(Shell, PreviewSettingsKeepTitlesAndChooseDocuments) {
     EXPECT_TRUE(shows(2));
     titled();
     EXPECT_GT(p->SourceSpread()->MaxRows(), 5); // the whole chart, not rows 2 and 3 of it
-    EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 차트"_qs)) << p->PanelPreview->text();
+    EXPECT_TRUE(p->PanelPreview->text().contains(u"2명 중 첫 번째 챠트"_qs)) << p->PanelPreview->text();
     keepPicture(p, u"chart-preview-range.png"_qs);
 
     // "인쇄": the charts of rows 2 and 3, each under its title with page numbers.
@@ -1742,6 +1744,72 @@ TEST_F(Shell, HelpShowsTheGuide) {
         const QSize own = QImageReader(guide->source().resolved(QUrl(f.name())).toLocalFile()).size();
         EXPECT_EQ(int(f.width()), own.width()) << f.name().toStdString();
     }
+    // Bold and code read as such: a "**" left over is markup the reader did not take (a bold text
+    // ending in "..." or ")" right before a particle).
+    const QString plain = guide->toPlainText();
+    const qsizetype star = plain.indexOf(QRegularExpression(u"(?<!\\*)\\*\\*(?!\\*)"_qs)); // not "1******"
+    EXPECT_LT(star, 0) << plain.mid(std::max<qsizetype>(0, star - 40), 80);
+    // Every link to a heading of the guide finds it, and following it shows that heading.
+    QStringList anchors, links;
+    for (QTextBlock b = guide->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            anchors += f.anchorNames();
+            if (f.anchorHref().startsWith(u'#')) links << f.anchorHref().mid(1);
+        }
+    EXPECT_FALSE(links.isEmpty());
+    for (const QString& link : links)
+        EXPECT_TRUE(anchors.contains(QUrl::fromPercentEncoding(link.toUtf8()))) << link;
+    guide->resize(900, 600);
+    guide->verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(anchors.isEmpty());
+    guide->setSource(guide->source().resolved(QUrl(u"#"_qs + anchors.last()))); // the last heading
+    QApplication::processEvents();
+    EXPECT_GT(guide->verticalScrollBar()->value(), 0);
+    guide->close();
+}
+
+// Anchors named as the web names them, so that the guide's links work there and here.
+TEST(Guide, HeadingAnchorsAsTheWebNamesThem) {
+    const struct {
+        const char *heading, *anchor;
+    } cases[] = {{"7. 개인정보 보호", "7-개인정보-보호"},
+                 {"사용수가변환 (자료를 고치는 보고서)", "사용수가변환-자료를-고치는-보고서"},
+                 {"Access 파일, `ini/drives.ini`", "access-파일-inidrivesini"},
+                 {"창 없이 실행하기와 월말 작업", "창-없이-실행하기와-월말-작업"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::headingAnchor(QString::fromUtf8(c.heading)), QString::fromUtf8(c.anchor));
+}
+
+// A picture shrunk to the window's width is scaled smoothly: columns of red and blue, one pixel
+// each, come out purple, never as red or blue columns picked out of them.
+TEST_F(Shell, GuidePicturesShrinkSmoothly) {
+    QDir(own.path()).mkpath(u"docs/images"_qs);
+    QImage stripes(600, 80, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    ASSERT_TRUE(stripes.save(own.path() + u"/docs/images/stripes.png"_qs));
+    QFile md(own.path() + u"/docs/guide.md"_qs);
+    ASSERT_TRUE(md.open(QIODevice::WriteOnly));
+    md.write(u"# 시험\n\n![줄무늬](images/stripes.png)\n"_qs.toUtf8());
+    md.close();
+    w->showGuide();
+    auto* guide = qobject_cast<QTextBrowser*>(w->guideWindow());
+    ASSERT_NE(guide, nullptr);
+    guide->resize(360, 400);
+    QApplication::processEvents();
+    const QImage shot = guide->viewport()->grab().toImage();
+    int purple = 0, pure = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if ((c.red() > 200 && c.blue() < 60) || (c.blue() > 200 && c.red() < 60)) ++pure;
+            if (c.red() > 70 && c.blue() > 70 && c.green() < 60) ++purple;
+        }
+    keepPicture(guide, u"guide-stripes.png"_qs);
+    EXPECT_GT(purple, 2000);
+    EXPECT_LT(pure, purple / 20);
     guide->close();
 }
 

@@ -7,29 +7,51 @@
 #include "framework/reportunit.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <Qt>
 
 namespace framework {
 
-int sortByHeader(const core::Session& s, grid::Grid& g, int col) {
+// The orders used last that could not be written, by order file.
+static QHash<QString, int>& unwrittenOrders() {
+    static QHash<QString, int> orders;
+    return orders;
+}
+
+int sortByHeader(const core::Session& s, grid::Grid& g, int col, int lastRow) {
     int o = 1;
     const QString file = s.ownFile(QStringLiteral("ini/rsorder.ini"));
     QFile in(file);
-    if (in.open(QIODevice::ReadOnly)) {
+    if (const auto kept = unwrittenOrders().constFind(file); kept != unwrittenOrders().constEnd()) {
+        o = *kept;
+    } else if (in.open(QIODevice::ReadOnly)) {
         bool ok = false;
         const int v = QString::fromUtf8(in.readLine()).trimmed().toInt(&ok);
         // Only 1 and 2 mean an order; anything else counts as the missing file.
         o = ok && (v == 1 || v == 2) ? v : 1;
     }
     const int order = 3 - o;
-    g.Sort({1, 1, g.MaxCols(), g.MaxRows()}, {{col, order == 2}});
+    g.Sort({1, 1, g.MaxCols(), lastRow < 0 ? g.MaxRows() : lastRow}, {{col, order == 2}});
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(QByteArray::number(order) + "\r\n");
-        out.commit();
-    }
+    if (out.open(QIODevice::WriteOnly) && out.write(QByteArray::number(order) + "\r\n") > 0 && out.commit())
+        unwrittenOrders().remove(file);
+    else
+        unwrittenOrders().insert(file, order);
     return order;
+}
+
+int sortReportByHeader(const core::Session& s, ReportDocument& doc, int grid, int col) {
+    const ReportUnit* unit = unitFor(doc.reportId());
+    if (unit && !unit->sortsByHeader) return 0;
+    grid::Grid& g = doc.grid(grid);
+    int last = g.MaxRows();
+    // The total row sums the rows above it: sorted in among them it would sum itself. (A run
+    // stopped before its end has no total row.)
+    if (unit && grid == 0 && unit->totalRowLabelColumn > 0 && last > 0 &&
+        g.RawText(last, unit->totalRowLabelColumn).trimmed() == QStringLiteral("합계"))
+        --last;
+    return sortByHeader(s, g, col, last);
 }
 
 // The constant behind the access key; see docs/developer.md.

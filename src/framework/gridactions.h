@@ -15,10 +15,16 @@ namespace framework {
 
 class ReportDocument;
 
-// Sorts all data rows of the grid by `col`, in the order opposite to the one used last
-// ("ini/rsorder.ini": 1 ascending, 2 descending; missing counts as 1), and writes the order it
-// used. Returns the order used (1 or 2).
-int sortByHeader(const core::Session& s, grid::Grid& g, int col);
+// Sorts rows 1..`lastRow` of the grid (-1: all its rows) by `col`, in the order opposite to the
+// one used last ("ini/rsorder.ini": 1 ascending, 2 descending; missing counts as 1), and writes
+// the order it used. Returns the order used (1 or 2). Where the file cannot be written (a clinic
+// folder the user may only read) the order is kept while the program runs, so that the next
+// sort still reverses it.
+int sortByHeader(const core::Session& s, grid::Grid& g, int col, int lastRow = -1);
+// The right click on a column header of a report's grid: sorts it as above, the report's total
+// row left last (see ReportUnit::totalRowLabelColumn). Returns the order used, or 0 for a
+// report whose rows keep their places.
+int sortReportByHeader(const core::Session& s, ReportDocument& doc, int grid, int col);
 
 // The key (with Shift alone) that shows the hidden columns this month.
 int hiddenColumnKey(int month);

@@ -92,7 +92,7 @@ struct Printout {
     // the documents before it print, none after it.
     QString stopped;
     // How many documents the print holds, counted as `counter` ("명", "장"), each a `noun`
-    // ("차트"): the preview says which of them it shows (the first, or the last when `showsLast`).
+    // ("챠트"): the preview says which of them it shows (the first, or the last when `showsLast`).
     int count = 0;
     QString counter, noun;
     bool showsLast = false;
@@ -135,6 +135,9 @@ struct ReportUnit {
     // The title a new window starts with; empty: the caption and its group's word ("DM 출력").
     QString initialTitle;
     bool sortsByHeader = true;
+    // A report whose grid 0 ends in a total row: the column holding its label "합계" (0: none).
+    // A header sort orders the rows above it and leaves the total row last, summing them.
+    int totalRowLabelColumn = 0;
     // Columns of grid 0 the user types into (the conversion rules of report 26), and those of
     // them that take numbers.
     std::vector<int> editableColumns, editableNumbers;

@@ -30,10 +30,10 @@ struct PrintPlan {
     std::vector<PrintJob> jobs;
     QString problem; // a Korean message when there is nothing to print
     QString stopped; // a Korean message when the print stopped short of its range
-    QString which;   // which of the print's documents the preview shows ("43명 중 첫 번째 차트")
+    QString which;   // which of the print's documents the preview shows ("43명 중 첫 번째 챠트")
 };
 
-// "43명 중 첫 번째 차트": document `shown` (1-based) of `count`; "" for fewer than two.
+// "43명 중 첫 번째 챠트": document `shown` (1-based) of `count`; "" for fewer than two.
 QString whichDocument(int count, const QString& counter, const QString& noun, int shown);
 
 // A composed printout in the preview: which of its documents the preview shows, how the preview

@@ -3,6 +3,7 @@
 #include "core/session.h"
 #include "printing/fonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,11 +13,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QTranslator>
 #include <QUrl>
 #include <algorithm>
@@ -48,11 +53,87 @@ QString backgroundPicture(const core::Session& s, const QString& name) {
 
 namespace {
 
+// Draws the guide's pictures at the size the window gives them, scaled smoothly: the text
+// layout's own drawing picks pixels, and a screenshot shrunk that way loses half its lines of
+// text. A picture is scaled once for each size it is shown at.
+class SmoothPictures : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) override {
+        const QTextImageFormat f = format.toImageFormat();
+        const bool hasWidth = f.hasProperty(QTextFormat::ImageWidth);
+        const bool hasHeight = f.hasProperty(QTextFormat::ImageHeight);
+        if (hasWidth && hasHeight) return QSizeF(f.width(), f.height());
+        const QSizeF own = picture(doc, f.name()).size();
+        if (own.isEmpty()) return QSizeF(hasWidth ? f.width() : 0, hasHeight ? f.height() : 0);
+        if (hasWidth) return QSizeF(f.width(), f.width() * own.height() / own.width());
+        if (hasHeight) return QSizeF(f.height() * own.width() / own.height(), f.height());
+        return own;
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
+                    const QTextFormat& format) override {
+        const QString name = format.toImageFormat().name();
+        const QImage& own = picture(doc, name);
+        if (own.isNull() || rect.isEmpty()) return;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QSize pixels = (rect.size() * ratio).toSize();
+        Scaled& s = scaled_[name];
+        if (s.pixmap.isNull() || s.pixels != pixels) {
+            s.pixels = pixels;
+            s.pixmap = QPixmap::fromImage(
+                own.size() == pixels ? own : own.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        painter->drawPixmap(rect, s.pixmap, QRectF(s.pixmap.rect()));
+    }
+
+private:
+    // The picture as the document has it (read from its file beside the guide the first time).
+    const QImage& picture(QTextDocument* doc, const QString& name) {
+        auto found = pictures_.constFind(name);
+        if (found != pictures_.constEnd()) return *found;
+        const QVariant data = doc->resource(QTextDocument::ImageResource, QUrl(name));
+        QImage image;
+        if (data.userType() == QMetaType::QImage)
+            image = data.value<QImage>();
+        else if (data.userType() == QMetaType::QPixmap)
+            image = data.value<QPixmap>().toImage();
+        else if (data.userType() == QMetaType::QByteArray)
+            image.loadFromData(data.toByteArray());
+        return *pictures_.insert(name, image);
+    }
+    struct Scaled {
+        QSize pixels;
+        QPixmap pixmap;
+    };
+    QHash<QString, QImage> pictures_;
+    QHash<QString, Scaled> scaled_; // the size each picture was last shown at
+};
+
+} // namespace
+
+QString headingAnchor(const QString& heading) {
+    QString out;
+    for (const QChar c : heading.trimmed()) {
+        if (c.isLetterOrNumber() || c == u'-' || c == u'_')
+            out += c.toLower();
+        else if (c.isSpace())
+            out += u'-';
+    }
+    return out;
+}
+
+namespace {
+
 // The guide's window: every picture as wide as the window leaves room for, and never wider than
-// the picture itself, again whenever the window changes its width.
+// the picture itself, again whenever the window changes its width. Its headings are anchors
+// named as where the guide is read on the web, so that its links to its own headings work.
 class GuideBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit GuideBrowser(QWidget* parent) : QTextBrowser(parent), pictures_(new SmoothPictures(this)) {}
 
     void fitPictures() {
         const int room = std::max(80, viewport()->width() - 2 * int(document()->documentMargin()) - 4);
@@ -92,10 +173,36 @@ protected:
     }
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
         QTextBrowser::doSetSource(name, type);
+        document()->documentLayout()->registerHandler(QTextFormat::ImageObject, pictures_);
+        // A guide loaded afresh (a link within it changes nothing here).
+        nameHeadings();
         fitPictures();
+        if (!name.fragment().isEmpty()) scrollToAnchor(name.fragment());
     }
 
 private:
+    // Every heading an anchor named by headingAnchor; a name used before gets "-1", "-2", ...
+    void nameHeadings() {
+        QHash<QString, int> used;
+        QTextCursor c(document());
+        c.beginEditBlock();
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+            if (b.blockFormat().headingLevel() == 0 || b.length() <= 1) continue;
+            QString name = headingAnchor(b.text());
+            const int n = used.value(name, 0);
+            used.insert(name, n + 1);
+            if (n > 0) name += QStringLiteral("-%1").arg(n);
+            if (b.begin().fragment().charFormat().anchorNames() == QStringList{name}) continue;
+            QTextCharFormat anchor;
+            anchor.setAnchor(true);
+            anchor.setAnchorNames({name});
+            c.setPosition(b.position());
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(anchor);
+        }
+        c.endEditBlock();
+    }
+
     // The picture's own size, read from its file beside the guide.
     QSize pictureSize(const QString& name) {
         auto found = sizes_.constFind(name);
@@ -105,6 +212,7 @@ private:
         sizes_.insert(name, size);
         return size;
     }
+    SmoothPictures* pictures_;
     QHash<QString, QSize> sizes_;
 };
 
@@ -172,3 +280,5 @@ void rememberShowWholeIds(bool on) {
 }
 
 } // namespace shell
+
+#include "application.moc"

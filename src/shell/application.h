@@ -30,6 +30,12 @@ QIcon programIcon(const core::Session& s, const QString& name);
 // "" when there is none.
 QString backgroundPicture(const core::Session& s, const QString& name);
 
+// The anchor of a heading of the guide, as the web names it: letters and digits in lower case,
+// hyphens and underscores kept, each space a hyphen, the rest left out ("7. 개인정보 보호" →
+// "7-개인정보-보호"). The guide window names its headings so; a second heading of one name gets
+// "-1", a third "-2".
+QString headingAnchor(const QString& heading);
+
 // "도움말 → 사용 설명서": the user guide (docs/guide.md) with its pictures in a window of its
 // own, `window` while it is open; a box over `parent` says so when the guide is missing.
 void showGuide(const core::Session& s, QPointer<QTextBrowser>& window, QWidget* parent);

@@ -1173,7 +1173,7 @@ int main(int argc, char** argv) {
         QFile drives(p.out + QStringLiteral("/ini/drives.ini"));
         if (!drives.open(QIODevice::WriteOnly)) die(QStringLiteral("쓸 수 없음: ") + drives.fileName());
         drives.write("# 드라이브 표: 진료 프로그램의 드라이브를 이 컴퓨터의 폴더로 옮깁니다.\n"
-                     "# 상대 경로는 프로그램 폴더를 기준으로 합니다.\n"
+                     "# 상대 경로는 의원 폴더(이 ini 폴더가 있는 폴더)를 기준으로 합니다.\n"
                      "C:=drive_c\n");
     }
     Rng rng{p.seed};

@@ -3,6 +3,7 @@
 //
 //   marvane-screenshots --app-dir demo-clinic --out docs/images
 
+#include "core/grid/grid.h"
 #include "core/session.h"
 #include "framework/gridactions.h"
 #include "framework/querytoolbar.h"
@@ -23,6 +24,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -41,13 +44,26 @@ void save(QWidget* w, const QString& name) {
     std::fprintf(stdout, "%s\n", file.toUtf8().constData());
 }
 
+// Calls `act` with the modal dialog once one shows (a report may read for a while before it
+// asks), looking every 50 ms.
+void whenModal(const std::function<void(QWidget*)>& act) {
+    auto* poll = new QTimer;
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || !d->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        QTimer::singleShot(100, d, [d, act] { act(d); });
+    });
+    poll->start();
+}
+
 // Runs `open` (which shows a modal dialog), grabs the dialog once it shows, then closes it
 // with `close` (by default: rejected).
 void modal(const std::function<void()>& open, const QString& name, const std::function<void(QWidget*)>& prepare = {},
            const std::function<void(QWidget*)>& close = {}) {
-    QTimer::singleShot(200, [=] {
-        QWidget* d = QApplication::activeModalWidget();
-        if (!d) return;
+    whenModal([=](QWidget* d) {
         if (prepare) prepare(d);
         save(d, name);
         if (close)
@@ -56,6 +72,50 @@ void modal(const std::function<void()>& open, const QString& name, const std::fu
             d->close();
     });
     open();
+}
+
+// The window with the dialog in front of it, in the middle, as the user sees them.
+void saveWithDialog(QWidget* window, QWidget* dialog, const QString& name) {
+    QApplication::processEvents();
+    QPixmap shot = window->grab();
+    const QPixmap box = dialog->grab();
+    QPainter p(&shot);
+    const QPoint at((shot.width() - box.width()) / 2, (shot.height() - box.height()) / 2);
+    p.fillRect(QRect(at + QPoint(4, 4), box.size()), QColor(0, 0, 0, 60)); // its shadow
+    p.drawPixmap(at, box);
+    p.setPen(QColor(0x70, 0x70, 0x70));
+    p.drawRect(QRect(at, box.size()).adjusted(-1, -1, 0, 0));
+    p.end();
+    const QString file = QDir(out).filePath(name + QStringLiteral(".png"));
+    if (shot.save(file)) taken << name;
+    std::fprintf(stdout, "%s\n", file.toUtf8().constData());
+}
+
+// The main window with its buttons that show only an icon numbered (1 열기, 2 인쇄, 3 색인,
+// 4 그래프), for the guide's table of them.
+void saveNumbered(QWidget* window, const QString& name, const QStringList& buttons) {
+    QApplication::processEvents();
+    QPixmap shot = window->grab();
+    QPainter p(&shot);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = window->font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    p.setFont(f);
+    for (int i = 0; i < buttons.size(); ++i) {
+        auto* b = window->findChild<QWidget*>(buttons[i]);
+        if (!b) continue;
+        const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+        const QRectF badge(r.right() - 12, r.top() - 4, 17, 17);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(QColor(0xC6, 0x28, 0x28));
+        p.drawEllipse(badge);
+        p.drawText(badge, Qt::AlignCenter, QString::number(i + 1));
+    }
+    p.end();
+    const QString file = QDir(out).filePath(name + QStringLiteral(".png"));
+    if (shot.save(file)) taken << name;
+    std::fprintf(stdout, "%s\n", file.toUtf8().constData());
 }
 
 void choose(QWidget* combo, int entry) {
@@ -90,7 +150,9 @@ int main(int argc, char** argv) {
     w.resize(1280, 800);
     w.show();
     QApplication::processEvents();
-    save(&w, QStringLiteral("main"));
+    saveNumbered(&w, QStringLiteral("main"),
+                 {QStringLiteral("CmdMain0"), QStringLiteral("CmdMain1"), QStringLiteral("CmdMain2"),
+                  QStringLiteral("RibMain")});
 
     using framework::QueryControl;
     // Income report, run for a month.
@@ -161,8 +223,27 @@ int main(int argc, char** argv) {
     w.openReport(QStringLiteral("종별진료비"));
     choose(w.queryBar()->control(QueryControl::ComboM), 0);
     modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-claim-files"));
+    // The used-fee conversion with a rule (Tylenol 500mg given three at a time: two) and the
+    // question it asks before it changes anything, answered "아니요": the demo clinic stays as it is.
     w.openReport(QStringLiteral("사용수가변환"));
-    save(&w, QStringLiteral("report-conversion"));
+    if (auto* sub = w.mdiArea()->activeSubWindow()) sub->showMaximized();
+    w.query().dateS = QDate(2026, 3, 1);
+    w.query().dateE = QDate(2026, 3, 31);
+    w.queryBar()->sync();
+    choose(w.queryBar()->control(QueryControl::Combo3), 0); // every department
+    if (framework::ReportDocument* d = w.activeDocument()) {
+        grid::Grid& rules = d->grid(0);
+        rules.SetText(1, 1, QStringLiteral("641900"));
+        rules.SetValue(1, 3, 3);
+        rules.SetValue(1, 9, 2);
+        d->notifyChanged();
+    }
+    whenModal([&](QWidget* d) {
+        saveWithDialog(&w, d, QStringLiteral("report-conversion"));
+        d->close();
+        whenModal([](QWidget* told) { told->close(); }); // "변환을 취소했습니다. ..."
+    });
+    w.CmdMain_Click(0);
 
     // The patient index.
     w.openReport(QStringLiteral("챠트"));

@@ -186,13 +186,11 @@ void FrmReport::setActiveCell(int gridIndex, int row, int col) {
 }
 
 void FrmReport::headerMenu(int i, const QPoint& pos) {
-    const ReportUnit* unit = unitFor(doc_->reportId());
-    if ((unit && !unit->sortsByHeader) || doc_->running()) return;
+    if (doc_->running()) return;
     QTableView* v = views_[size_t(i)];
     const int col = v->horizontalHeader()->logicalIndexAt(pos);
     if (col < 0) return;
-    sortByHeader(s_, doc_->grid(i), col + 1);
-    models_[size_t(i)]->refresh();
+    if (sortReportByHeader(s_, *doc_, i, col + 1) > 0) models_[size_t(i)]->refresh();
 }
 
 void FrmReport::closeEvent(QCloseEvent* e) {

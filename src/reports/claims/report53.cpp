@@ -77,6 +77,7 @@ framework::ReportUnit unit53() {
     u.caption = QStringLiteral("조합별분포");
     u.group = 5;
     u.run = ReadReport53;
+    u.totalRowLabelColumn = 3; // "합계"
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "연합", "공단", "보호"})}, {0}, true};
     u.chart = [](framework::ReportDocument& doc, int, int column) {
         // The insurers above the total row (there is one from two insurers on), at least column 4.

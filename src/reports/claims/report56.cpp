@@ -72,6 +72,7 @@ framework::ReportUnit unit56() {
     u.caption = QStringLiteral("병명별진료비");
     u.group = 5;
     u.run = ReadReport56;
+    u.totalRowLabelColumn = 1; // "합계"
     u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "부위구분"})}, {0}, true};
     u.chart = [](framework::ReportDocument& doc, int, int column) {
         // The rows above the total row, ranked by the charted column (at least column 3).

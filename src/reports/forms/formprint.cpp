@@ -513,7 +513,7 @@ framework::Printout PrintReport11(const framework::PrintoutRequest& r) {
     framework::Printout out = composeAll(r, QStringLiteral("챠트"), QString(), 5, 6, [&](int row, grid::Grid& doc) {
         return composeChart11(r.session, r.query, r.doc.grid(0), row, doc);
     });
-    out.noun = QStringLiteral("차트");
+    out.noun = QStringLiteral("챠트");
     return out;
 }
 
