@@ -108,6 +108,14 @@ void rememberClinicFolder(const QString& folder) {
     QSettings().setValue(QStringLiteral("clinicFolder"), folder);
 }
 
+// The clinic folder of a run: --app-dir, else the one remembered; "" (told) when there is none.
+static QString clinicFolder(const CommandLine& cl) {
+    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
+    if (folder.isEmpty())
+        err(QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오."));
+    return folder;
+}
+
 namespace {
 
 // Columns of the terminal a text takes: Hangul two each.
@@ -461,11 +469,8 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
                 : QStringLiteral("내보낼 파일 형식 '.%1' 은(는) 지원하지 않습니다 (.csv, .pdf, .xlsx).").arg(suffix));
         return 2;
     }
-    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
-    if (folder.isEmpty()) {
-        err(QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오."));
-        return 2;
-    }
+    const QString folder = clinicFolder(cl);
+    if (folder.isEmpty()) return 2;
     core::Session session;
     session.setAppPath(folder);
     session.showWholeIds = cl.showIds;
@@ -570,11 +575,8 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
 }
 
 int runUndo(const CommandLine& cl) {
-    const QString folder = cl.appDir.isEmpty() ? rememberedClinicFolder() : cl.appDir;
-    if (folder.isEmpty()) {
-        err(QStringLiteral("진료 프로그램의 폴더(setup.mdb 가 있는 폴더)를 --app-dir 로 알려 주십시오."));
-        return 2;
-    }
+    const QString folder = clinicFolder(cl);
+    if (folder.isEmpty()) return 2;
     core::Session session;
     session.setAppPath(folder);
     try {

@@ -88,7 +88,7 @@ struct RunContext {
         shown_ = shown;
         to().progress(shown);
     }
-    // The part of the bar the work in hand fills, as percentages of the whole run.
+    // The share of the bar the work in hand fills, as percentages of the whole run.
     struct ProgressShare {
         int from = 0, to = 100;
     };

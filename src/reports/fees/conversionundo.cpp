@@ -52,15 +52,6 @@ bool isInside(const QString& relative) {
     return true;
 }
 
-// At most ten lines, and how many more there were.
-QString listed(const QStringList& lines) {
-    QString out;
-    for (int i = 0; i < lines.size() && i < 10; ++i)
-        out += QStringLiteral("\n  ") + lines[i];
-    if (lines.size() > 10) out += QStringLiteral("\n  … 외 %1개").arg(lines.size() - 10);
-    return out;
-}
-
 QString nothingChanged(const QString& m) {
     return m + QStringLiteral(" 아무것도 바꾸지 않았습니다.");
 }
@@ -511,6 +502,15 @@ void runUndo(core::Session& s, Undo& u, const std::function<void(const QString&)
     r.action = framework::Access::Restore;
     r.target = u.folder;
     if (const QString m = framework::logAccess(s, r); !m.isEmpty()) u.notes << m;
+}
+
+// At most ten lines, and how many more there were.
+QString listed(const QStringList& lines) {
+    QString out;
+    for (int i = 0; i < lines.size() && i < 10; ++i)
+        out += QStringLiteral("\n  ") + lines[i];
+    if (lines.size() > 10) out += QStringLiteral("\n  … 외 %1개").arg(lines.size() - 10);
+    return out;
 }
 
 } // namespace reports

@@ -123,4 +123,7 @@ Undo planUndo(const core::Session& s, const QString& folder);
 // (nothing is changed then).
 void runUndo(core::Session& s, Undo& undo, const std::function<void(const QString&)>& status = {});
 
+// Lines for a message: at most ten, each on its own indented line, and how many more there were.
+QString listed(const QStringList& lines);
+
 } // namespace reports

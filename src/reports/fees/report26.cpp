@@ -322,15 +322,6 @@ struct FileOutcome {
 
 const QString kRecalculate = QStringLiteral("청구전에 반드시 다시 계산을 해야 합니다.");
 
-// A list of at most ten lines, and how many more there were.
-QString listed(const QStringList& lines) {
-    QString out;
-    for (int i = 0; i < lines.size() && i < 10; ++i)
-        out += QStringLiteral("\n  ") + lines[i];
-    if (lines.size() > 10) out += QStringLiteral("\n  … 외 %1개").arg(lines.size() - 10);
-    return out;
-}
-
 QString quotedName(const QString& n) {
     return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
