@@ -902,7 +902,7 @@ public:
             if (gapMs > 0) pause(gapMs);
             if (::pwrite(fd, page, sizeof page, 0) != off_t(sizeof page)) ::_exit(1);
             ::clock_gettime(CLOCK_MONOTONIC, &t1);
-            if ((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000 >= kStallMs) ++*stalls_;
+            if ((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000 >= kStallMs) *stalls_ = *stalls_ + 1;
             pause(change % quietEvery == 0 ? quietMs : restMs);
         }
     }
@@ -1008,7 +1008,9 @@ TEST_F(Jet, ACopyNeverHoldsHalfOfAChange) {
         // A change held up mid-way for longer than the quiet period looks finished to any reader
         // (nothing in the file shows otherwise); only a writer that was never held up so long
         // must never be copied half-way.
-        if (writer.stalls() == 0) EXPECT_EQ(mixed, 0);
+        if (writer.stalls() == 0) {
+            EXPECT_EQ(mixed, 0);
+        }
         EXPECT_GT(whole, 0);
     }
 }
