@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own. Layers, lowest first:
 #   database, grid, memory, the platform file < core < framework < reports < printing < window layer (framework/ui <
-#   printing/ui, reports/*/ui) < units < shell < app
+#   printing/ui, reports/*/ui) < units, formats < shell < app
 # Only the window layer and above may use Qt Widgets (their targets alone link it).
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)/src"
@@ -13,7 +13,7 @@ layer() {
         core/database/*|core/grid/*|core/memory/*|core/platform.h|core/platform.cpp) rank=1 ;;
         app/*) rank=10 ;;
         shell/*) rank=9 ;;
-        units/*) rank=8 ;;
+        units/*|formats/*) rank=8 ;;
         printing/ui/*|reports/*/ui/*) rank=7 ;;
         framework/ui/*) rank=6 ;;
         printing/*) rank=5 ;;

@@ -1,7 +1,7 @@
 // The report framework without windows: toolbar set-up per report, view switching, the
 // header sort and its order file, templates, CSV export and headless runs.
 
-#include "app/headless.h"
+#include "app/commandline.h"
 #include "core/session.h"
 #include "framework/accesslog.h"
 #include "framework/catalogue.h"
@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 using namespace framework;
+using namespace app;
 
 namespace {
 
@@ -202,10 +203,43 @@ TEST(Units, TheHelpNamesEveryReportAndItsOptions) {
     for (const ReportUnit* u : registeredUnits()) {
         EXPECT_TRUE(r.out.contains(QString::number(u->id) + u' ' + u->caption)) << u->id;
         for (const DialogOption& o : u->dialogOptions) {
-            EXPECT_TRUE(r.out.contains(o.name + (o.value.isEmpty() ? QString() : u' ' + o.value))) << o.name;
+            EXPECT_TRUE(r.out.contains(o.name + (o.takes().isEmpty() ? QString() : u' ' + o.takes()))) << o.name;
             EXPECT_TRUE(r.out.contains(o.help.section(u'\n', 0, 0))) << o.name;
         }
     }
+}
+
+// Every report is declared whole: each option list names itself and every entry, each dialog
+// option has a dialog to stand for, and every declared dialog has a window. A unit that misses
+// one is named (the full program refuses to start with it).
+TEST(Units, EveryUnitIsDeclaredWhole) {
+    units::registerAll();
+    EXPECT_EQ(unitProblems(true), QStringList());
+
+    struct Restore {
+        ~Restore() { units::registerAll(); }
+    } restore;
+    struct NoWindowDialog : ConditionDialog {};
+    ReportUnit u;
+    u.id = 58;
+    u.caption = u"시험목록"_qs;
+    u.group = 5;
+    u.run = [](RunContext&) {};
+    u.toolbar.lists = {{{u"가"_qs, u"나"_qs}, 0, u"보기"_qs, {}, {u"가만"_qs}}};
+    u.dialogOptions = {{u"--test-kind"_qs, u"N"_qs, u"시험목록: 구분"_qs}};
+    registerUnit(u);
+    QStringList problems = unitProblems(true);
+    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].contains(u"항목 2개에 설명이 1개"_qs)) << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].contains(u"조건 창이 없습니다"_qs)) << problems[1].toStdString();
+
+    u.toolbar.lists[0].tips << u"나만"_qs;
+    u.dialog = dialogType<NoWindowDialog>();
+    registerUnit(u);
+    problems = unitProblems(true);
+    ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].startsWith(u"보고서 58 시험목록"_qs)) << problems[0].toStdString();
+    EXPECT_EQ(unitProblems(false), QStringList()); // a run without windows shows no dialog
 }
 
 TEST(HeaderSort, AlternatesAndRemembersTheOrder) {

@@ -5,12 +5,14 @@
 #include "fixture.h"
 #include "framework/accesslog.h"
 #include "framework/gridactions.h"
+#include "framework/reportunit.h"
 #include "units/registry.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -559,17 +561,34 @@ QByteArray readAll(const QString& path) {
 
 } // namespace
 
-// One expected export per report and view of the demo clinic (tests/golden/<name>.csv). After a
-// deliberate change of a report, refresh them with
-//     UPDATE_GOLDEN=1 build/bin/test_reports --gtest_filter='Golden*'
+// One expected export per report and view of the demo clinic: tests/golden/<name>.csv, made by
+// the options in <name>.args beside it (one a line; an empty line is an empty value; "{golden}"
+// stands for that folder). A case is a pair of files: the test finds them. After a deliberate
+// change of a report, refresh them with
+//     UPDATE_GOLDEN=1 build/bin/test_reports --gtest_filter='*Golden*'
 // and read the difference in git before committing it.
 struct GoldenCase {
-    const char* name;
+    std::string name;
     QStringList args;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+std::vector<GoldenCase> goldenCases() {
+    std::vector<GoldenCase> cases;
+    const QDir dir(QStringLiteral(GOLDEN_DIR));
+    for (const QString& file : dir.entryList({u"*.args"_qs}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QStringList args = QString::fromUtf8(f.readAll()).split(u'\n');
+        if (!args.isEmpty() && args.last().isEmpty()) args.removeLast();
+        for (QString& a : args)
+            a.replace(u"{golden}"_qs, dir.absolutePath());
+        cases.push_back({QFileInfo(file).completeBaseName().toStdString(), args});
+    }
+    return cases;
 }
 
 // The first lines where two exports differ, each shown with its line number.
@@ -595,7 +614,7 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(Golden, ExportMatchesTheCheckedInFile) {
     const GoldenCase& c = GetParam();
     QTemporaryDir out;
-    const QString name = QString::fromUtf8(c.name);
+    const QString name = QString::fromStdString(c.name);
     const QString file = out.filePath(name + u".csv"_qs);
     const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY),
                                        QStringList{u"--app-dir"_qs, testClinic(), u"--export"_qs, file} + c.args);
@@ -612,76 +631,31 @@ TEST_P(Golden, ExportMatchesTheCheckedInFile) {
                                     << lineDiff(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DemoClinic, Golden,
-    ::testing::Values(
-        GoldenCase{"report11",
-                   {u"--run"_qs, u"11"_qs, u"--from"_qs, u"2025-12-01"_qs, u"--to"_qs, u"2026-01-31"_qs,
-                    u"--insurance"_qs, u"2"_qs}},
-        GoldenCase{"report22",
-                   {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-02-01"_qs, u"--to"_qs, u"2026-03-31"_qs,
-                    u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--department"_qs, u"03.산부인과"_qs}},
-        GoldenCase{"report22-1",
-                   {u"--run"_qs, u"22"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-03-31"_qs,
-                    u"--fee-items"_qs, u"AA154,ab12,641900"_qs, u"--option0"_qs, u"1"_qs, u"--option1"_qs, u"8"_qs}},
-        GoldenCase{"report31",
-                   {u"--run"_qs, u"31"_qs, u"--from"_qs, u"2025-12-01"_qs, u"--to"_qs, u"2026-01-31"_qs, u"--visit"_qs,
-                    u"4"_qs}},
-        GoldenCase{"report34", {u"--run"_qs, u"34"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-03-31"_qs}},
-        GoldenCase{"report35", {u"--run"_qs, u"35"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs}},
-        // Reports that list registration numbers: whole with --show-ids, else masked.
-        GoldenCase{"report36",
-                   {u"--run"_qs, u"36"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
-                    u"--department"_qs, u"03.산부인과"_qs, u"--show-ids"_qs}},
-        GoldenCase{"report36-masked",
-                   {u"--run"_qs, u"36"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
-                    u"--department"_qs, u"03.산부인과"_qs}},
-        GoldenCase{"report43", {u"--run"_qs, u"43"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs}},
-        GoldenCase{"report52", {u"--run"_qs, u"52"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs}},
-        GoldenCase{
-            "report56",
-            {u"--run"_qs, u"56"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--option0"_qs, u"1"_qs}},
-        GoldenCase{"report53", {u"--run"_qs, u"53"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs}},
-        GoldenCase{"report54", {u"--run"_qs, u"54"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs}},
-        GoldenCase{"report32",
-                   {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2026-01-01"_qs, u"--to"_qs, u"2026-06-30"_qs,
-                    u"--department"_qs, u"02.소아과"_qs}},
-        GoldenCase{"report32-1",
-                   {u"--run"_qs, u"32"_qs, u"--from"_qs, u"2025-01-01"_qs, u"--to"_qs, u"2026-12-31"_qs,
-                    u"--option0"_qs, u"1"_qs}},
-        GoldenCase{"report41",
-                   {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2025-12-30"_qs, u"--to"_qs, u"2026-01-02"_qs,
-                    u"--option0"_qs, u"1"_qs, u"--room"_qs, u"3"_qs}},
-        GoldenCase{"report41-1",
-                   {u"--run"_qs, u"41"_qs, u"--from"_qs, u"2026-03-01"_qs, u"--to"_qs, u"2026-03-03"_qs,
-                    u"--option1"_qs, u"1"_qs}},
-        GoldenCase{
-            "report42",
-            {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u""_qs, u"--department"_qs, u""_qs}},
-        GoldenCase{
-            "report42-3",
-            {u"--run"_qs, u"42"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"02"_qs, u"--option0"_qs, u"3"_qs}},
-        GoldenCase{
-            "report51",
-            {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--department"_qs, u""_qs}},
-        GoldenCase{"report55",
-                   {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs,
-                    u"2026-03-01"_qs, u"--show-ids"_qs}},
-        GoldenCase{
-            "report55-masked",
-            {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs, u"2026-03-01"_qs}},
-        GoldenCase{"report55-1",
-                   {u"--run"_qs, u"55"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs, u"--from"_qs,
-                    u"2026-03-01"_qs, u"--option0"_qs, u"1"_qs, u"--show-ids"_qs}},
-        GoldenCase{
-            "report51-re",
-            {u"--run"_qs, u"51"_qs, u"--year"_qs, u"2025"_qs, u"--month"_qs, u"09"_qs, u"--option0"_qs, u"1"_qs}}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == '-') ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(DemoClinic, Golden, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+// Every report has at least one golden case, and every case has its expected export.
+TEST(GoldenCases, EveryReportHasOne) {
+    units::registerAll();
+    const std::vector<GoldenCase> cases = goldenCases();
+    for (const framework::ReportUnit* u : framework::registeredUnits()) {
+        bool found = false;
+        for (const GoldenCase& c : cases) {
+            const qsizetype run = c.args.indexOf(u"--run"_qs);
+            found = found || (run >= 0 && run + 1 < c.args.size() && c.args[run + 1] == QString::number(u->id));
+        }
+        EXPECT_TRUE(found) << "no golden case runs report " << u->id << " (tests/golden/report" << u->id << ".args)";
+    }
+    for (const GoldenCase& c : cases)
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(GOLDEN_DIR "/") + QString::fromStdString(c.name) + u".csv"_qs) ||
+                    qEnvironmentVariableIsSet("UPDATE_GOLDEN"))
+            << c.name << ".csv is missing";
+}
 
 // Report 33 lists registration numbers: masked in its CSV and Excel files, whole with --show-ids;
 // its sex and age columns come from the whole number either way.

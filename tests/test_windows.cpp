@@ -2,6 +2,7 @@
 // following the active window, closing windows.
 
 #include "core/session.h"
+#include "core/usersettings.h"
 #include "fixture.h"
 #include "framework/accesslog.h"
 #include "framework/catalogue.h"
@@ -1465,7 +1466,7 @@ TEST_F(Shell, RegistrationNumbersAreMaskedUntilTheUserAsks) {
     item->setChecked(true);
     EXPECT_EQ(view->model()->data(cell).toString(), u"590615-1323771"_qs);
     EXPECT_TRUE(QSettings().value(u"showWholeIds"_qs).toBool());
-    EXPECT_TRUE(shell::rememberedShowWholeIds());
+    EXPECT_TRUE(core::UserSettings::showWholeIds());
     // A window opened now shows them whole too.
     w->openReport(u"정신과보호청구"_qs);
     QApplication::processEvents();
@@ -1473,7 +1474,7 @@ TEST_F(Shell, RegistrationNumbersAreMaskedUntilTheUserAsks) {
     item->setChecked(false);
     EXPECT_FALSE(w->activeDocument()->showsWholeIds());
     EXPECT_FALSE(doc->showsWholeIds());
-    EXPECT_FALSE(shell::rememberedShowWholeIds());
+    EXPECT_FALSE(core::UserSettings::showWholeIds());
 }
 
 // A print of a report leaves its line in the clinic's access log after the run's: here, without

@@ -6,6 +6,8 @@
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/platform.h"
+#include "formats/formats.h"
+#include "framework/reportunit.h"
 #include "units/registry.h"
 
 #include <QCoreApplication>
@@ -26,9 +28,15 @@ int main(int argc, char** argv) {
     // Kept by the full program this process may become (an ignored signal stays ignored).
     core::platform::ignoreFileSizeSignal();
     units::registerReports();
-    const framework::CommandLine cl = framework::startCommandLine(argc, argv);
-    if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
-    if (framework::needsFullProgram(cl)) {
+    formats::registerTableFormats();
+    if (const QStringList problems = framework::unitProblems(false); !problems.isEmpty()) {
+        std::fprintf(stderr, "보고서 선언이 올바르지 않아 프로그램을 시작하지 않습니다:\n  %s\n",
+                     problems.join(QStringLiteral("\n  ")).toUtf8().constData());
+        return 70;
+    }
+    const app::CommandLine cl = app::startCommandLine(argc, argv);
+    if (const int code = app::answerHelpOrError(cl); code >= 0) return code;
+    if (app::needsFullProgram(cl)) {
         const QString full = fullProgram();
         const int error = core::platform::becomeProgram(full, argv);
         std::fprintf(stderr, "프로그램 %s 을(를) 시작할 수 없습니다: %s\n", full.toLocal8Bit().constData(),
@@ -37,5 +45,5 @@ int main(int argc, char** argv) {
     }
     memory::keepFreedMemory();
     QCoreApplication app(argc, argv);
-    framework::runAndExit(cl);
+    app::runAndExit(cl);
 }

@@ -2,11 +2,12 @@
 // (--run) or of a month-end batch, with every export. The launcher (marvane-stats) starts it
 // for everything but a CSV run.
 
-#include "app/exports.h"
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/platform.h"
 #include "core/session.h"
+#include "core/usersettings.h"
+#include "framework/reportunit.h"
 #include "printing/fonts.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
@@ -25,8 +26,15 @@ int main(int argc, char** argv) {
     core::platform::ignoreFileSizeSignal();
     memory::keepFreedMemory();
     units::registerAll();
-    const framework::CommandLine cl = framework::startCommandLine(argc, argv);
-    if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
+    // A report declared without its dialog's window (or an option list without its words) is a
+    // fault of this build: said at once, never found by a user as an empty result.
+    if (const QStringList problems = framework::unitProblems(true); !problems.isEmpty()) {
+        std::fprintf(stderr, "보고서 선언이 올바르지 않아 프로그램을 시작하지 않습니다:\n  %s\n",
+                     problems.join(QStringLiteral("\n  ")).toUtf8().constData());
+        return 70;
+    }
+    const app::CommandLine cl = app::startCommandLine(argc, argv);
+    if (const int code = app::answerHelpOrError(cl); code >= 0) return code;
     if (cl.runId || !cl.batchFile.isEmpty() || !cl.undoFolder.isEmpty()) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -40,12 +48,15 @@ int main(int argc, char** argv) {
         // Charts and printouts are drawn with widgets, even off screen (the fonts are set up when
         // a run draws).
         std::unique_ptr<QCoreApplication> app;
-        if (framework::runDraws(cl))
+        if (app::runDraws(cl))
             app = std::make_unique<QApplication>(argc, argv);
         else
             app = std::make_unique<QCoreApplication>(argc, argv);
-        framework::useFullExports();
-        framework::runAndExit(cl);
+        // The Korean fonts, set up when a run first draws (a chart or a printout): finding them
+        // reads the whole font configuration, a third of the start of a run that only writes a
+        // table. Without a Korean font the run goes on with Qt's default one and says so once.
+        app::setBeforeDrawing(printing::useKoreanFonts);
+        app::runAndExit(cl);
     }
     QApplication app(argc, argv);
     shell::useKoreanTexts();
@@ -54,18 +65,18 @@ int main(int argc, char** argv) {
     if (folder.isEmpty()) {
         // Asked once, then remembered in the user's settings; asked again until a folder opens.
         folder = shell::chooseClinicFolder(
-            framework::rememberedClinicFolder(),
+            core::UserSettings::clinicFolder(),
             [](const QString& why) {
                 QMessageBox::information(nullptr, QStringLiteral("Marvane 통계"), why);
                 return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("진료 프로그램 폴더 선택"),
                                                          QDir::homePath());
             },
-            framework::rememberClinicFolder);
+            core::UserSettings::setClinicFolder);
         if (folder.isEmpty()) return 0;
     }
     core::Session session;
     session.setAppPath(folder);
-    session.showWholeIds = cl.showIds || shell::rememberedShowWholeIds();
+    session.showWholeIds = cl.showIds || core::UserSettings::showWholeIds();
     try {
         session.LoadSetupMatrix();
     } catch (const core::ConfigError& e) {

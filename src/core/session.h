@@ -76,10 +76,6 @@ public:
     // of masked; off unless the user asks.
     bool showWholeIds = false;
 
-    // ---- printing
-    // When the print settings file was last found held by another program (invalid: never).
-    QDateTime psetHeldSince;
-
     // The date the program takes as today: the one set here (tests), else the program's clock.
     QDate today() const { return today_.isValid() ? today_ : programToday(); }
     void setToday(const QDate& d) { today_ = d; }

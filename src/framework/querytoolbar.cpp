@@ -104,8 +104,8 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
         if (l.firstDepartment && q_.combo[3].items.size() > 1) q_.combo[3].index = 1;
         for (size_t i = 0; i < 3; ++i) {
             ControlPlace& p = q_.place[size_t(int(QueryControl::Sel0) + int(i))];
-            if (i < l.options.size()) {
-                q_.sel[i].items = l.options[i];
+            if (i < l.lists.size()) {
+                q_.sel[i].items = l.lists[i].entries;
                 q_.sel[i].index = -1;
                 p.visible = true;
                 p.left = 2580 + int(i) * 1545;
@@ -117,8 +117,8 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
             }
         }
         // Selecting the preset entry counts as a click, as a user's choice would.
-        for (size_t i = 0; i < l.options.size(); ++i)
-            selectOption(int(i), i < l.presets.size() ? l.presets[i] : 0, active);
+        for (size_t i = 0; i < l.lists.size(); ++i)
+            selectOption(int(i), l.lists[i].preset, active);
     }
     reloadPrintSettings();
 }

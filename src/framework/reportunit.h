@@ -19,17 +19,30 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace framework {
 
 class ReportDocument;
 
+// One of the option lists of the toolbar's second row, declared once: what it offers, where it
+// starts, and what it is for in the report's words. The toolbar shows its name for the empty
+// entry and as tool tips, the command line's --option0..2 take its entries by number, and
+// --help lists them.
+struct OptionList {
+    QStringList entries; // the entries ("" for an empty one)
+    int preset = 0;      // the entry it starts on
+    QString label;       // the list's name ("보기")
+    QString empty;       // what its empty entry shows ("" when it has none)
+    QStringList tips;    // what each entry does, one for each entry
+};
+
 // The controls a report shows on the toolbar.
 struct ToolbarLayout {
     std::vector<QueryControl> controls; // first row, left to right
-    std::vector<QStringList> options;   // entries of the option lists QComboSel(0..2)
-    std::vector<int> presets;           // the entry each option list starts on
+    std::vector<OptionList> lists;      // the option lists QComboSel(0..2)
     // The department combo starts on the first department (the claim reports read one
     // department's claim files).
     bool firstDepartment = false;
@@ -99,11 +112,38 @@ struct Printout {
 };
 
 // A command-line option that stands for an input of a report's dialog (or of its own print
-// window) in headless runs, with its line of the help text.
+// window) in headless runs, declared once in the report's unit: the command line takes it (for
+// the reports that declare it), --help and the manual page list it, its value is checked before
+// the run, and the report reads it (and its dialog starts on its default) through it.
 struct DialogOption {
+    enum Kind {
+        Text,    // a text the report reads and checks itself (codes, a range, a file)
+        Choice,  // one of `choices`, checked before the run
+        Confirm, // takes no value: given, it says yes
+    };
     QString name;  // "--fee-items"
-    QString value; // what it takes ("코드,코드,..."); "" for a confirmation that takes none
+    QString value; // what it takes, in the help ("코드,코드,..."); a Choice shows its choices
     QString help;  // "수가사용: 고른 수가"; a line break continues it on the next line
+    Kind kind = Text;
+    // A Choice's values, each with what it means ({"0", "지역"}).
+    std::vector<std::pair<QString, QString>> choices = {};
+    // What the report takes when the option is not given ("" for nothing).
+    QString defaultValue = QString();
+
+    // Its name among a run's DialogInputs ("fee-items").
+    QString key() const { return name.mid(2); }
+    // Whether a run was given it.
+    bool given(const DialogInputs& in) const { return in.contains(key()); }
+    // The value a run was given, else the default.
+    QString valueIn(const DialogInputs& in) const;
+    // A Choice between "0" and "1": whether the value (or the default) is "1".
+    bool isOn(const DialogInputs& in) const { return valueIn(in) == QLatin1String("1"); }
+    // A Choice of digits: the value (or the default) as a number.
+    int number(const DialogInputs& in) const { return valueIn(in).toInt(); }
+    // Why `v` is not a value it takes, in Korean; "" when it is.
+    QString problem(const QString& v) const;
+    // "0|1", "0..3" or `value`: how the help shows what it takes.
+    QString takes() const;
 };
 
 // A command of a report's window of its own, beside the toolbar's (report 26's "사용수가변환
@@ -149,17 +189,13 @@ struct ReportUnit {
     std::function<Printout(const PrintoutRequest&)> printout;
     // How the print settings apply in a view; unset: the generic grid print.
     std::function<PrintRule(int view)> printRule;
-    // Shows the report's condition dialog over `window` (a widget of the window layer) during a
-    // run; false when the user cancelled. The window layer sets it where the units are registered.
-    std::function<bool(RunContext& ctx, ConditionDialog& dialog, QObject* window)> dialog;
+    // The type of the report's condition dialog (dialogType<FeeItemsDialog>()), which its
+    // generator shows through ctx.showDialog; nullptr for a report without one. The window layer
+    // registers a window for each such type (registerDialogWindow); a unit that declares dialog
+    // options declares its dialog.
+    const std::type_info* dialog = nullptr;
     // Command-line options that stand for the report's condition dialog ("--fee-items").
     std::vector<DialogOption> dialogOptions;
-    // Opens the report's own print window (a printout of kind Window) over `window`, for the
-    // print (preview false) or the preview. The window layer sets it where the units are registered.
-    std::function<void(const PrintoutRequest& request, QObject* window)> printWindow;
-
-    // The window's own commands; the window layer adds them where the units are registered.
-    std::vector<WindowCommand> windowCommands;
 
     // A printout whose print range counts its documents rather than the list's rows (the claim
     // forms of a view): how many there are at most; unset or 0: the list's rows.
@@ -171,16 +207,43 @@ struct ReportUnit {
     PrintRule printRuleFor(int view) const { return printRule ? printRule(view) : PrintRule(); }
 };
 
+// The type of a condition dialog, as a unit declares it.
+template <class D> const std::type_info* dialogType() {
+    static_assert(std::is_base_of_v<ConditionDialog, D>);
+    return &typeid(D);
+}
+
+// Shows a condition dialog over `window` (a widget of the window layer) during a run; false when
+// the user cancelled.
+using DialogWindow = std::function<bool(RunContext& ctx, ConditionDialog& dialog, QObject* window)>;
+// Opens a report's own print window (a printout of kind Window) over `window`, for the print
+// (preview false) or the preview.
+using PrintWindow = std::function<void(const PrintoutRequest& request, QObject* window)>;
+
+// The window layer's parts register themselves where they are written (each report group's ui
+// folder), when the program loads: the window of every condition dialog by the dialog's type, a
+// report's own print window and its window commands by the report. Each returns true, for a
+// static initializer.
+bool registerDialogWindow(const std::type_info& dialogType, DialogWindow show);
+bool registerPrintWindow(int reportId, PrintWindow open);
+bool registerWindowCommand(int reportId, WindowCommand command);
+// The window that shows a dialog of that type; nullptr when none is registered.
+const DialogWindow* dialogWindowFor(const std::type_info& dialogType);
+// A report's own print window; nullptr when it has none.
+const PrintWindow* printWindowFor(int reportId);
+// A report's window commands, in the order they were registered.
+std::vector<WindowCommand> windowCommandsFor(int reportId);
+
+// What is wrong with the registered units, one Korean line each: an option list without its
+// name or the words of an entry, a dialog option without a dialog to stand for, and, with
+// `windows`, a declared dialog that no window shows. The full program refuses to start when
+// there is any.
+QStringList unitProblems(bool windows);
+
 // Registers the program's units, in place of any registered before.
 void registerUnits(std::vector<ReportUnit> units);
 // Registers one more unit (a second unit of one id replaces the first).
 void registerUnit(ReportUnit unit);
-// Attaches the window layer's condition dialog and own print window to the registered unit of a
-// report (each report group's window layer attaches those of its reports).
-void attachWindows(int reportId, decltype(ReportUnit::dialog) dialog,
-                   decltype(ReportUnit::printWindow) printWindow = {});
-// Adds a command of its own to the window of a registered report.
-void attachCommand(int reportId, WindowCommand command);
 // Draws the chart of the document's report for a column of the view (column <= 0: the grid's
 // active column); false when the report has no chart.
 bool drawChart(ReportDocument& doc, int view, int column);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 
 namespace printing {
@@ -119,6 +120,22 @@ QString makeBesideOldFile(core::Session& s) {
 
 } // namespace
 
+// When each settings file was last found held by another program: the store's own memory, so
+// that a held file is not waited for again at every read.
+static QHash<QString, QDateTime>& heldSince() {
+    static QHash<QString, QDateTime> held;
+    return held;
+}
+
+static void markHeld(core::Session& s) {
+    heldSince().insert(psetPath(s), QDateTime::currentDateTime());
+}
+
+static bool heldMomentsAgo(core::Session& s) {
+    const QDateTime at = heldSince().value(psetPath(s));
+    return at.isValid() && at.secsTo(QDateTime::currentDateTime()) < kHeldRetrySeconds;
+}
+
 QString ensurePsetFile(core::Session& s) {
     const QString path = psetPath(s);
     try {
@@ -134,7 +151,7 @@ QString ensurePsetFile(core::Session& s) {
             // Only a file SQLite finds damaged is damaged; one held by another program or one the
             // user may not read is reported and left alone.
             if (e.kind() != db::DbError::Corrupt && e.kind() != db::DbError::NotADatabase) {
-                if (e.kind() == db::DbError::Locked) s.psetHeldSince = QDateTime::currentDateTime();
+                if (e.kind() == db::DbError::Locked) markHeld(s);
                 return QStringLiteral("인쇄 설정 파일을 지금 쓸 수 없어 기본 설정으로 인쇄합니다.\n%1")
                     .arg(e.message());
             }
@@ -157,8 +174,7 @@ QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int vie
     resetPrintSettings(p, rowCount);
     // A settings file another program held a moment ago is not waited for again: the defaults
     // apply, and the user was told once.
-    if (s.psetHeldSince.isValid() && s.psetHeldSince.secsTo(QDateTime::currentDateTime()) < kHeldRetrySeconds)
-        return {};
+    if (heldMomentsAgo(s)) return {};
     QStringList rejected; // setting ids whose stored value makes no sense: the default stays
     try {
         // Read shared and read-only: a settings file the user may not write still gives its settings.
@@ -263,7 +279,7 @@ QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int vie
         }
     } catch (const db::DbError& e) {
         resetPrintSettings(p, rowCount);
-        if (e.kind() == db::DbError::Locked) s.psetHeldSince = QDateTime::currentDateTime();
+        if (e.kind() == db::DbError::Locked) markHeld(s);
         return QStringLiteral("인쇄 설정을 읽지 못해 기본 설정을 씁니다.\n%1").arg(e.message());
     }
     if (!rejected.isEmpty())

@@ -277,9 +277,10 @@ ClaimKind claimKind(int index) {
     }
 }
 
-framework::DialogOption claimFilesOption() {
-    return {QStringLiteral("--claim-files"), QStringLiteral("경로,..."),
-            QStringLiteral("청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일")};
+const framework::DialogOption& claimFilesOption() {
+    static const framework::DialogOption o{QStringLiteral("--claim-files"), QStringLiteral("경로,..."),
+                                           QStringLiteral("청구 보고서, 검색월이 빈 항목일 때 고른 청구 파일")};
+    return o;
 }
 
 QString ClaimFileLine::text() const {
@@ -337,7 +338,7 @@ void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool show
     const framework::QueryState& q = ctx.query;
     if (q.comboM.index > 0) {
         // Files are picked only when no month is: a pick would be passed over without a word.
-        if (ctx.headlessInputs && ctx.headlessInputs->contains(QStringLiteral("claim-files")))
+        if (ctx.headlessInputs && claimFilesOption().given(*ctx.headlessInputs))
             throw core::ConfigError(QStringLiteral("--claim-files 는 검색월이 빈 항목일 때(--month \"\") 씁니다. "
                                                    "검색월 %1 의 청구 파일은 저절로 읽습니다.")
                                         .arg(q.comboM.text()));
@@ -351,8 +352,7 @@ void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool show
     const QList<ClaimFileLine> lines = listClaimFiles(ctx, kind, showKind);
     QList<int> chosen;
     if (ctx.headlessInputs) {
-        const QStringList wanted =
-            ctx.headlessInputs->value(QStringLiteral("claim-files")).toString().split(u',', Qt::SkipEmptyParts);
+        const QStringList wanted = claimFilesOption().valueIn(*ctx.headlessInputs).split(u',', Qt::SkipEmptyParts);
         for (const QString& w : wanted) {
             const int found = pickedLine(s, lines, w.trimmed());
             if (found < 0)

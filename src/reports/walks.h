@@ -73,7 +73,7 @@ QList<ClaimFileLine> listClaimFiles(framework::RunContext& ctx, const ClaimKind&
 // `period` is the file's yyyymm.
 void walkClaimFiles(framework::RunContext& ctx, const ClaimKind& kind, bool showKind, const FileReader& read);
 // The option that stands for the claim file list in headless runs.
-framework::DialogOption claimFilesOption();
+const framework::DialogOption& claimFilesOption();
 
 // Runs a reader of the file at `path`; a problem it meets that names no file (a field the query
 // lacks, an amount no record can hold) is reported as the file's.

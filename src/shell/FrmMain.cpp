@@ -1,4 +1,5 @@
 #include "shell/FrmMain.h"
+#include "core/usersettings.h"
 
 #include "framework/catalogue.h"
 #include "framework/reportdocument.h"
@@ -270,7 +271,7 @@ void FrmMain::fillWindowMenu() {
 
 void FrmMain::showWholeIds(bool on) {
     s_.showWholeIds = on;
-    rememberShowWholeIds(on);
+    core::UserSettings::setShowWholeIds(on);
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (auto* form = qobject_cast<FrmReport*>(w->widget()); form && form->document())
             form->document()->setShowWholeIds(on);

@@ -271,14 +271,6 @@ QString chooseClinicFolder(const QString& remembered, const std::function<QStrin
     }
 }
 
-bool rememberedShowWholeIds() {
-    return QSettings().value(QStringLiteral("showWholeIds"), false).toBool();
-}
-
-void rememberShowWholeIds(bool on) {
-    QSettings().setValue(QStringLiteral("showWholeIds"), on);
-}
-
 } // namespace shell
 
 #include "application.moc"

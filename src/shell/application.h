@@ -20,10 +20,6 @@ namespace shell {
 // Loads Qt's Korean translations and the Korean locale (for windows and dialogs).
 void useKoreanTexts();
 
-// "주민번호 전체 보기" as this user left it (QSettings: the user's own settings); off at first.
-bool rememberedShowWholeIds();
-void rememberShowWholeIds(bool on);
-
 // One of the program's icons ("resources/icons/<name>.svg").
 QIcon programIcon(const core::Session& s, const QString& name);
 // The first file in the program's background folder whose name is `name` with any extension;

@@ -57,23 +57,20 @@ FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, 
     else
         title_->setStyleSheet(QStringLiteral("QLabel#PanelTitle { background: #dfe6f3; color: #1a1a1a; }"));
     // The report's own commands (the conversion's undoing) stand beside the title.
-    const ReportUnit* own = unitFor(doc_->reportId());
-    if (own && !own->windowCommands.empty()) {
+    const std::vector<WindowCommand> own = windowCommandsFor(doc_->reportId());
+    if (!own.empty()) {
         auto* strip = new QHBoxLayout;
         strip->setContentsMargins(0, 0, 0, 0);
         strip->setSpacing(0);
         strip->addWidget(title_, 1);
-        const int reportId = doc_->reportId();
-        for (size_t k = 0; k < own->windowCommands.size(); ++k) {
-            const WindowCommand& c = own->windowCommands[k];
+        for (size_t k = 0; k < own.size(); ++k) {
+            const WindowCommand& c = own[k];
             auto* b = new QPushButton(c.text, this);
             b->setObjectName(QStringLiteral("WindowCommand%1").arg(k));
             b->setToolTip(c.tip);
             b->setFixedHeight(title_->height());
-            connect(b, &QPushButton::clicked, this, [this, reportId, k] {
-                const ReportUnit* u = unitFor(reportId);
-                if (u && k < u->windowCommands.size() && u->windowCommands[k].run)
-                    u->windowCommands[k].run(s_, *doc_, this);
+            connect(b, &QPushButton::clicked, this, [this, run = c.run] {
+                if (run) run(s_, *doc_, this);
             });
             strip->addWidget(b);
         }

@@ -3,6 +3,7 @@
 #include "framework/ui/DateField.h"
 
 #include "framework/reportdocument.h"
+#include "framework/reportunit.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,67 +69,6 @@ protected:
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, hint);
     }
 };
-
-// What a report's option lists are for, in the report's words: the list's name, what its empty
-// entry shows, and what each entry does.
-struct OptionHelp {
-    int report, index;
-    const char* label;
-    const char* empty; // shown for the empty entry ("" when the list has none)
-    std::vector<const char*> tips;
-};
-
-const std::vector<OptionHelp>& optionHelp() {
-    static const std::vector<OptionHelp> help = {
-        {11, 0, "기초검사", "기초검사 빼기", {"챠트에 기초검사를 싣지 않습니다", "챠트에 기초검사 결과를 싣습니다"}},
-        {11, 1, "좌우검사", "좌우검사 빼기", {"챠트에 좌우검사를 싣지 않습니다", "챠트에 좌우검사 결과를 싣습니다"}},
-        {11, 2, "일반검사", "일반검사 빼기", {"챠트에 일반검사를 싣지 않습니다", "챠트에 일반검사 결과를 싣습니다"}},
-        {13, 0, "출력형식", "", {"목록을 표로 인쇄합니다", "DM 출력 창에서 주소 라벨로 인쇄합니다"}},
-        {13, 1, "라벨 내용", "", {"라벨에 주소만 싣습니다", "라벨에 주소와 메모를 싣습니다"}},
-        {22, 0, "보기", "", {"청구 줄마다 한 행 (챠트번호와 수가코드 순)", "수가마다 합계", "환자와 수가마다 합계"}},
-        {22,
-         1,
-         "표시구분",
-         "표시없는 줄만",
-         {"표시 없는 청구 줄만 셉니다", "표시 없는 줄과, 표시 1 중 코드 끝이 '+' 인 줄",
-          "표시 없는 줄과, 표시 1 중 코드 끝이 '-' 인 줄", "표시 없는 줄과 표시 2(v) 줄",
-          "표시 없는 줄과, 표시 1 중 코드 끝이 '+' 나 '-' 인 줄", "표시 없는 줄과, 표시 3 중 코드 끝이 '+' 인 줄",
-          "표시 없는 줄과, 표시 3 중 코드 끝이 '-' 인 줄", "표시 없는 줄과, 표시 3 중 코드 끝이 '+' 나 '-' 인 줄",
-          "표시에 관계없이 모든 줄"}},
-        {25, 0, "선택자료", "", {"History 목록", "Present 목록", "Disease 목록", "Medi 목록", "Routine 목록"}},
-        {32, 0, "보기", "", {"환자마다 접종 목록", "접종마다 합계"}},
-        {33, 0, "성별", "성별 전체", {"남녀 모두", "남자만", "여자만"}},
-        {33,
-         1,
-         "내원",
-         "내원 조건 없음",
-         {"등록한 날로 봅니다 (내원 조건 없음)", "기간 안에 진료받은 환자만", "기간 안에 초진으로 온 환자만"}},
-        {41, 0, "일자소계", "소계 없음", {"날짜 소계 없이", "날짜마다 소계 행을 넣습니다"}},
-        {41, 1, "보기", "", {"진료비수입 현황", "진료비수입 보고"}},
-        {42,
-         0,
-         "보험구분",
-         "",
-         {"모든 환자의 합계", "일반 환자만", "보험 환자만", "보호 환자만", "자보 환자만", "산재 환자만",
-          "공상 환자만"}},
-        {51, 0, "청구구분", "", {"일반청구 파일을 읽습니다", "보완청구 파일을 읽습니다", "추가청구 파일을 읽습니다"}},
-        {51, 1, "인쇄", "", {"표를 인쇄합니다", "청구서 양식으로 인쇄합니다"}},
-        {51,
-         2,
-         "청구서",
-         "청구서 모두",
-         {"연합, 공단, 보호 청구서를 모두 인쇄합니다", "연합 청구서만", "공단 청구서만", "보호 청구서만"}},
-        {53, 0, "보험자", "보험자 전체", {"모든 보험자", "연합만", "공단만", "보호만"}},
-        {55, 0, "외래/입원", "", {"외래 청구", "입원 청구"}},
-        {55, 1, "인쇄", "", {"표를 인쇄합니다", "정액명세서 양식으로 인쇄합니다", "청구서 양식으로 인쇄합니다"}},
-        {56,
-         0,
-         "부위구분",
-         "부위 구분 없음",
-         {"병명을 부위 구분 없이 셉니다", "병명을 부위(좌, 우 등)마다 따로 셉니다"}},
-    };
-    return help;
-}
 
 // What the empty entry of each list of the first row means.
 const char* conditionTip(QueryControl c) {
@@ -238,20 +178,18 @@ void QueryBar::labelConditions() {
     label(comboM_, QueryControl::ComboM, QStringLiteral("월 전체"));
     // The option lists, in the words of the report in front.
     const ReportDocument* doc = active_ ? active_() : nullptr;
-    const int report = doc ? doc->reportId() : 0;
+    const ReportUnit* unit = doc ? unitFor(doc->reportId()) : nullptr;
     for (int i = 0; i < 3; ++i) {
         auto* box = static_cast<ConditionCombo*>(sel_[size_t(i)]);
-        const OptionHelp* help = nullptr;
-        for (const OptionHelp& h : optionHelp())
-            if (h.report == report && h.index == i) help = &h;
-        box->setEmptyText(help ? QString::fromUtf8(help->empty) : QString());
-        QString tip = help ? QString::fromUtf8(help->label) : QString();
+        const OptionList* help =
+            unit && size_t(i) < unit->toolbar.lists.size() ? &unit->toolbar.lists[size_t(i)] : nullptr;
+        box->setEmptyText(help ? help->empty : QString());
+        QString tip = help ? help->label : QString();
         for (int e = 0; e < box->count(); ++e) {
-            const QString what =
-                help && size_t(e) < help->tips.size() ? QString::fromUtf8(help->tips[size_t(e)]) : QString();
+            const QString what = help ? help->tips.value(e) : QString();
             box->setItemData(e, what.isEmpty() ? QVariant() : QVariant(what), Qt::ToolTipRole);
-            if (help && !what.isEmpty()) {
-                const QString entry = box->itemText(e).isEmpty() ? QString::fromUtf8(help->empty) : box->itemText(e);
+            if (!what.isEmpty()) {
+                const QString entry = box->itemText(e).isEmpty() ? help->empty : box->itemText(e);
                 tip += QStringLiteral("\n  %1: %2").arg(entry, what);
             }
         }

@@ -1,13 +1,13 @@
 #include "framework/ui/ReportCommands.h"
 
 #include "core/session.h"
+#include "framework/exportformat.h"
 #include "framework/reportunit.h"
 #include "framework/runner.h"
 #include "framework/ui/ChartRenderer.h"
 #include "framework/ui/FrmReport.h"
 #include "framework/ui/ReportFrame.h"
 #include "framework/ui/SaveDialog.h"
-#include "framework/xlsxexport.h"
 #include "printing/printjobs.h"
 
 #include <QApplication>
@@ -32,8 +32,10 @@ public:
     void processEvents() override { QCoreApplication::processEvents(); }
     void notice(const QString& m) override { QMessageBox::warning(frame_.frameWindow(), QStringLiteral("확인"), m); }
     bool showDialog(RunContext& ctx, ConditionDialog& d) override {
-        const ReportUnit* unit = unitFor(ctx.doc.reportId());
-        return unit && unit->dialog ? unit->dialog(ctx, d, frame_.frameWindow()) : false;
+        // Every dialog a unit declares has its window (the program refuses to start otherwise).
+        const DialogWindow* show = dialogWindowFor(typeid(d));
+        if (!show) throw core::ConfigError(QStringLiteral("이 보고서의 조건 창이 없습니다."));
+        return (*show)(ctx, d, frame_.frameWindow());
     }
 
 private:
@@ -95,9 +97,8 @@ ChartData ReportCommands::chartToPrint() {
 
 void ReportCommands::openPrintWindow(bool preview) {
     core::Session& s = frame_.session();
-    const ReportUnit* unit = unitFor(doc().reportId());
-    if (unit && unit->printWindow)
-        unit->printWindow({s, frame_.query(), doc(), preview, s.today()}, frame_.frameWindow());
+    if (const PrintWindow* open = printWindowFor(doc().reportId()))
+        (*open)({s, frame_.query(), doc(), preview, s.today()}, frame_.frameWindow());
 }
 
 bool ReportCommands::toldNothingToPrint(const printing::PrintPlan& plan) {
@@ -178,10 +179,16 @@ void ReportCommands::saveChart() {
     const ChartData chart = chartToPrint();
     QString name = doc().title();
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("그래프 저장"), name + QStringLiteral(".png"),
-                                     QStringLiteral("그림 파일 (*.png);;PDF 파일 (*.pdf)"));
+    // The chart formats, the first (a picture) offered; a name without one of their suffixes is
+    // written in the first.
+    const std::vector<const ExportFormat*> formats = exportFormatsFor(ExportContent::Chart);
+    if (formats.empty()) return;
+    const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("그래프 저장"),
+                                     name + u'.' + formats.front()->suffix, exportFilter(ExportContent::Chart));
     if (file.isEmpty()) return;
-    const QString problem = ChartRenderer::save(chart, file);
+    const ExportFormat* format = exportFormatOf(file);
+    if (!format || !format->chart) format = formats.front();
+    const QString problem = format->chart(chart, file);
     saved(file, problem);
     if (problem.isEmpty())
         logAccessOver(frame_.frameWindow(), frame_.session(), accessRecord(doc(), Access::Export, file));
@@ -196,11 +203,13 @@ void ReportCommands::saveExcel() {
         }
         QString name = doc().title();
         name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+        const ExportFormat* excel = exportFormatOf(QStringLiteral("x.xlsx"));
+        if (!excel || !excel->grid) return;
         const QString file = askSaveFile(frame_.frameWindow(), QStringLiteral("엑셀로 저장"),
-                                         name + QStringLiteral(".xlsx"), QStringLiteral("Excel 파일 (*.xlsx)"));
+                                         name + u'.' + excel->suffix, excel->filter());
         if (file.isEmpty()) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString m = exportXlsx(doc().grid(shown), file, doc().title());
+        const QString m = excel->grid(doc().grid(shown), file, doc().title());
         QApplication::restoreOverrideCursor();
         saved(file, m);
         if (m.isEmpty())

@@ -1,5 +1,7 @@
 #include "framework/ui/SaveDialog.h"
 
+#include "core/usersettings.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,19 +9,15 @@
 
 namespace framework {
 
-static QString& lastFolder() {
-    static QString folder;
-    return folder;
-}
-
 QString saveFolder() {
-    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir()) return lastFolder();
+    const QString last = core::UserSettings::saveFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void rememberSaveFolder(const QString& savedFile) {
-    if (!savedFile.isEmpty()) lastFolder() = QFileInfo(savedFile).absolutePath();
+    if (!savedFile.isEmpty()) core::UserSettings::setSaveFolder(QFileInfo(savedFile).absolutePath());
 }
 
 QString askSaveFile(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) {

@@ -135,16 +135,27 @@ framework::ReportUnit unit51() {
     u.caption = QStringLiteral("종별진료비");
     u.group = 5;
     u.run = ReadReport51;
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3},
-                 {entries({"일반청구", "보완청구", "추가청구"}), entries({"일반양식", "청구서"}),
-                  entries({"", "연합", "공단", "보호"})},
-                 {0, 0, 0},
-                 true};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3};
+    u.toolbar.lists = {
+        {entries({"일반청구", "보완청구", "추가청구"}),
+         0,
+         QStringLiteral("청구구분"),
+         {},
+         entries({"일반청구 파일을 읽습니다", "보완청구 파일을 읽습니다", "추가청구 파일을 읽습니다"})},
+        {entries({"일반양식", "청구서"}),
+         0,
+         QStringLiteral("인쇄"),
+         {},
+         entries({"표를 인쇄합니다", "청구서 양식으로 인쇄합니다"})},
+        {entries({"", "연합", "공단", "보호"}), 0, QStringLiteral("청구서"), QStringLiteral("청구서 모두"),
+         entries({"연합, 공단, 보호 청구서를 모두 인쇄합니다", "연합 청구서만", "공단 청구서만", "보호 청구서만"})}};
+    u.toolbar.firstDepartment = true;
     u.views.option = 1;
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport51(doc, chartColumn(doc, column, 3)); };
     u.printout = claimForms;
     u.documentsInView = [](int view) { return view == 1 ? 3 : 0; };
+    u.dialog = framework::dialogType<ClaimFilesDialog>();
     u.dialogOptions = {claimFilesOption()};
     // The claim forms ("청구서", view 1) have a fixed layout; the grid ("일반양식") prints as set.
     u.printRule = [](int view) { return view == 1 ? framework::PrintRule{true, 0} : framework::PrintRule(); };

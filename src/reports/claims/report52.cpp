@@ -50,9 +50,11 @@ framework::ReportUnit unit52() {
     u.caption = QStringLiteral("정율정액청구");
     u.group = 5;
     u.run = ReadReport52;
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3};
+    u.toolbar.firstDepartment = true;
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport52(doc, chartColumn(doc, column, 3)); };
+    u.dialog = framework::dialogType<ClaimFilesDialog>();
     u.dialogOptions = {claimFilesOption()};
     return u;
 }

@@ -78,7 +78,10 @@ framework::ReportUnit unit53() {
     u.group = 5;
     u.run = ReadReport53;
     u.totalRowLabelColumn = 3; // "합계"
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "연합", "공단", "보호"})}, {0}, true};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3};
+    u.toolbar.lists = {{entries({"", "연합", "공단", "보호"}), 0, QStringLiteral("보험자"),
+                        QStringLiteral("보험자 전체"), entries({"모든 보험자", "연합만", "공단만", "보호만"})}};
+    u.toolbar.firstDepartment = true;
     u.chart = [](framework::ReportDocument& doc, int, int column) {
         // The insurers above the total row (there is one from two insurers on), at least column 4.
         const grid::Grid& g = doc.grid(0);
@@ -86,6 +89,7 @@ framework::ReportUnit unit53() {
         rankedChart(doc, chartColumn(doc, column, 4), rows, 2);
         framework::ChartControl(doc.chart()).AxisStyle(4);
     };
+    u.dialog = framework::dialogType<ClaimFilesDialog>();
     u.dialogOptions = {claimFilesOption()};
     return u;
 }

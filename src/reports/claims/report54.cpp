@@ -111,9 +111,11 @@ framework::ReportUnit unit54() {
     u.caption = QStringLiteral("보호청구");
     u.group = 5;
     u.run = ReadReport54;
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {}, {}, true};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3};
+    u.toolbar.firstDepartment = true;
     u.sortsByHeader = false;
     u.chart = [](framework::ReportDocument& doc, int, int column) { ChartReport54(doc, chartColumn(doc, column, 4)); };
+    u.dialog = framework::dialogType<ClaimFilesDialog>();
     u.dialogOptions = {claimFilesOption()};
     return u;
 }

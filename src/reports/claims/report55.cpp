@@ -124,12 +124,18 @@ framework::ReportUnit unit55() {
     u.caption = QStringLiteral("정신과보호청구");
     u.group = 5;
     u.run = ReadReport55;
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3, C::DateS},
-                 {entries({"외래", "입원"}), entries({"일반양식", "정액명세서", "청구서"})},
-                 {0, 0},
-                 true};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3, C::DateS};
+    u.toolbar.lists = {
+        {entries({"외래", "입원"}), 0, QStringLiteral("외래/입원"), {}, entries({"외래 청구", "입원 청구"})},
+        {entries({"일반양식", "정액명세서", "청구서"}),
+         0,
+         QStringLiteral("인쇄"),
+         {},
+         entries({"표를 인쇄합니다", "정액명세서 양식으로 인쇄합니다", "청구서 양식으로 인쇄합니다"})}};
+    u.toolbar.firstDepartment = true;
     u.views.option = 1;
     u.printout = statements;
+    u.dialog = framework::dialogType<ClaimFilesDialog>();
     u.dialogOptions = {claimFilesOption()};
     // The statements print landscape, the claim form portrait, each in its fixed layout.
     u.printRule = [](int view) {

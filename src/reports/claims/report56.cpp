@@ -73,11 +73,15 @@ framework::ReportUnit unit56() {
     u.group = 5;
     u.run = ReadReport56;
     u.totalRowLabelColumn = 1; // "합계"
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3}, {entries({"", "부위구분"})}, {0}, true};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3};
+    u.toolbar.lists = {{entries({"", "부위구분"}), 0, QStringLiteral("부위구분"), QStringLiteral("부위 구분 없음"),
+                        entries({"병명을 부위 구분 없이 셉니다", "병명을 부위(좌, 우 등)마다 따로 셉니다"})}};
+    u.toolbar.firstDepartment = true;
     u.chart = [](framework::ReportDocument& doc, int, int column) {
         // The rows above the total row, ranked by the charted column (at least column 3).
         rankedChart(doc, chartColumn(doc, column, 3), doc.grid(0).MaxRows() - 1, 1);
     };
+    u.dialog = framework::dialogType<ClaimFilesDialog>();
     u.dialogOptions = {claimFilesOption()};
     return u;
 }

@@ -3,6 +3,8 @@
 // the fee items found in the fee master or the selection list, and the picked items with their
 // keys. The dialog shows it; headless runs drive it from options.
 
+#include "reports/fees/fees.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,9 +24,9 @@ class FeePicker {
 public:
     explicit FeePicker(core::Session& s) : s_(s) {}
 
-    bool ownFees = true;  // "자기수가만": Setup code 23, else 353
-    int categoryKind = 0; // 0 "항목분류", 1 "마약분류"
-    QStringList picked;   // ListQuery(2)
+    bool ownFees = ownFeesOption().isOn({}); // "자기수가만": Setup code 23, else 353
+    int categoryKind = 0;                    // 0 "항목분류", 1 "마약분류"
+    QStringList picked;                      // ListQuery(2)
 
     static QStringList categories(int kind);
     QString feeMaster() const;

@@ -13,6 +13,7 @@ framework::ReportUnit unit25();
 framework::ReportUnit unit26();
 
 // "자기수가만", an input of the dialogs of 21 and 22, as an option of headless runs.
-framework::DialogOption ownFeesOption();
+// "자기수가만" of the fee dialogs (수가사용, 등록수가): the option and the dialogs' default.
+const framework::DialogOption& ownFeesOption();
 
 } // namespace reports

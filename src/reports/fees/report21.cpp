@@ -160,17 +160,20 @@ QString feeListsFromOption(const QString& option, FeeListsDialog& d) {
     return {};
 }
 
+static const framework::DialogOption& feeListsOption() {
+    static const framework::DialogOption o{
+        QStringLiteral("--fee-lists"), QStringLiteral("목록;목록;..."),
+        QStringLiteral("등록수가: 다섯 분류 목록(항목;확장;일반;추가;마약)에서 고를 줄,\n"
+                       "줄마다 \"12.내복약\" 또는 \"12\", 쉼표로 나눔")};
+    return o;
+}
+
 static void ReadReport21(framework::RunContext& ctx) {
     FeeListsDialog d;
     if (ctx.headlessInputs) {
         const framework::DialogInputs& in = *ctx.headlessInputs;
-        if (in.contains(QStringLiteral("own-fees"))) {
-            const QString v = in.value(QStringLiteral("own-fees")).toString();
-            if (v != QLatin1String("0") && v != QLatin1String("1"))
-                throw core::ConfigError(QStringLiteral("--own-fees 는 0 또는 1 이어야 합니다."));
-            d.ownFees = v == QLatin1String("1");
-        }
-        const QString m = feeListsFromOption(in.value(QStringLiteral("fee-lists")).toString(), d);
+        d.ownFees = ownFeesOption().isOn(in);
+        const QString m = feeListsFromOption(feeListsOption().valueIn(in), d);
         if (!m.isEmpty()) throw core::ConfigError(m);
     } else if (!ctx.showDialog(d)) {
         return; // cancelled: the grid keeps what it showed
@@ -215,11 +218,9 @@ framework::ReportUnit unit21() {
     u.caption = QStringLiteral("등록수가");
     u.group = 2;
     u.run = ReadReport21;
-    u.toolbar = {{C::Combo3}, {}, {}};
-    u.dialogOptions = {{QStringLiteral("--fee-lists"), QStringLiteral("목록;목록;..."),
-                        QStringLiteral("등록수가: 다섯 분류 목록(항목;확장;일반;추가;마약)에서 고를 줄,\n"
-                                       "줄마다 \"12.내복약\" 또는 \"12\", 쉼표로 나눔")},
-                       ownFeesOption()};
+    u.toolbar.controls = {C::Combo3};
+    u.dialog = framework::dialogType<FeeListsDialog>();
+    u.dialogOptions = {feeListsOption(), ownFeesOption()};
     return u;
 }
 

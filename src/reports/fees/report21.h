@@ -2,6 +2,7 @@
 // Report 21 "등록수가": what its condition dialog (FrmQ21) works on.
 
 #include "framework/generators.h"
+#include "reports/fees/fees.h"
 
 #include <QStringList>
 #include <array>
@@ -21,7 +22,7 @@ const std::array<FeeClassList, 5>& feeClassLists();
 struct FeeListsDialog : framework::ConditionDialog {
     FeeListsDialog();
     std::array<QList<bool>, 5> ticked;
-    bool ownFees = true;
+    bool ownFees = ownFeesOption().isOn({}); // "자기수가만", as its option says when not given
 
     // Ticks or unticks line `line` of list `list` as a click would ("전체선택" clears the rest;
     // another line clears "전체선택").

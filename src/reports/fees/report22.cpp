@@ -12,18 +12,19 @@
 
 namespace reports {
 
+static const framework::DialogOption& feeItemsOption() {
+    static const framework::DialogOption o{QStringLiteral("--fee-items"), QStringLiteral("코드,코드,..."),
+                                           QStringLiteral("수가사용: 고른 수가")};
+    return o;
+}
+
 QString pickFromOptions(framework::RunContext& ctx, FeePicker& picker) {
     const framework::DialogInputs& in = *ctx.headlessInputs;
-    if (in.contains(QStringLiteral("own-fees"))) {
-        const QString v = in.value(QStringLiteral("own-fees")).toString();
-        if (v != QLatin1String("0") && v != QLatin1String("1"))
-            return QStringLiteral("--own-fees 는 0 또는 1 이어야 합니다.");
-        picker.ownFees = v == QLatin1String("1");
-    }
+    picker.ownFees = ownFeesOption().isOn(in);
     // As in the dialog, the codes are looked up in the department chosen first in its list.
     const QStringList names = ctx.session.sortedDepartmentNames();
     if (!names.isEmpty()) ctx.session.SelectDepartment(names.first());
-    const QStringList codes = in.value(QStringLiteral("fee-items")).toString().split(u',', Qt::SkipEmptyParts);
+    const QStringList codes = feeItemsOption().valueIn(in).split(u',', Qt::SkipEmptyParts);
     if (codes.isEmpty())
         return QStringLiteral("수가사용 보고서는 셀 수가를 --fee-items 코드,코드,... 로 골라야 합니다.");
     for (const QString& code : codes) {
@@ -34,8 +35,15 @@ QString pickFromOptions(framework::RunContext& ctx, FeePicker& picker) {
     return {};
 }
 
-framework::DialogOption ownFeesOption() {
-    return {QStringLiteral("--own-fees"), QStringLiteral("0|1"), QStringLiteral("수가사용, 등록수가: 자기수가만")};
+const framework::DialogOption& ownFeesOption() {
+    static const framework::DialogOption o{
+        QStringLiteral("--own-fees"),
+        QString(),
+        QStringLiteral("수가사용, 등록수가: 자기수가만"),
+        framework::DialogOption::Choice,
+        {{QStringLiteral("0"), QStringLiteral("모든 수가")}, {QStringLiteral("1"), QStringLiteral("자기수가만")}},
+        QStringLiteral("1")};
+    return o;
 }
 
 static void ReadReport22_1(framework::RunContext& ctx);
@@ -177,17 +185,26 @@ framework::ReportUnit unit22() {
     u.caption = QStringLiteral("수가사용");
     u.group = 2;
     u.run = ReadReport22;
-    u.toolbar = {
-        {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3},
-        {entries({"일자별", "수가별", "개인별"}), entries({"", "+", "-", "v", "+ -", "+ v", "- v", "+ - v", "All"})},
-        {0, 0}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3};
+    u.toolbar.lists = {
+        {entries({"일자별", "수가별", "개인별"}),
+         0,
+         QStringLiteral("보기"),
+         {},
+         entries({"청구 줄마다 한 행 (챠트번호와 수가코드 순)", "수가마다 합계", "환자와 수가마다 합계"})},
+        {entries({"", "+", "-", "v", "+ -", "+ v", "- v", "+ - v", "All"}), 0, QStringLiteral("표시구분"),
+         QStringLiteral("표시없는 줄만"),
+         entries({"표시 없는 청구 줄만 셉니다", "표시 없는 줄과, 표시 1 중 코드 끝이 '+' 인 줄",
+                  "표시 없는 줄과, 표시 1 중 코드 끝이 '-' 인 줄", "표시 없는 줄과 표시 2(v) 줄",
+                  "표시 없는 줄과, 표시 1 중 코드 끝이 '+' 나 '-' 인 줄",
+                  "표시 없는 줄과, 표시 3 중 코드 끝이 '+' 인 줄", "표시 없는 줄과, 표시 3 중 코드 끝이 '-' 인 줄",
+                  "표시 없는 줄과, 표시 3 중 코드 끝이 '+' 나 '-' 인 줄", "표시에 관계없이 모든 줄"})}};
     u.views.option = 0;
     u.views.lastGrid = 2;
     u.views.titles = entries({"일자별 수가사용 현황", "수가별 수가사용 현황", "개인별 수가사용 현황"});
     u.viewTemplates = {{1, QStringLiteral("report22-1")}, {2, QStringLiteral("report22-2")}};
-    u.dialogOptions = {
-        {QStringLiteral("--fee-items"), QStringLiteral("코드,코드,..."), QStringLiteral("수가사용: 고른 수가")},
-        ownFeesOption()};
+    u.dialog = framework::dialogType<FeeItemsDialog>();
+    u.dialogOptions = {feeItemsOption(), ownFeesOption()};
     return u;
 }
 

@@ -47,7 +47,7 @@ framework::ReportUnit unit23() {
     u.caption = QStringLiteral("월별수가사용");
     u.group = 2;
     u.run = ReadReport23;
-    u.toolbar = {{C::ComboY, C::ComboM, C::Mask, C::Combo0, C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Mask, C::Combo0, C::Combo3};
     return u;
 }
 

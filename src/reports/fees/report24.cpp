@@ -43,7 +43,7 @@ framework::ReportUnit unit24() {
     u.caption = QStringLiteral("약품재고");
     u.group = 2;
     u.run = ReadReport24;
-    u.toolbar = {{C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::Combo3};
     return u;
 }
 

@@ -136,7 +136,12 @@ framework::ReportUnit unit25() {
     u.run = ReadReport25;
     // The five views all show grid 0, each with its own template.
     u.views.option = 0;
-    u.toolbar = {{C::Combo3}, {entries({"History", "Present", "Disease", "Medi", "Routine"})}, {0}};
+    u.toolbar.controls = {C::Combo3};
+    u.toolbar.lists = {{entries({"History", "Present", "Disease", "Medi", "Routine"}),
+                        0,
+                        QStringLiteral("선택자료"),
+                        {},
+                        entries({"History 목록", "Present 목록", "Disease 목록", "Medi 목록", "Routine 목록"})}};
     return u;
 }
 

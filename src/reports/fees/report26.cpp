@@ -685,10 +685,25 @@ private:
 
 } // namespace
 
+static const framework::DialogOption& rulesOption() {
+    static const framework::DialogOption o{QStringLiteral("--rules"), QStringLiteral("파일.csv"),
+                                           QStringLiteral("사용수가변환: 변환 규칙 (표의 12열)")};
+    return o;
+}
+
+// The confirmation's "예" of a run without a window.
+static const framework::DialogOption& yesOption() {
+    static const framework::DialogOption o{
+        QStringLiteral("--yes"), QString(),
+        QStringLiteral("사용수가변환: 자료를 바꿉니다 (없으면 바뀔 내용만 알립니다)"),
+        framework::DialogOption::Confirm};
+    return o;
+}
+
 static void ReadReport26(framework::RunContext& ctx) {
     grid::Grid& g = ctx.doc.grid(0);
-    if (ctx.headlessInputs && ctx.headlessInputs->contains(QStringLiteral("rules"))) {
-        const QString m = loadRulesCsv(ctx.headlessInputs->value(QStringLiteral("rules")).toString(), g);
+    if (ctx.headlessInputs && rulesOption().given(*ctx.headlessInputs)) {
+        const QString m = loadRulesCsv(rulesOption().valueIn(*ctx.headlessInputs), g);
         if (!m.isEmpty()) throw core::ConfigError(m + QStringLiteral("\n바꾼 자료는 없습니다."));
     }
     // Every rule is checked before anything is read.
@@ -709,9 +724,7 @@ static void ReadReport26(framework::RunContext& ctx) {
     }
     if (!conversion.anythingToConvert()) throw core::ConfigError(conversion.damageReport());
     ConversionConfirm confirm = conversion.confirmation();
-    const bool yes = ctx.headlessInputs
-                         ? ctx.headlessInputs->value(QStringLiteral("yes")).toString() == QLatin1String("1")
-                         : ctx.showDialog(confirm);
+    const bool yes = ctx.headlessInputs ? yesOption().given(*ctx.headlessInputs) : ctx.showDialog(confirm);
     if (!yes) {
         ctx.doneMessage = QStringLiteral("사용수가변환: 바꾼 자료는 없습니다.");
         ctx.notify(ctx.headlessInputs
@@ -744,17 +757,15 @@ framework::ReportUnit unit26() {
     u.caption = QStringLiteral("사용수가변환");
     u.group = 2;
     u.run = ReadReport26;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3};
     // The conversion rules are typed into 500 empty rows; the window is titled with the caption.
     u.initialRows = 500;
     u.initialTitle = QStringLiteral("사용수가변환");
     u.editableColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     u.editableNumbers = {3, 4, 6, 9, 10, 12};
     u.sortsByHeader = false;
-    u.dialogOptions = {
-        {QStringLiteral("--rules"), QStringLiteral("파일.csv"), QStringLiteral("사용수가변환: 변환 규칙 (표의 12열)")},
-        {QStringLiteral("--yes"), QString(),
-         QStringLiteral("사용수가변환: 자료를 바꿉니다 (없으면 바뀔 내용만 알립니다)")}};
+    u.dialog = framework::dialogType<ConversionConfirm>();
+    u.dialogOptions = {rulesOption(), yesOption()};
     return u;
 }
 

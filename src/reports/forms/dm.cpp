@@ -85,44 +85,67 @@ QString postCodeText(const QString& post) {
     return p;
 }
 
+const DmOptions& dmOptions() {
+    using O = framework::DialogOption;
+    static const QString no = QStringLiteral("아니오"), yes = QStringLiteral("예");
+    static const DmOptions o{
+        {QStringLiteral("--dm-mode"),
+         QStringLiteral("N"),
+         QStringLiteral("DM: 검색 방법 (0 지역, 1 생일/나이, 2 예약, 3 예방접종, 4 수가, 5 병명)"),
+         O::Choice,
+         {{QStringLiteral("0"), QStringLiteral("지역")},
+          {QStringLiteral("1"), QStringLiteral("생일/나이")},
+          {QStringLiteral("2"), QStringLiteral("예약")},
+          {QStringLiteral("3"), QStringLiteral("예방접종")},
+          {QStringLiteral("4"), QStringLiteral("수가")},
+          {QStringLiteral("5"), QStringLiteral("병명")}}},
+        {QStringLiteral("--dm-range"), QStringLiteral("숫자"),
+         QStringLiteral("DM: 그 방법의 범위, 구분 기호 없이 (예: 2026120120261231)")},
+        {QStringLiteral("--dm-birth"),
+         QString(),
+         QStringLiteral("DM: 1 이면 나이선택 (아니면 생일선택)"),
+         O::Choice,
+         {{QStringLiteral("0"), QStringLiteral("생일선택")}, {QStringLiteral("1"), QStringLiteral("나이선택")}}},
+        {QStringLiteral("--dm-vaccine"),
+         QString(),
+         QStringLiteral("DM: 1 이면 예방접종표 (아니면 다음접종일)"),
+         O::Choice,
+         {{QStringLiteral("0"), QStringLiteral("다음접종일")}, {QStringLiteral("1"), QStringLiteral("예방접종표")}}},
+        {QStringLiteral("--dm-je"),
+         QString(),
+         QStringLiteral("DM: 일본뇌염유행"),
+         O::Choice,
+         {{QStringLiteral("0"), no}, {QStringLiteral("1"), yes}}},
+        {QStringLiteral("--dm-codes"), QStringLiteral("코드,..."), QStringLiteral("DM: 수가 또는 병명 코드")},
+        {QStringLiteral("--dm-department"), QStringLiteral("이름"), QStringLiteral("DM: 코드를 찾을 진료과")},
+        {QStringLiteral("--dm-paper"),
+         QString(),
+         QStringLiteral("DM형식 인쇄 용지 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, 3 POS용지)"),
+         O::Choice,
+         {{QStringLiteral("0"), QStringLiteral("라벨용지 14매")},
+          {QStringLiteral("1"), QStringLiteral("라벨용지 16매")},
+          {QStringLiteral("2"), QStringLiteral("일반용지")},
+          {QStringLiteral("3"), QStringLiteral("POS용지")}}},
+    };
+    return o;
+}
+
+// The options' values were checked against their declarations before the run; what is read
+// here needs the clinic (a department, codes) or the chosen method (a range).
 QString dmFromOptions(const framework::DialogInputs& in, DmConditions& c) {
-    auto flag = [&](const char* name, bool* out) -> QString {
-        const QString key = QLatin1String(name);
-        if (!in.contains(key)) return {};
-        const QString v = in.value(key).toString();
-        if (v != QLatin1String("0") && v != QLatin1String("1"))
-            return QStringLiteral("--%1 은(는) 0 또는 1 입니다 ('%2').").arg(key, v);
-        *out = v == QLatin1String("1");
-        return {};
-    };
-    // One digit up to `last`, written as such ("+1", " 1" and "01" are refused); -1 otherwise.
-    auto digit = [&](const char* name, int last) -> int {
-        const QString v = in.value(QLatin1String(name)).toString();
-        return v.size() == 1 && v[0] >= u'0' && v[0].unicode() <= u'0' + last ? v[0].unicode() - u'0' : -1;
-    };
-    if (in.contains(QStringLiteral("dm-mode"))) {
-        const int m = digit("dm-mode", 5);
-        if (m < 0)
-            return QStringLiteral("--dm-mode '%1' 이(가) 올바르지 않습니다 (0 지역 ~ 5 병명).")
-                .arg(in.value(QStringLiteral("dm-mode")).toString());
-        c.mode = m;
-    }
-    // The label paper is read only when labels print; its value is checked on every run.
-    if (in.contains(QStringLiteral("dm-paper")) && digit("dm-paper", 3) < 0)
-        return QStringLiteral("--dm-paper '%1' 이(가) 올바르지 않습니다 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, "
-                              "3 POS용지).")
-            .arg(in.value(QStringLiteral("dm-paper")).toString());
-    for (auto m :
-         {flag("dm-birth", &c.byAge), flag("dm-vaccine", &c.fromSchedule), flag("dm-je", &c.japaneseEncephalitis)})
-        if (!m.isEmpty()) return m;
-    if (in.contains(QStringLiteral("dm-department"))) {
-        const QString name = in.value(QStringLiteral("dm-department")).toString();
+    const DmOptions& o = dmOptions();
+    if (o.mode.given(in)) c.mode = o.mode.number(in);
+    if (o.birth.given(in)) c.byAge = o.birth.isOn(in);
+    if (o.vaccine.given(in)) c.fromSchedule = o.vaccine.isOn(in);
+    if (o.je.given(in)) c.japaneseEncephalitis = o.je.isOn(in);
+    if (o.department.given(in)) {
+        const QString name = o.department.valueIn(in);
         const int i = c.departments.indexOf(name);
         if (i < 0) return QStringLiteral("--dm-department: 진료과 '%1' 이(가) 없습니다.").arg(name);
         c.chooseDepartment(i);
     }
-    if (in.contains(QStringLiteral("dm-range"))) {
-        const QString raw = in.value(QStringLiteral("dm-range")).toString();
+    if (o.range.given(in)) {
+        const QString raw = o.range.valueIn(in);
         const QString d = maskDigits(raw);
         if (d.size() != raw.size())
             return QStringLiteral("--dm-range '%1' 에는 숫자만 씁니다 (구분 기호 없이).").arg(raw);
@@ -147,11 +170,11 @@ QString dmFromOptions(const framework::DialogInputs& in, DmConditions& c) {
             break;
         }
     }
-    if (in.contains(QStringLiteral("dm-codes"))) {
+    if (o.codes.given(in)) {
         if (c.mode != DmConditions::FeeItems && c.mode != DmConditions::Diseases)
             return QStringLiteral("--dm-codes 는 수가(4)와 병명(5) 검색에만 씁니다.");
         const auto list = c.mode == DmConditions::FeeItems ? DmConditions::FeeList : DmConditions::DiseaseList;
-        for (const QString& code : in.value(QStringLiteral("dm-codes")).toString().split(u',', Qt::SkipEmptyParts)) {
+        for (const QString& code : o.codes.valueIn(in).split(u',', Qt::SkipEmptyParts)) {
             const QString name = c.lookUp(list, code);
             if (name.isEmpty())
                 return QStringLiteral("%1 '%2' 을(를) 찾을 수 없습니다.")

@@ -5,6 +5,7 @@
 #include "core/grid/grid.h"
 #include "core/printsettings.h"
 #include "framework/generators.h"
+#include "framework/reportunit.h"
 
 #include <QDate>
 #include <QString>
@@ -56,6 +57,16 @@ struct DmConditions : framework::ConditionDialog {
     // The message of a full list, for the box titled "확인".
     static QString fullMessage(List list);
 };
+
+// The command-line options that stand for the DM dialog and the label window's paper, declared
+// once (report 13's unit lists them).
+struct DmOptions {
+    framework::DialogOption mode, range, birth, vaccine, je, codes, department, paper;
+    std::vector<framework::DialogOption> all() const {
+        return {mode, range, birth, vaccine, je, codes, department, paper};
+    }
+};
+const DmOptions& dmOptions();
 
 // The digits of a masked field's text.
 QString maskDigits(const QString& text);

@@ -49,9 +49,13 @@ framework::ReportUnit unit11() {
     u.caption = QStringLiteral("챠트");
     u.group = 1;
     u.run = ReadReport11;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},
-                 {entries({"", "기초검사"}), entries({"", "좌우검사"}), entries({"", "일반검사"})},
-                 {1, 1, 1}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4};
+    u.toolbar.lists = {{entries({"", "기초검사"}), 1, QStringLiteral("기초검사"), QStringLiteral("기초검사 빼기"),
+                        entries({"챠트에 기초검사를 싣지 않습니다", "챠트에 기초검사 결과를 싣습니다"})},
+                       {entries({"", "좌우검사"}), 1, QStringLiteral("좌우검사"), QStringLiteral("좌우검사 빼기"),
+                        entries({"챠트에 좌우검사를 싣지 않습니다", "챠트에 좌우검사 결과를 싣습니다"})},
+                       {entries({"", "일반검사"}), 1, QStringLiteral("일반검사"), QStringLiteral("일반검사 빼기"),
+                        entries({"챠트에 일반검사를 싣지 않습니다", "챠트에 일반검사 결과를 싣습니다"})}};
     // Printing and previewing report 11 always gives the patient charts, in a fixed layout.
     u.printout = PrintReport11;
     u.printRule = [](int) { return framework::PrintRule{true, 0}; };

@@ -46,7 +46,7 @@ framework::ReportUnit unit12() {
     u.caption = QStringLiteral("검사결과");
     u.group = 1;
     u.run = ReadReport12;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4};
     // The lab result sheets: always the printout, in a fixed layout.
     u.printout = PrintReport12;
     u.printRule = [](int) { return framework::PrintRule{true, 0}; };

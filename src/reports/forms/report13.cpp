@@ -18,16 +18,10 @@ static framework::Printout labels(const framework::PrintoutRequest& r) {
     }
     out.kind = framework::Printout::Forms;
     out.title = QStringLiteral("DM 출력");
-    int paper = readDmPaper(r.session);
-    if (r.headlessInputs->contains(QStringLiteral("dm-paper"))) {
-        bool ok = false;
-        paper = r.headlessInputs->value(QStringLiteral("dm-paper")).toString().toInt(&ok);
-        if (!ok || paper < 0 || paper > 3) {
-            out.problem =
-                QStringLiteral("--dm-paper 는 0~3 입니다 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, 3 POS용지).");
-            return out;
-        }
-    }
+    // Checked against its choices before the run.
+    const framework::DialogOption& paperOption = dmOptions().paper;
+    const int paper =
+        paperOption.given(*r.headlessInputs) ? paperOption.number(*r.headlessInputs) : readDmPaper(r.session);
     // The settings the label window works with (its margins are the stored ones).
     dmPrintSettings(r.doc.printSettings(), r.doc.grid(0).MaxRows());
     auto sheet = std::make_shared<grid::Grid>();
@@ -48,24 +42,23 @@ framework::ReportUnit unit13() {
     u.caption = QStringLiteral("DM");
     u.group = 1;
     u.run = ReadReport13;
-    u.toolbar = {{C::Combo3}, {entries({"일반형식", "DM형식"}), entries({"주소", "주소,메모"})}, {0, 0}};
+    u.toolbar.controls = {C::Combo3};
+    u.toolbar.lists = {{entries({"일반형식", "DM형식"}),
+                        0,
+                        QStringLiteral("출력형식"),
+                        {},
+                        entries({"목록을 표로 인쇄합니다", "DM 출력 창에서 주소 라벨로 인쇄합니다"})},
+                       {entries({"주소", "주소,메모"}),
+                        0,
+                        QStringLiteral("라벨 내용"),
+                        {},
+                        entries({"라벨에 주소만 싣습니다", "라벨에 주소와 메모를 싣습니다"})}};
     u.views.option = 0;
     u.printout = labels;
     // The labels: no headers, lines or shading, the sheet as laid out.
     u.printRule = [](int view) { return view == 1 ? framework::PrintRule{true, 0} : framework::PrintRule(); };
-    u.dialogOptions = {
-        {QStringLiteral("--dm-mode"), QStringLiteral("N"),
-         QStringLiteral("DM: 검색 방법 (0 지역, 1 생일/나이, 2 예약, 3 예방접종, 4 수가, 5 병명)")},
-        {QStringLiteral("--dm-range"), QStringLiteral("숫자"),
-         QStringLiteral("DM: 그 방법의 범위, 구분 기호 없이 (예: 2026120120261231)")},
-        {QStringLiteral("--dm-birth"), QStringLiteral("0|1"), QStringLiteral("DM: 1 이면 나이선택 (아니면 생일선택)")},
-        {QStringLiteral("--dm-vaccine"), QStringLiteral("0|1"),
-         QStringLiteral("DM: 1 이면 예방접종표 (아니면 다음접종일)")},
-        {QStringLiteral("--dm-je"), QStringLiteral("0|1"), QStringLiteral("DM: 일본뇌염유행")},
-        {QStringLiteral("--dm-codes"), QStringLiteral("코드,..."), QStringLiteral("DM: 수가 또는 병명 코드")},
-        {QStringLiteral("--dm-department"), QStringLiteral("이름"), QStringLiteral("DM: 코드를 찾을 진료과")},
-        {QStringLiteral("--dm-paper"), QStringLiteral("0..3"),
-         QStringLiteral("DM형식 인쇄 용지 (0 라벨용지 14매, 1 라벨용지 16매, 2 일반용지, 3 POS용지)")}};
+    u.dialog = framework::dialogType<DmConditions>();
+    u.dialogOptions = dmOptions().all();
     return u;
 }
 

@@ -154,9 +154,14 @@ framework::ReportUnit unit41() {
     u.group = 4;
     // The run command leaves out the records marked tn4 = 1.
     u.run = [](framework::RunContext& ctx) { ReadReport41(ctx, true); };
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4},
-                 {entries({"", "일자소계"}), entries({"수입현황", "수입보고"})},
-                 {0, 0}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4};
+    u.toolbar.lists = {{entries({"", "일자소계"}), 0, QStringLiteral("일자소계"), QStringLiteral("소계 없음"),
+                        entries({"날짜 소계 없이", "날짜마다 소계 행을 넣습니다"})},
+                       {entries({"수입현황", "수입보고"}),
+                        0,
+                        QStringLiteral("보기"),
+                        {},
+                        entries({"진료비수입 현황", "진료비수입 보고"})}};
     u.views.option = 1;
     u.views.lastGrid = 1;
     u.views.titles = entries({"진료비수입 현황", "진료비수입 보고"});

@@ -126,9 +126,13 @@ framework::ReportUnit unit42() {
     u.group = 4;
     // Report 42 counts the records marked tn4 = 1.
     u.run = [](framework::RunContext& ctx) { ReadReport42(ctx, false); };
-    u.toolbar = {{C::ComboY, C::ComboM, C::Combo3, C::Combo4},
-                 {entries({"합계", "일반", "보험", "보호", "자보", "산재", "공상"})},
-                 {0}};
+    u.toolbar.controls = {C::ComboY, C::ComboM, C::Combo3, C::Combo4};
+    u.toolbar.lists = {{entries({"합계", "일반", "보험", "보호", "자보", "산재", "공상"}),
+                        0,
+                        QStringLiteral("보험구분"),
+                        {},
+                        entries({"모든 환자의 합계", "일반 환자만", "보험 환자만", "보호 환자만", "자보 환자만",
+                                 "산재 환자만", "공상 환자만"})}};
     u.views.option = 0;
     u.views.lastGrid = 6;
     u.views.title = title42;

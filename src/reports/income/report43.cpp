@@ -64,7 +64,7 @@ framework::ReportUnit unit43() {
     u.caption = QStringLiteral("미수금");
     u.group = 4;
     u.run = ReadReport43;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo3};
     return u;
 }
 

@@ -49,7 +49,7 @@ framework::ReportUnit unit31() {
     u.caption = QStringLiteral("개인별진료");
     u.group = 3;
     u.run = ReadReport31;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo1, C::Combo2, C::Combo3, C::Combo4};
     u.hiddenColumns = {{0, 10, 10}};
     return u;
 }

@@ -103,7 +103,12 @@ framework::ReportUnit unit32() {
     u.caption = QStringLiteral("예방접종");
     u.group = 3;
     u.run = ReadReport32;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4}, {entries({"개인별", "접종별"})}, {0}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo3, C::Combo4};
+    u.toolbar.lists = {{entries({"개인별", "접종별"}),
+                        0,
+                        QStringLiteral("보기"),
+                        {},
+                        entries({"환자마다 접종 목록", "접종마다 합계"})}};
     u.views.option = 0;
     u.views.lastGrid = 1;
     u.views.titles = entries({"개인별 예방접종 현황", "접종별 예방접종 현황"});

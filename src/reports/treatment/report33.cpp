@@ -141,9 +141,12 @@ framework::ReportUnit unit33() {
     u.caption = QStringLiteral("등록환자");
     u.group = 3;
     u.run = ReadReport33;
-    u.toolbar = {{C::DateS, C::DateE, C::MaskAge, C::Combo3},
-                 {entries({"", "남자", "여자"}), entries({"", "진료", "초진"})},
-                 {0, 0}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::MaskAge, C::Combo3};
+    u.toolbar.lists = {{entries({"", "남자", "여자"}), 0, QStringLiteral("성별"), QStringLiteral("성별 전체"),
+                        entries({"남녀 모두", "남자만", "여자만"})},
+                       {entries({"", "진료", "초진"}), 0, QStringLiteral("내원"), QStringLiteral("내원 조건 없음"),
+                        entries({"등록한 날로 봅니다 (내원 조건 없음)", "기간 안에 진료받은 환자만",
+                                 "기간 안에 초진으로 온 환자만"})}};
     return u;
 }
 

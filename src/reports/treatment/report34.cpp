@@ -61,7 +61,7 @@ framework::ReportUnit unit34() {
     u.caption = QStringLiteral("항목별진료");
     u.group = 3;
     u.run = ReadReport34;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo0, C::Combo3};
     u.sortsByHeader = false;
     return u;
 }

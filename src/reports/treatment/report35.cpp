@@ -58,7 +58,7 @@ framework::ReportUnit unit35() {
     u.caption = QStringLiteral("분만예정");
     u.group = 3;
     u.run = ReadReport35;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo3};
     return u;
 }
 

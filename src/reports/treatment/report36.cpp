@@ -92,7 +92,7 @@ framework::ReportUnit unit36() {
     u.caption = QStringLiteral("분만기록");
     u.group = 3;
     u.run = ReadReport36;
-    u.toolbar = {{C::DateS, C::DateE, C::Mask, C::Combo3}, {}, {}};
+    u.toolbar.controls = {C::DateS, C::DateE, C::Mask, C::Combo3};
     return u;
 }
 

@@ -1,4 +1,5 @@
 #include "reports/claims/ui/FrmQ51.h"
+#include "core/usersettings.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -57,16 +58,22 @@ bool showFrmQ51(framework::RunContext&, framework::ConditionDialog& dialog, QObj
     auto* request = dynamic_cast<ClaimFilesDialog*>(&dialog);
     if (!request) return false;
     // The files chosen last (while the program runs) are chosen again when they are offered.
-    static QStringList lastChosen;
+    using core::UserSettings;
+    const QStringList* last = UserSettings::lastChoice<QStringList>(UserSettings::Dialog::ClaimFiles);
+    const QStringList lastChosen = last ? *last : QStringList();
     FrmQ51 d(request->lines, qobject_cast<QWidget*>(window));
     for (int i = 0; i < request->lines.size(); ++i)
         if (lastChosen.contains(request->lines[i].path)) d.ListQuery->item(i)->setSelected(true);
     if (d.exec() != QDialog::Accepted) return false;
     request->chosen = d.chosen();
-    lastChosen.clear();
+    QStringList chosen;
     for (int i : request->chosen)
-        lastChosen << request->lines[i].path;
+        chosen << request->lines[i].path;
+    UserSettings::rememberChoice(UserSettings::Dialog::ClaimFiles, chosen);
     return true;
 }
+
+// The claim reports' file list is chosen here.
+static const bool registered = framework::registerDialogWindow(typeid(ClaimFilesDialog), showFrmQ51);
 
 } // namespace reports

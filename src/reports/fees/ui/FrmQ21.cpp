@@ -1,4 +1,5 @@
 #include "reports/fees/ui/FrmQ21.h"
+#include "core/usersettings.h"
 
 #include "reports/fees/report26.h"
 
@@ -78,14 +79,14 @@ bool showFrmQ21(framework::RunContext&, framework::ConditionDialog& dialog, QObj
     auto* d = dynamic_cast<FeeListsDialog*>(&dialog);
     if (!d) return false;
     // The lines ticked last (while the program runs) are ticked again.
-    static std::optional<FeeListsDialog> last;
-    if (last) {
+    using core::UserSettings;
+    if (const auto* last = UserSettings::lastChoice<FeeListsDialog>(UserSettings::Dialog::FeeLists)) {
         d->ticked = last->ticked;
         d->ownFees = last->ownFees;
     }
     FrmQ21 w(*d, qobject_cast<QWidget*>(window));
     if (w.exec() != QDialog::Accepted) return false;
-    last = *d;
+    UserSettings::rememberChoice(UserSettings::Dialog::FeeLists, *d);
     return true;
 }
 
@@ -134,5 +135,8 @@ bool confirmConversion(framework::RunContext&, framework::ConditionDialog& dialo
     }
     return box.exec() == QDialog::Accepted;
 }
+
+static const bool registered = framework::registerDialogWindow(typeid(FeeListsDialog), showFrmQ21) &&
+                               framework::registerDialogWindow(typeid(ConversionConfirm), confirmConversion);
 
 } // namespace reports

@@ -1,4 +1,5 @@
 #include "reports/fees/ui/FrmQ22.h"
+#include "core/usersettings.h"
 
 #include "reports/fees/report22.h"
 
@@ -241,20 +242,23 @@ bool showFrmQ22(framework::RunContext& ctx, framework::ConditionDialog& dialog, 
     auto* request = dynamic_cast<FeeItemsDialog*>(&dialog);
     if (!request) return false;
     // The fee items picked last (while the program runs) are picked again, from the same fee master.
-    static bool remembered = false;
-    static bool ownFees = true;
-    static QStringList picked;
-    if (remembered) {
-        request->picker.ownFees = ownFees;
-        request->picker.picked = picked;
+    using core::UserSettings;
+    struct Picked {
+        bool ownFees;
+        QStringList picked;
+    };
+    if (const auto* last = UserSettings::lastChoice<Picked>(UserSettings::Dialog::FeeItems)) {
+        request->picker.ownFees = last->ownFees;
+        request->picker.picked = last->picked;
     }
     FrmQ22 d(ctx.session, request->picker, qobject_cast<QWidget*>(window));
     d.progress = [&ctx](int percent) { ctx.progress(percent); };
     if (d.exec() != QDialog::Accepted) return false;
-    remembered = true;
-    ownFees = request->picker.ownFees;
-    picked = request->picker.picked;
+    UserSettings::rememberChoice(UserSettings::Dialog::FeeItems,
+                                 Picked{request->picker.ownFees, request->picker.picked});
     return true;
 }
+
+static const bool registered = framework::registerDialogWindow(typeid(FeeItemsDialog), showFrmQ22);
 
 } // namespace reports

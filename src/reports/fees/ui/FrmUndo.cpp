@@ -1,5 +1,7 @@
 #include "reports/fees/ui/FrmUndo.h"
 
+#include "framework/reportunit.h"
+
 #include "core/session.h"
 
 #include <QApplication>
@@ -151,5 +153,10 @@ void showFrmUndo(core::Session& session, framework::ReportDocument& doc, QObject
     FrmUndo w(session, parent);
     w.exec();
 }
+
+// A button beside the conversion's title.
+static const bool registered = framework::registerWindowCommand(
+    26, {QStringLiteral("사용수가변환 되돌리기"),
+         QStringLiteral("사용수가변환 한 번의 파일을 그 백업에서 바뀌기 전으로 되돌립니다"), showFrmUndo});
 
 } // namespace reports

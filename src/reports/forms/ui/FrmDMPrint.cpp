@@ -257,4 +257,7 @@ void showFrmDMPrint(const framework::PrintoutRequest& r, QObject* window) {
     w->activateWindow();
 }
 
+// The DM report's labels print here (its printout of kind Window).
+static const bool registered = framework::registerPrintWindow(13, showFrmDMPrint);
+
 } // namespace reports

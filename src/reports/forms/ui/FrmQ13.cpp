@@ -1,4 +1,5 @@
 #include "reports/forms/ui/FrmQ13.h"
+#include "core/usersettings.h"
 
 #include "core/session.h"
 
@@ -302,8 +303,8 @@ bool showFrmQ13(framework::RunContext&, framework::ConditionDialog& dialog, QObj
     if (!c) return false;
     // The dialog opens on its first tab the first time, then with the choices confirmed last
     // (while the program runs).
-    static std::optional<DmConditions> last;
-    if (last) {
+    using core::UserSettings;
+    if (const auto* last = UserSettings::lastChoice<DmConditions>(UserSettings::Dialog::Dm)) {
         if (last->department < c->departments.size()) c->chooseDepartment(last->department);
         c->mode = last->mode;
         c->area = last->area;
@@ -322,8 +323,10 @@ bool showFrmQ13(framework::RunContext&, framework::ConditionDialog& dialog, QObj
     }
     FrmQ13 d(*c, qobject_cast<QWidget*>(window));
     if (d.exec() != QDialog::Accepted) return false;
-    last.emplace(*c);
+    UserSettings::rememberChoice(UserSettings::Dialog::Dm, *c);
     return true;
 }
+
+static const bool registered = framework::registerDialogWindow(typeid(DmConditions), showFrmQ13);
 
 } // namespace reports

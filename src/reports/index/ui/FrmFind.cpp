@@ -1,5 +1,4 @@
 #include "reports/index/ui/FrmFind.h"
-#include "reports/index/ui/attach.h"
 
 #include "core/session.h"
 #include "framework/ui/GridModel.h"
@@ -140,7 +139,7 @@ bool FrmFind::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void attachPatientIndex() {
+static bool attachPatientIndex() {
     // The patient chosen last while the program runs.
     auto last = std::make_shared<QString>();
     framework::ReportCommands::setPatientIndex(
@@ -159,6 +158,10 @@ void attachPatientIndex() {
             }
             return choice;
         });
+    return true;
 }
+
+// The toolbar's patient index opens this window.
+static const bool registered = attachPatientIndex();
 
 } // namespace reports
