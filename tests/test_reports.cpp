@@ -4,6 +4,7 @@
 #include "core/database/jetfile.h"
 #include "fixture.h"
 #include "framework/accesslog.h"
+#include "framework/catalogue.h"
 #include "framework/gridactions.h"
 #include "framework/reportunit.h"
 #include "units/registry.h"
@@ -14,6 +15,7 @@
 #include <QtEndian>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -973,4 +975,31 @@ TEST(Stopping, AStoppedRunIsMarkedPartial) {
     EXPECT_FALSE(r.outcome.stopped);
     EXPECT_FALSE(r.doc->title().contains(u"중지됨"_qs)) << r.doc->title();
     EXPECT_GT(r.grid().MaxRows(), 100);
+}
+
+// The guide's table of reports names every report in its group, and no report that is not one.
+TEST(Guide, ItsTableOfReportsNamesEveryReport) {
+    units::registerAll();
+    QFile f(QStringLiteral(GOLDEN_DIR "/../../docs/guide.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    const qsizetype head = lines.indexOf(u"| 묶음 | 보고서 |"_qs);
+    ASSERT_GE(head, 0) << "the guide has no table of reports";
+    std::map<QString, QStringList> listed; // group caption -> report captions
+    for (qsizetype i = head + 2; i < lines.size() && lines[i].startsWith(u'|'); ++i) {
+        const QStringList cells = lines[i].split(u'|');
+        ASSERT_GE(cells.size(), 3) << lines[i].toStdString();
+        QStringList names;
+        // "챠트(환자별 진료기록), 검사결과": the names without what the brackets say of them.
+        static const QRegularExpression bracket(u"\\([^)]*\\)"_qs);
+        for (QString n : QString(cells[2]).remove(bracket).split(u',', Qt::SkipEmptyParts))
+            names << n.trimmed();
+        listed[cells[1].trimmed()] = names;
+    }
+    for (const framework::ReportGroup& g : framework::reportGroups()) {
+        QStringList expected;
+        for (const framework::ReportUnit* u : framework::unitsOfGroup(g.number))
+            expected << u->caption;
+        EXPECT_EQ(listed[g.caption], expected) << g.caption.toStdString();
+    }
 }
