@@ -1,26 +1,32 @@
-// The list of reports: each report once, by the function that builds its unit in its own file
-// (reports/<group>/report<id>.cpp, declared in its group's header). Adding a report adds it here.
+// The list of reports: each report once, by its number. Report <id> is the function
+// `reports::unit<id>()` in its own file (reports/<group>/report<id>.cpp); adding a report adds
+// its number here and nothing else outside its folder.
 
-#include "reports/claims/claims.h"
-#include "reports/fees/fees.h"
-#include "reports/forms/forms.h"
-#include "reports/income/income.h"
-#include "reports/treatment/treatment.h"
+#include "framework/reportunit.h"
 #include "units/registry.h"
+
+// clang-format off
+#define MARVANE_REPORTS(X)                                                                         \
+    X(11) X(12) X(13)                   /* 서식출력 */                                             \
+    X(21) X(22) X(23) X(24) X(25) X(26) /* 수가현황 */                                             \
+    X(31) X(32) X(33) X(34) X(35) X(36) /* 진료현황 */                                             \
+    X(41) X(42) X(43)                   /* 수입현황 */                                             \
+    X(51) X(52) X(53) X(54) X(55) X(56) /* 청구현황 */
+// clang-format on
+
+namespace reports {
+#define MARVANE_DECLARE_UNIT(id) framework::ReportUnit unit##id();
+MARVANE_REPORTS(MARVANE_DECLARE_UNIT)
+#undef MARVANE_DECLARE_UNIT
+} // namespace reports
 
 namespace units {
 
 void registerReports() {
-    using namespace reports;
     std::vector<framework::ReportUnit> list;
-    for (framework::ReportUnit (*unit)() : {
-             unit11, unit12, unit13,                         // 서식출력
-             unit21, unit22, unit23, unit24, unit25, unit26, // 수가현황
-             unit31, unit32, unit33, unit34, unit35, unit36, // 진료현황
-             unit41, unit42, unit43,                         // 수입현황
-             unit51, unit52, unit53, unit54, unit55, unit56, // 청구현황
-         })
-        list.push_back(unit());
+#define MARVANE_LIST_UNIT(id) list.push_back(reports::unit##id());
+    MARVANE_REPORTS(MARVANE_LIST_UNIT)
+#undef MARVANE_LIST_UNIT
     framework::registerUnits(std::move(list));
 }
 

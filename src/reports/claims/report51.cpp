@@ -2,7 +2,6 @@
 // category, outpatient and inpatient of each payer group side by side, with its chart.
 
 #include "reports/claims/claimforms.h"
-#include "reports/claims/claims.h"
 #include "reports/common.h"
 #include "reports/walks.h"
 

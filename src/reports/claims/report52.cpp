@@ -1,7 +1,6 @@
 // Report 52 "정율정액청구": the outpatient claims of the two health-insurance payer groups by
 // charging class (fixed rate, rate and amount, fixed amount), with a chart of one column.
 
-#include "reports/claims/claims.h"
 #include "reports/common.h"
 #include "reports/walks.h"
 

@@ -2,7 +2,6 @@
 // of one payer group, with a total row and a ranked chart.
 
 #include "core/table.h"
-#include "reports/claims/claims.h"
 #include "reports/claims/rankchart.h"
 #include "reports/common.h"
 #include "reports/walks.h"

@@ -3,7 +3,6 @@
 // offices with the three classes as series.
 
 #include "core/table.h"
-#include "reports/claims/claims.h"
 #include "reports/common.h"
 #include "reports/walks.h"
 

@@ -5,7 +5,6 @@
 
 #include "core/table.h"
 #include "reports/claims/claimforms.h"
-#include "reports/claims/claims.h"
 #include "reports/claims/psychiatric.h"
 #include "reports/common.h"
 #include "reports/walks.h"

@@ -3,7 +3,6 @@
 
 #include "reports/common.h"
 #include "reports/forms/formprint.h"
-#include "reports/forms/forms.h"
 #include "reports/walks.h"
 
 namespace reports {

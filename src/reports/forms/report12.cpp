@@ -4,7 +4,6 @@
 
 #include "reports/common.h"
 #include "reports/forms/formprint.h"
-#include "reports/forms/forms.h"
 #include "reports/walks.h"
 
 namespace reports {

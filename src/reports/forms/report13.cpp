@@ -3,7 +3,6 @@
 
 #include "reports/common.h"
 #include "reports/forms/dm.h"
-#include "reports/forms/forms.h"
 
 namespace reports {
 

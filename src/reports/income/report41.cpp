@@ -4,7 +4,6 @@
 
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/income/income.h"
 #include "reports/walks.h"
 
 #include <array>

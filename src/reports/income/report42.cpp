@@ -2,7 +2,6 @@
 // month, inpatient and outpatient, in all and per payer group, with a chart of one column.
 
 #include "reports/common.h"
-#include "reports/income/income.h"
 #include "reports/walks.h"
 
 namespace reports {

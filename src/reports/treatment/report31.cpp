@@ -2,7 +2,6 @@
 // and the summed fees, one row per yearly database, department and name.
 
 #include "reports/common.h"
-#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {

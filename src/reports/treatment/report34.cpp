@@ -2,7 +2,6 @@
 // heads of the monthly claim databases into a fixed form of 42 rows.
 
 #include "reports/common.h"
-#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {

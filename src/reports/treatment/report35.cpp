@@ -3,7 +3,6 @@
 #include "core/table.h"
 #include "core/values.h"
 #include "reports/common.h"
-#include "reports/treatment/treatment.h"
 #include "reports/walks.h"
 
 namespace reports {
