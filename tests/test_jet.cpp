@@ -668,6 +668,51 @@ TEST_F(Jet, DamagedFilesAreRefusedWhole) {
     }
 }
 
+// A damaged table's refusal says which part of it could not be read: its definition, its
+// columns, a value of a row or the count of its rows, with what mdbtools said.
+TEST_F(Jet, ADamagedTableSaysWhatOfItCouldNotBeRead) {
+    const struct {
+        const char* base;
+        qsizetype at;   // bytes put there, little-endian
+        QByteArray put; //
+        const char* table;
+        const char* said; // between the parentheses
+        const char* mdbtools;
+    } cases[] = {
+        {"DateTestDatabase.mdb", 18 * 4096 + 0x2d, QByteArray("\xff\xff", 2), "DateTest",
+         "열의 정의를 읽을 수 없습니다", nullptr},
+        {"nwind.mdb", 415 * 2048 + 0x100, QByteArray("\xff\x7f", 2), "Order Details", "표의 정의를 읽을 수 없습니다",
+         "CRITICAL: can't find column with internal id 65407 in index PrimaryKey"},
+        {"nwind.mdb", 415 * 2048 + 12, QByteArray("\x6c\x08\x00\x00", 4), "Order Details",
+         "정의에는 2156행, 읽은 행은 2155행", nullptr},
+        {"nwind.mdb", 399 * 2048 + 8, QByteArray("\x83\x00", 2), "Orders", "정의에는 830행, 읽은 행은 836행",
+         "warning: Invalid data location detected in mdb_crack_row. Table:Orders Column:1"},
+        {"nwind.mdb", 31 * 2048, QByteArray(2048, '\0'), "Categories", "1행의 Description 값을 읽을 수 없습니다",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        QTemporaryDir dir, cold;
+        db::setJetCacheFolder(cold.path());
+        const QString file = dir.filePath(u"damaged.mdb"_qs);
+        QByteArray bytes = contentOf(kJet + u'/' + QLatin1String(c.base));
+        bytes.replace(c.at, c.put.size(), c.put);
+        writeFile(file, bytes);
+        QString said = u"표 %1 을(를) 온전히 읽을 수 없습니다 (%2). 파일이 손상되었습니다."_qs.arg(
+            QString::fromUtf8(c.table), QString::fromUtf8(c.said));
+        if (c.mdbtools) said += u" (mdbtools: "_qs + QString::fromUtf8(c.mdbtools) + u')';
+        try {
+            everything(file);
+            ADD_FAILURE() << "read";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().endsWith(said)) << e.message();
+            if (!c.mdbtools) {
+                EXPECT_FALSE(e.message().contains(u"mdbtools"_qs)) << e.message();
+            }
+        }
+    }
+}
+
 // The properties of the file's objects are not read: damaged ones (here a zeroed page of them, on
 // which mdbtools' own catalogue reading allocates without end) neither stop nor endanger a read
 // of the tables, which are whole.
