@@ -264,6 +264,7 @@ TEST(Templates, EachStyleKeySetsItsPartOrSaysWhatIsWrong) {
         {"cell 2 2 format=mask:&&-&&", "format=mask:&&-&&", ""},
         {"cell 2 2 border=bottom", "border=8/1/0", ""},
         {"cell 2 2 border=outline", "border=16/1/0", ""},
+        {"cell 2 2 border=bottom\ncell 2 2 border=outline", "border=24/1/0", ""},
         {"col 2 bold=1 align=right\ncell 2 2 underline=1 align=left", "bold underline align=1", ""},
         {"col 1 back=#111111\nrow 2 bold=1\ncell 2 1 fore=#222222", "bold", "bold fore=222222 back=111111"},
     };
