@@ -222,6 +222,102 @@ TEST(Templates, BrokenTemplatesNameFileAndLine) {
     EXPECT_THROW(g.LoadFromFile(u"/nonexistent/x.ss3"_qs), GridError);
 }
 
+// Every style key of a template on each statement that takes it: the part of the style it sets
+// (a cell's on top of its column's; a column 0 or a row of a grid without columns styles
+// nothing), and the message for a value it cannot take or a key the statement does not take.
+TEST(Templates, EachStyleKeySetsItsPartOrSaysWhatIsWrong) {
+    auto describe = [](const CellStyle& s) {
+        QStringList o;
+        if (s.bold) o << u"bold"_qs;
+        if (s.underline) o << u"underline"_qs;
+        if (s.fontSize != 0) o << u"size="_qs + QString::number(s.fontSize);
+        if (s.fore != NoColor) o << u"fore="_qs + QString::number(s.fore, 16);
+        if (s.back != NoColor) o << u"back="_qs + QString::number(s.back, 16);
+        if (s.align != Align::Default) o << u"align="_qs + QString::number(int(s.align));
+        if (s.format.kind != NumberFormat::General) o << u"format="_qs + s.format.toText();
+        if (s.borderSides != 0 || s.borderStyle != BorderStyle::None || s.borderColor != 0)
+            o << u"border=%1/%2/%3"_qs.arg(s.borderSides).arg(int(s.borderStyle)).arg(s.borderColor);
+        if (s.registrationNumber) o << u"regno"_qs;
+        return o.join(u' ');
+    };
+    const struct {
+        const char* lines; // after "grid cols=2 rows=2"; the cells read are (2, 2) and (2, 1)
+        const char* style; // of (2, 2)
+        const char* other; // of (2, 1)
+    } styled[] = {
+        {"col 2 format=#,##0.0", "format=#,##0.0", ""},
+        {"col 2 align=center", "align=2", ""},
+        {"col 2 bold=1", "bold", ""},
+        {"col 2 bold=0", "", ""},
+        {"col 2 fore=#102030", "fore=102030", ""},
+        {"col 2 back=A0b0C0", "back=a0b0c0", ""},
+        {"col 2 regno=1", "regno", ""},
+        {"col 0 bold=1 align=left fore=#010203 back=#040506 format=0 regno=1", "", ""},
+        {"row 2 back=#708090", "back=708090", "back=708090"},
+        {"row 2 bold=1", "bold", "bold"},
+        {"cell 2 2 bold=1", "bold", ""},
+        {"cell 2 2 underline=1", "underline", ""},
+        {"cell 2 2 size=12.5", "size=12.5", ""},
+        {"cell 2 2 fore=#ff0000", "fore=ff0000", ""},
+        {"cell 2 2 back=#00ff00", "back=ff00", ""},
+        {"cell 2 2 align=right", "align=3", ""},
+        {"cell 2 2 format=mask:&&-&&", "format=mask:&&-&&", ""},
+        {"cell 2 2 border=bottom", "border=8/1/0", ""},
+        {"cell 2 2 border=outline", "border=16/1/0", ""},
+        {"cell 2 2 border=bottom\ncell 2 2 border=outline", "border=24/1/0", ""},
+        {"col 2 bold=1 align=right\ncell 2 2 underline=1 align=left", "bold underline align=1", ""},
+        {"col 1 back=#111111\nrow 2 bold=1\ncell 2 1 fore=#222222", "bold", "bold fore=222222 back=111111"},
+    };
+    for (const auto& c : styled) {
+        SCOPED_TRACE(c.lines);
+        Grid g;
+        g.LoadFromText(u"grid cols=2 rows=2\n"_qs + QString::fromUtf8(c.lines) + u"\nend\n"_qs, u"t"_qs);
+        EXPECT_EQ(describe(g.Style(2, 2)), QString::fromUtf8(c.style));
+        EXPECT_EQ(describe(g.Style(2, 1)), QString::fromUtf8(c.other));
+        EXPECT_EQ(describe(g.ColumnStyle(0)), QString());
+    }
+    // A grid without columns has no cells for a row's style: its value is not even read.
+    Grid none;
+    EXPECT_NO_THROW(none.LoadFromText(u"grid cols=0 rows=1\nrow 1 back=oops bold=1\nend\n"_qs, u"t"_qs));
+
+    const struct {
+        const char* line; // the second line
+        const char* said; // after "표 서식 파일 t 의 2번째 줄: "
+    } refused[] = {
+        {"col 1 format=0,0", "서식 \"0,0\" 을(를) 알 수 없습니다"},
+        {"col 1 align=middle", "정렬 \"middle\" 을(를) 알 수 없습니다"},
+        {"col 1 fore=red", "색 \"red\" 은(는) #RRGGBB 형식이 아닙니다"},
+        {"col 1 back=#12345", "색 \"#12345\" 은(는) #RRGGBB 형식이 아닙니다"},
+        {"col 0 fore=#1234567", "색 \"#1234567\" 은(는) #RRGGBB 형식이 아닙니다"},
+        {"col 1 underline=1", "col 에 모르는 항목 underline"},
+        {"col 1 size=10", "col 에 모르는 항목 size"},
+        {"col 1 border=bottom", "col 에 모르는 항목 border"},
+        {"row 1 back=#GG0000", "색 \"#GG0000\" 은(는) #RRGGBB 형식이 아닙니다"},
+        {"row 1 fore=#000000", "row 에 모르는 항목 fore"},
+        {"row 1 align=left", "row 에 모르는 항목 align"},
+        {"row 1 regno=1", "row 에 모르는 항목 regno"},
+        {"cell 1 1 size=0.5", "size 값 0.5 은(는) 1 ~ 200 밖입니다"},
+        {"cell 1 1 size=201", "size 값 201 은(는) 1 ~ 200 밖입니다"},
+        {"cell 1 1 size=big", "size 값 \"big\" 이(가) 숫자가 아닙니다"},
+        {"cell 1 1 fore=#12", "색 \"#12\" 은(는) #RRGGBB 형식이 아닙니다"},
+        {"cell 1 1 back=blue", "색 \"blue\" 은(는) #RRGGBB 형식이 아닙니다"},
+        {"cell 1 1 align=justify", "정렬 \"justify\" 을(를) 알 수 없습니다"},
+        {"cell 1 1 format=#.##", "서식 \"#.##\" 을(를) 알 수 없습니다"},
+        {"cell 1 1 border=left", "테두리 \"left\" 을(를) 알 수 없습니다"},
+        {"cell 1 1 regno=1", "cell 에 모르는 항목 regno"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        Grid g;
+        try {
+            g.LoadFromText(u"grid cols=2 rows=2\n"_qs + QString::fromUtf8(c.line) + u"\nend\n"_qs, u"t"_qs);
+            ADD_FAILURE() << "loaded";
+        } catch (const GridError& e) {
+            EXPECT_EQ(e.message(), u"표 서식 파일 t 의 2번째 줄: "_qs + QString::fromUtf8(c.said));
+        }
+    }
+}
+
 // 64 levels of nesting are read, 65 refused: parentheses, signs and calls count alike.
 TEST(Formulas, SixtyFourLevelsOfNestingAndNoMore) {
     struct Case {

@@ -3,6 +3,7 @@
 // snapshots of files being written; damaged files; the conversion tool.
 
 #include "core/database/database.h"
+#include "core/database/jetdate.h"
 #include "core/database/jetfile.h"
 #include "core/platform.h"
 #include "framework/gridactions.h"
@@ -15,11 +16,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/mman.h>
@@ -207,6 +210,53 @@ TEST_F(Jet, TypesAsTheSuiteStoresThem) {
     for (; !dates->Eof(); dates->MoveNext())
         seen << dates->Value(0).toString().left(4);
     EXPECT_EQ(seen, (QStringList{u"2021"_qs, u"9999"_qs, u"1898"_qs, u"0632"_qs, u"2021"_qs, u"2021"_qs}));
+}
+
+// A Jet date (days since 1899-12-30, the fraction the time of day) as the copy stores it: the
+// day counting down before 1899-12-30 while the time still counts up, seconds rounded into the
+// next day, the years 0..9999 written in place and the others as text of their own.
+TEST(JetDates, AsTheCopyStoresThemToTheEdgesOfTheirRange) {
+    const struct {
+        double value;
+        const char* text;
+        bool inPlace; // written into the row's buffer, without an allocation
+    } cases[] = {
+        {0, "1899-12-30 00:00:00", true},
+        {1.5, "1899-12-31 12:00:00", true},
+        {-0.25, "1899-12-30 06:00:00", true},
+        {-1.5, "1899-12-29 12:00:00", true},
+        {-1.75, "1899-12-29 18:00:00", true},
+        {44197.75, "2021-01-01 18:00:00", true},
+        {44197 + 3661.0 / 86400, "2021-01-01 01:01:01", true},
+        {0.9999999999, "1899-12-31 00:00:00", true},
+        {-1.9999999999, "1899-12-30 00:00:00", true},
+        {2958465 + 86399.0 / 86400, "9999-12-31 23:59:59", true},
+        {2958465.9999999, "10000-01-01 00:00:00", false},
+        {2958466, "10000-01-01 00:00:00", false},
+        {-657434, "0100-01-01 00:00:00", true},
+        {-693593.5, "0001-01-01 12:00:00", true},
+        {-693594, "-0001-12-31 00:00:00", false},
+        {3.0e6, "10113-09-19 00:00:00", false},
+        {3.0e6 + 0.5, "10113-09-19 12:00:00", false},
+        {-3.0e6 - 0.5, "-6315-04-10 12:00:00", false},
+        {1.0e9, "2739807-01-02 00:00:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::setprecision(17) << c.value);
+        EXPECT_EQ(db::jetDate(c.value), QString::fromUtf8(c.text));
+        char out[20] = {};
+        const int n = db::jetDateInto(c.value, out);
+        if (c.inPlace) {
+            EXPECT_EQ(n, 19);
+            EXPECT_EQ(QByteArray(out, n), QByteArray(c.text));
+        } else {
+            EXPECT_EQ(n, 0);
+        }
+    }
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        char out[20] = {};
+        EXPECT_EQ(db::jetDateInto(v, out), 0) << v;
+    }
 }
 
 TEST_F(Jet, JetSqlOverTheCopy) {
@@ -615,6 +665,51 @@ TEST_F(Jet, DamagedFilesAreRefusedWhole) {
         EXPECT_TRUE(r.err.contains(file) && r.err.contains(table)) << r.err;
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(leftovers(dir.filePath(u"out"_qs)), QStringList());
+    }
+}
+
+// A damaged table's refusal says which part of it could not be read: its definition, its
+// columns, a value of a row or the count of its rows, with what mdbtools said.
+TEST_F(Jet, ADamagedTableSaysWhatOfItCouldNotBeRead) {
+    const struct {
+        const char* base;
+        qsizetype at;   // bytes put there, little-endian
+        QByteArray put; //
+        const char* table;
+        const char* said; // between the parentheses
+        const char* mdbtools;
+    } cases[] = {
+        {"DateTestDatabase.mdb", 18 * 4096 + 0x2d, QByteArray("\xff\xff", 2), "DateTest",
+         "열의 정의를 읽을 수 없습니다", nullptr},
+        {"nwind.mdb", 415 * 2048 + 0x100, QByteArray("\xff\x7f", 2), "Order Details", "표의 정의를 읽을 수 없습니다",
+         "CRITICAL: can't find column with internal id 65407 in index PrimaryKey"},
+        {"nwind.mdb", 415 * 2048 + 12, QByteArray("\x6c\x08\x00\x00", 4), "Order Details",
+         "정의에는 2156행, 읽은 행은 2155행", nullptr},
+        {"nwind.mdb", 399 * 2048 + 8, QByteArray("\x83\x00", 2), "Orders", "정의에는 830행, 읽은 행은 836행",
+         "warning: Invalid data location detected in mdb_crack_row. Table:Orders Column:1"},
+        {"nwind.mdb", 31 * 2048, QByteArray(2048, '\0'), "Categories", "1행의 Description 값을 읽을 수 없습니다",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        QTemporaryDir dir, cold;
+        db::setJetCacheFolder(cold.path());
+        const QString file = dir.filePath(u"damaged.mdb"_qs);
+        QByteArray bytes = contentOf(kJet + u'/' + QLatin1String(c.base));
+        bytes.replace(c.at, c.put.size(), c.put);
+        writeFile(file, bytes);
+        QString said = u"표 %1 을(를) 온전히 읽을 수 없습니다 (%2). 파일이 손상되었습니다."_qs.arg(
+            QString::fromUtf8(c.table), QString::fromUtf8(c.said));
+        if (c.mdbtools) said += u" (mdbtools: "_qs + QString::fromUtf8(c.mdbtools) + u')';
+        try {
+            everything(file);
+            ADD_FAILURE() << "read";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().endsWith(said)) << e.message();
+            if (!c.mdbtools) {
+                EXPECT_FALSE(e.message().contains(u"mdbtools"_qs)) << e.message();
+            }
+        }
     }
 }
 

@@ -327,6 +327,105 @@ TEST(PrintSettings, StoredValuesOutOfRangeFallBackToDefaults) {
     EXPECT_LE(pdfPages(pdf), 3);
 }
 
+// Each setting under its own number in the file, as the text written for it: written, read back,
+// and a stored text it cannot take refused under its number, its default kept.
+TEST(PrintSettings, EachSettingHasItsNumberAndItsText) {
+    using P = core::PrintSettings;
+    auto describe = [](const P& p) {
+        return u"%1 %2 %3 %4 %5 | %6 %7 %8 %9 %10 %11 %12 | %13 %14 %15 %16 %17 %18 | %19"_qs.arg(p.Orientation)
+            .arg(p.MarginLeft)
+            .arg(p.MarginRight)
+            .arg(p.MarginTop)
+            .arg(p.MarginBottom)
+            .arg(p.ColHeaders)
+            .arg(p.RowHeaders)
+            .arg(p.GridLines)
+            .arg(p.BorderLines)
+            .arg(p.DataCellsOnly)
+            .arg(p.Color)
+            .arg(p.Shadows)
+            .arg(p.TitleFont)
+            .arg(p.TitleSize)
+            .arg(p.TitleBold)
+            .arg(p.TitleItalic)
+            .arg(p.TitleUnderline)
+            .arg(p.TitleStrike)
+            .arg(p.PageNumbers);
+    };
+    const struct {
+        int id;
+        const char* byDefault; // the text written for the default
+        void (*change)(P&);    // away from the default
+        const char* changed;   // the text written for it
+        const char* bad;       // a stored text it cannot take
+    } cases[] = {
+        {1, "0", [](P& p) { p.Orientation = 2; }, "2", "3"},
+        {2, "0", [](P& p) { p.MarginLeft = 1.25f; }, "1.25", "10.5"},
+        {3, "0", [](P& p) { p.MarginRight = 2.5f; }, "2.5", "-0.1"},
+        {4, "0", [](P& p) { p.MarginTop = 0.3f; }, "0.3", "1e308"},
+        {5, "0", [](P& p) { p.MarginBottom = 10; }, "10", "nan"},
+        {6, "1", [](P& p) { p.ColHeaders = 0; }, "0", "2"},
+        {7, "1", [](P& p) { p.RowHeaders = 0; }, "0", "0.5"},
+        {8, "1", [](P& p) { p.GridLines = 0; }, "0", "-2"},
+        {9, "1", [](P& p) { p.BorderLines = 0; }, "0", "yes"},
+        {10, "0", [](P& p) { p.DataCellsOnly = 1; }, "1", "1.5"},
+        {11, "0", [](P& p) { p.Color = 1; }, "1", "-1.5"},
+        {12, "0", [](P& p) { p.Shadows = 1; }, "1", "10"},
+        {13, "가는각진제목체", [](P& p) { p.TitleFont = u"나눔명조"_qs; }, "나눔명조", "   "},
+        {14, "18", [](P& p) { p.TitleSize = 24.5f; }, "24.5", "3.9"},
+        {15, "1", [](P& p) { p.TitleBold = 0; }, "0", "2"},
+        {16, "0", [](P& p) { p.TitleItalic = 1; }, "1", "-3"},
+        {17, "0", [](P& p) { p.TitleUnderline = 1; }, "1", "inf"},
+        {18, "0", [](P& p) { p.TitleStrike = 1; }, "1", "0x1"},
+        {19, "1", [](P& p) { p.PageNumbers = u"0"_qs; }, "0", "2"},
+    };
+    QTemporaryDir dir;
+    core::Session s;
+    s.setAppPath(dir.path());
+    ASSERT_EQ(ensurePsetFile(s), QString());
+    const QString file = psetPath(s);
+    auto storedTexts = [&](int report) {
+        QMap<int, QString> out;
+        auto rs = db::OpenDatabase(file)->OpenRecordset(
+            u"select setid, value from pset where rptid = ? and subid = 0"_qs, db::dbOpenDynaset, {report});
+        for (; !rs->Eof(); rs->MoveNext())
+            out.insert(int(rs->Number(0)), rs->Value(1).toString());
+        return out;
+    };
+    // Round k changes the settings whose numbers have bit k: each setting changes in a pattern
+    // of rounds of its own, so one written or read under another's number shows.
+    for (int bit = 0; bit < 5; ++bit) {
+        SCOPED_TRACE(bit);
+        P p;
+        QMap<int, QString> expected;
+        for (const auto& c : cases) {
+            const bool changed = (c.id >> bit) & 1;
+            if (changed) c.change(p);
+            expected.insert(c.id, QString::fromUtf8(changed ? c.changed : c.byDefault));
+        }
+        ASSERT_EQ(WritePset(s, p, 900 + bit, 0), QString());
+        EXPECT_EQ(storedTexts(900 + bit), expected);
+        P back;
+        ASSERT_EQ(ReadPset(s, back, 900 + bit, 0, 1), QString());
+        EXPECT_EQ(describe(back), describe(p));
+    }
+    // Every stored text made one its setting cannot take: each refused, by its number.
+    QByteArray bad = "UPDATE pset SET value = CASE setid";
+    for (const auto& c : cases)
+        bad += " WHEN " + QByteArray::number(c.id) + " THEN '" + c.bad + "'";
+    sqliteExec(file, (bad + " END WHERE rptid = 900").constData());
+    P back;
+    EXPECT_EQ(
+        ReadPset(s, back, 900, 0, 1),
+        u"인쇄 설정 파일의 값 가운데 쓸 수 없는 것이 있어(설정 번호 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "
+        u"15, 16, 17, 18, 19) 그 항목은 기본값으로 인쇄합니다."_qs);
+    EXPECT_EQ(describe(back), describe(P()));
+    // The suite's -1 for yes.
+    sqliteExec(file, "UPDATE pset SET value = '-1' WHERE rptid = 900 AND setid = 10");
+    ASSERT_FALSE(ReadPset(s, back, 900, 0, 1).isEmpty());
+    EXPECT_EQ(back.DataCellsOnly, 1);
+}
+
 namespace {
 
 QByteArray fileBytes(const QString& path) {

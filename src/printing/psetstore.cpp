@@ -170,6 +170,110 @@ QString ensurePsetFile(core::Session& s) {
     }
 }
 
+namespace {
+
+// How a setting is kept in the file, and which stored texts make sense for it.
+enum class Kind {
+    Orientation, // 0, 1 or 2
+    Margin,      // centimetres, 0 to kMaxMarginCm
+    Flag,        // 0 and 1, or the suite's -1 for true
+    TitleFont,   // a name of 1 to 50 characters
+    TitleSize,   // points, kMinTitleSize to kMaxTitleSize
+    PageNumbers, // "0" or "1"
+};
+
+// Each setting under its number in the file (Setid), its kind and its field: a whole number, a
+// real number or a text, as its kind says.
+struct PsetSetting {
+    int id;
+    Kind kind;
+    qint16 core::PrintSettings::*whole = nullptr;
+    float core::PrintSettings::*real = nullptr;
+    QString core::PrintSettings::*text = nullptr;
+};
+using P = core::PrintSettings;
+constexpr PsetSetting kSettings[] = {
+    {.id = 1, .kind = Kind::Orientation, .whole = &P::Orientation},
+    {.id = 2, .kind = Kind::Margin, .real = &P::MarginLeft},
+    {.id = 3, .kind = Kind::Margin, .real = &P::MarginRight},
+    {.id = 4, .kind = Kind::Margin, .real = &P::MarginTop},
+    {.id = 5, .kind = Kind::Margin, .real = &P::MarginBottom},
+    {.id = 6, .kind = Kind::Flag, .whole = &P::ColHeaders},
+    {.id = 7, .kind = Kind::Flag, .whole = &P::RowHeaders},
+    {.id = 8, .kind = Kind::Flag, .whole = &P::GridLines},
+    {.id = 9, .kind = Kind::Flag, .whole = &P::BorderLines},
+    {.id = 10, .kind = Kind::Flag, .whole = &P::DataCellsOnly},
+    {.id = 11, .kind = Kind::Flag, .whole = &P::Color},
+    {.id = 12, .kind = Kind::Flag, .whole = &P::Shadows},
+    {.id = 13, .kind = Kind::TitleFont, .text = &P::TitleFont},
+    {.id = 14, .kind = Kind::TitleSize, .real = &P::TitleSize},
+    {.id = 15, .kind = Kind::Flag, .whole = &P::TitleBold},
+    {.id = 16, .kind = Kind::Flag, .whole = &P::TitleItalic},
+    {.id = 17, .kind = Kind::Flag, .whole = &P::TitleUnderline},
+    {.id = 18, .kind = Kind::Flag, .whole = &P::TitleStrike},
+    {.id = 19, .kind = Kind::PageNumbers, .text = &P::PageNumbers},
+};
+
+const PsetSetting* settingNumbered(int id) {
+    for (const PsetSetting& s : kSettings)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+// Sets the field of `setting` from the text stored for it (trimmed); false when the text makes
+// no sense for it, the field then left as it was.
+bool readSetting(const PsetSetting& setting, const QString& stored, core::PrintSettings& p) {
+    bool isNumber = false;
+    const double v = stored.toDouble(&isNumber);
+    auto within = [&](double low, double high) { return isNumber && std::isfinite(v) && v >= low && v <= high; };
+    switch (setting.kind) {
+    case Kind::Orientation:
+        if (!within(0, 2) || v != std::trunc(v)) return false;
+        p.*setting.whole = qint16(v);
+        return true;
+    case Kind::Flag:
+        if (!within(-1, 1) || v != std::trunc(v)) return false;
+        p.*setting.whole = v != 0 ? 1 : 0;
+        return true;
+    case Kind::Margin:
+        if (!within(0, kMaxMarginCm)) return false;
+        p.*setting.real = float(v);
+        return true;
+    case Kind::TitleSize:
+        if (!within(kMinTitleSize, kMaxTitleSize)) return false;
+        p.*setting.real = float(v);
+        return true;
+    case Kind::TitleFont:
+        if (stored.isEmpty() || stored.size() > 50) return false;
+        p.*setting.text = stored;
+        return true;
+    case Kind::PageNumbers:
+        if (stored != QLatin1String("0") && stored != QLatin1String("1")) return false;
+        p.*setting.text = stored;
+        return true;
+    }
+    return false;
+}
+
+// The text the file keeps for the field of `setting`.
+QString storedText(const PsetSetting& setting, const core::PrintSettings& p) {
+    switch (setting.kind) {
+    case Kind::Orientation:
+    case Kind::Flag:
+        return QString::number(p.*setting.whole);
+    case Kind::Margin:
+    case Kind::TitleSize:
+        return QString::number(double(p.*setting.real), 'g', 7);
+    case Kind::TitleFont:
+        return (p.*setting.text).left(50);
+    case Kind::PageNumbers:
+        return p.*setting.text;
+    }
+    return {};
+}
+
+} // namespace
+
 QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int view, int rowCount) {
     resetPrintSettings(p, rowCount);
     // A settings file another program held a moment ago is not waited for again: the defaults
@@ -185,97 +289,8 @@ QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int vie
         for (; !rs->Eof(); rs->MoveNext()) {
             const int id = int(rs->Number(setid));
             const QString text = rs->Value(value).toString().trimmed();
-            bool isNumber = false;
-            const double v = text.toDouble(&isNumber);
-            auto within = [&](double low, double high) {
-                return isNumber && std::isfinite(v) && v >= low && v <= high;
-            };
-            auto flag = [&](qint16& field) {
-                // 0 and 1, or the suite's -1 for true.
-                if (within(-1, 1) && v == std::trunc(v))
-                    field = v != 0 ? 1 : 0;
-                else
-                    rejected << QString::number(id);
-            };
-            auto margin = [&](float& field) {
-                if (within(0, kMaxMarginCm))
-                    field = float(v);
-                else
-                    rejected << QString::number(id);
-            };
-            switch (id) {
-            case 1:
-                if (within(0, 2) && v == std::trunc(v))
-                    p.Orientation = qint16(v);
-                else
-                    rejected << QString::number(id);
-                break;
-            case 2:
-                margin(p.MarginLeft);
-                break;
-            case 3:
-                margin(p.MarginRight);
-                break;
-            case 4:
-                margin(p.MarginTop);
-                break;
-            case 5:
-                margin(p.MarginBottom);
-                break;
-            case 6:
-                flag(p.ColHeaders);
-                break;
-            case 7:
-                flag(p.RowHeaders);
-                break;
-            case 8:
-                flag(p.GridLines);
-                break;
-            case 9:
-                flag(p.BorderLines);
-                break;
-            case 10:
-                flag(p.DataCellsOnly);
-                break;
-            case 11:
-                flag(p.Color);
-                break;
-            case 12:
-                flag(p.Shadows);
-                break;
-            case 13:
-                if (!text.isEmpty() && text.size() <= 50)
-                    p.TitleFont = text;
-                else
-                    rejected << QString::number(id);
-                break;
-            case 14:
-                if (within(kMinTitleSize, kMaxTitleSize))
-                    p.TitleSize = float(v);
-                else
-                    rejected << QString::number(id);
-                break;
-            case 15:
-                flag(p.TitleBold);
-                break;
-            case 16:
-                flag(p.TitleItalic);
-                break;
-            case 17:
-                flag(p.TitleUnderline);
-                break;
-            case 18:
-                flag(p.TitleStrike);
-                break;
-            case 19:
-                if (text == QLatin1String("0") || text == QLatin1String("1"))
-                    p.PageNumbers = text;
-                else
-                    rejected << QString::number(id);
-                break;
-            default:
-                break;
-            }
+            const PsetSetting* setting = settingNumbered(id); // none: a number no setting has
+            if (setting && !readSetting(*setting, text, p)) rejected << QString::number(id);
         }
     } catch (const db::DbError& e) {
         resetPrintSettings(p, rowCount);
@@ -289,37 +304,14 @@ QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int vie
     return {};
 }
 
-static QString number(double v) {
-    return QString::number(v, 'g', 7);
-}
-
 QString WritePset(core::Session& s, const core::PrintSettings& p, int reportId, int view) {
-    const QString values[20] = {QString(),
-                                QString::number(p.Orientation),
-                                number(p.MarginLeft),
-                                number(p.MarginRight),
-                                number(p.MarginTop),
-                                number(p.MarginBottom),
-                                QString::number(p.ColHeaders),
-                                QString::number(p.RowHeaders),
-                                QString::number(p.GridLines),
-                                QString::number(p.BorderLines),
-                                QString::number(p.DataCellsOnly),
-                                QString::number(p.Color),
-                                QString::number(p.Shadows),
-                                p.TitleFont.left(50),
-                                number(p.TitleSize),
-                                QString::number(p.TitleBold),
-                                QString::number(p.TitleItalic),
-                                QString::number(p.TitleUnderline),
-                                QString::number(p.TitleStrike),
-                                p.PageNumbers};
     QStringList failed;
     try {
         auto d = db::OpenDatabase(psetPath(s), true, false);
         auto rs = d->OpenRecordset(QStringLiteral("pset"), db::dbOpenTable);
         rs->SetIndex(QStringLiteral("primarykey"));
-        for (int id = 1; id <= 19; ++id) {
+        for (const PsetSetting& setting : kSettings) {
+            const int id = setting.id;
             rs->Seek(QStringLiteral("="), QVariantList{reportId, view, id});
             d->BeginTrans();
             try {
@@ -330,7 +322,7 @@ QString WritePset(core::Session& s, const core::PrintSettings& p, int reportId, 
                 rs->SetValue(QStringLiteral("rptid"), reportId);
                 rs->SetValue(QStringLiteral("subid"), view);
                 rs->SetValue(QStringLiteral("setid"), id);
-                rs->SetValue(QStringLiteral("value"), values[id]);
+                rs->SetValue(QStringLiteral("value"), storedText(setting, p));
                 rs->Update();
                 d->CommitTrans();
             } catch (const db::DbError& e) {

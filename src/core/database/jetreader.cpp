@@ -2,6 +2,7 @@
 
 #include "core/database/database.h"
 #include "core/database/jetchild.h"
+#include "core/database/jetdate.h"
 #include "core/platform.h"
 
 #include <QDate>
@@ -30,55 +31,6 @@ namespace {
 
 DbError refuse(DbError::Kind kind, const QString& path, const QString& why) {
     return DbError(kind, path, QStringLiteral("%1 (Access 파일): %2").arg(path, why));
-}
-
-QString jetDate(double v) {
-    const double days = std::trunc(v);
-    // Before 1899-12-30 the day counts down while the time of day still counts up.
-    qint64 secs = std::llround(std::fabs(v - days) * 86400.0);
-    QDate d = QDate(1899, 12, 30).addDays(qint64(days));
-    if (secs >= 86400) {
-        d = d.addDays(1);
-        secs -= 86400;
-    }
-    if (!d.isValid()) return {};
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:%3")
-                                                          .arg(secs / 3600, 2, 10, QLatin1Char('0'))
-                                                          .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
-                                                          .arg(secs % 60, 2, 10, QLatin1Char('0'));
-}
-
-// Writes `v` as "yyyy-MM-dd hh:mm:ss" into `out` (20 bytes); the length, or 0 when the date is
-// outside the years 0..9999 (jetDate writes those).
-int jetDateInto(double v, char* out) {
-    if (!std::isfinite(v) || std::fabs(v) > 3.0e6) return 0;
-    const double days = std::trunc(v);
-    qint64 secs = std::llround(std::fabs(v - days) * 86400.0);
-    QDate d = QDate(1899, 12, 30).addDays(qint64(days));
-    if (secs >= 86400) {
-        d = d.addDays(1);
-        secs -= 86400;
-    }
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (!d.isValid() || y < 0 || y > 9999) return 0;
-    auto two = [](char* p, int n) {
-        p[0] = char('0' + n / 10);
-        p[1] = char('0' + n % 10);
-    };
-    two(out, y / 100);
-    two(out + 2, y % 100);
-    out[4] = '-';
-    two(out + 5, m);
-    out[7] = '-';
-    two(out + 8, day);
-    out[10] = ' ';
-    two(out + 11, int(secs / 3600));
-    out[13] = ':';
-    two(out + 14, int((secs / 60) % 60));
-    out[16] = ':';
-    two(out + 17, int(secs % 60));
-    return 19;
 }
 
 // Writes a currency value (1/10000 units) as its exact decimal text, as mdbtools does.
@@ -200,37 +152,139 @@ public:
     // is refused, naming the file and the table.
     qint64 copyTable(const QString& name, sqlite3* dest, const QString& destPath,
                      const std::function<void(qint64)>& rowsDone = {}) {
-        core::platform::OutputCapture capture;
-        auto damaged = [&](const QString& what) {
-            return refuse(
-                DbError::Corrupt, shown_,
-                QStringLiteral("표 %1 을(를) 온전히 읽을 수 없습니다 (%2). 파일이 손상되었습니다.").arg(name, what) +
-                    said(capture));
-        };
-        MdbCatalogEntry* entry = nullptr;
-        for (const auto& e : tables_)
-            if (!entry && QString::fromUtf8(e->object_name) == name) entry = e.get();
-        if (!entry) throw refuse(DbError::Sql, shown_, QStringLiteral("표 %1 이(가) 없습니다.").arg(name));
-        if (const QString problem = mapsProblem(quint32(entry->table_pg)); !problem.isEmpty()) throw damaged(problem);
-        MdbTableDef* t = mdb_read_table(entry);
-        if (!t) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
-        struct Guard {
-            MdbTableDef* t;
-            ~Guard() { mdb_free_tabledef(t); }
-        } guard{t};
-        if (t->num_cols == 0 || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns ||
-            t->columns->len != t->num_cols)
-            throw damaged(QStringLiteral("열의 정의를 읽을 수 없습니다"));
-        for (unsigned i = 0; i < t->num_cols; ++i)
-            if (!g_ptr_array_index(t->columns, i)) throw damaged(QStringLiteral("열의 정의를 읽을 수 없습니다"));
-        // (mdbtools 1.0 returns no list here even when it read the indexes: the table has them.)
-        mdb_read_indices(t);
-        if (t->num_real_idxs > 0 && !t->indices) throw damaged(QStringLiteral("색인의 정의를 읽을 수 없습니다"));
-        if (capture.size() > 0) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
-        mdb_rewind_table(t);
+        TableCopy copy(*this, name, dest, destPath, rowsDone);
+        copy.readDefinition();
+        copy.bindColumns();
+        copy.createTable();
+        copy.copyRows();
+        copy.copyIndexes();
+        if (rowsDone) rowsDone(copy.rows());
+        return copy.rows();
+    }
 
-        // Text comes through the library, which converts its code page; numbers and dates are read
-        // from the row as stored.
+private:
+    // One table on its way into the SQLite file: the steps of copyTable, in their order, and what
+    // they share. Whatever mdbtools writes while it lasts is taken as the failure of the copy.
+    class TableCopy {
+    public:
+        TableCopy(JetReader& reader, const QString& name, sqlite3* dest, const QString& destPath,
+                  const std::function<void(qint64)>& rowsDone)
+            : reader_(reader), name_(name), dest_(dest), destPath_(destPath), rowsDone_(rowsDone) {}
+
+        qint64 rows() const { return rows_; }
+
+        // Finds the table and reads its definition: its columns and its indexes, each checked
+        // before the library follows them.
+        void readDefinition() {
+            MdbCatalogEntry* entry = nullptr;
+            for (const auto& e : reader_.tables_)
+                if (!entry && QString::fromUtf8(e->object_name) == name_) entry = e.get();
+            if (!entry) throw refuse(DbError::Sql, reader_.shown_, QStringLiteral("표 %1 이(가) 없습니다.").arg(name_));
+            if (const QString problem = reader_.mapsProblem(quint32(entry->table_pg)); !problem.isEmpty())
+                throw damaged(problem);
+            table_.reset(mdb_read_table(entry));
+            MdbTableDef* t = table_.get();
+            if (!t) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
+            if (t->num_cols == 0 || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns ||
+                t->columns->len != t->num_cols)
+                throw damaged(QStringLiteral("열의 정의를 읽을 수 없습니다"));
+            for (unsigned i = 0; i < t->num_cols; ++i)
+                if (!g_ptr_array_index(t->columns, i)) throw damaged(QStringLiteral("열의 정의를 읽을 수 없습니다"));
+            // (mdbtools 1.0 returns no list here even when it read the indexes: the table has them.)
+            mdb_read_indices(t);
+            if (t->num_real_idxs > 0 && !t->indices) throw damaged(QStringLiteral("색인의 정의를 읽을 수 없습니다"));
+            if (capture_.size() > 0) throw damaged(QStringLiteral("표의 정의를 읽을 수 없습니다"));
+            mdb_rewind_table(t);
+        }
+
+        // Chooses the columns to copy (OLE pictures and binary columns hold nothing a report
+        // reads) and binds those whose values the library converts to buffers of their own.
+        void bindColumns() {
+            MdbTableDef* t = table_.get();
+            cols_.reserve(t->num_cols);
+            bool memo = false;
+            for (unsigned i = 0; i < t->num_cols; ++i) {
+                auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+                if (c->col_type == MDB_OLE || c->col_type == MDB_BINARY || c->col_type > MDB_NUMERIC) continue;
+                cols_.push_back({int(i), c->col_type, QString::fromUtf8(c->name), c, nullptr, 0, {}});
+                memo = memo || c->col_type == MDB_MEMO;
+            }
+            // Memo values are cut at the bind size: give them room.
+            bindSize_ = memo ? (1u << 20) : (64u << 10);
+            mdb_set_bind_size(reader_.mdb_.get(), bindSize_);
+            for (Col& c : cols_) {
+                if (rawWidth(c.type) > 0) continue;
+                c.buffer.reset(new char[bindSize_ + 1]);
+                if (mdb_bind_column(t, c.index + 1, c.buffer.get(), &c.length) != c.index + 1)
+                    throw damaged(QStringLiteral("열 %1 을(를) 읽을 수 없습니다").arg(c.name));
+            }
+        }
+
+        // Creates the table in the SQLite file, a column for each column copied, and prepares the
+        // statement that inserts a row.
+        void createTable() {
+            QStringList defs, names, marks;
+            for (const Col& c : cols_) {
+                defs << quoted(c.name) + u' ' + sqliteType(c.type);
+                names << quoted(c.name);
+                marks << QStringLiteral("?");
+            }
+            exec(dest_, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name_), defs.join(QStringLiteral(", "))),
+                 destPath_);
+            sqlite3_stmt* ins = nullptr;
+            const QByteArray insSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(quoted(name_), names.join(u','), marks.join(u','))
+                                          .toUtf8();
+            if (sqlite3_prepare_v2(dest_, insSql.constData(), -1, &ins, nullptr) != SQLITE_OK) throw sqliteError();
+            insert_.reset(ins);
+        }
+
+        // Copies every row. The rows read, and whatever mdbtools said, are checked every 1024 rows
+        // and at the end against the count the definition keeps.
+        void copyRows() {
+            MdbTableDef* t = table_.get();
+            sqlite3_stmt* const ins = insert_.get();
+            pageSize_ = int(reader_.mdb_->fmt->pg_size);
+            page_ = reader_.mdb_->pg_buf;
+            while (mdb_fetch_row(t)) {
+                for (size_t k = 0; k < cols_.size(); ++k)
+                    bindValue(cols_[k], int(k) + 1);
+                if (sqlite3_step(ins) != SQLITE_DONE) throw sqliteError();
+                sqlite3_reset(ins);
+                ++rows_;
+                if ((rows_ & 1023) == 0) {
+                    if (capture_.size() > 0 || rows_ > qint64(t->num_rows))
+                        throw damaged(QStringLiteral("%1행까지 읽었습니다").arg(rows_));
+                    if (rowsDone_) rowsDone_(rows_);
+                }
+            }
+            if (capture_.size() > 0 || rows_ != qint64(t->num_rows))
+                throw damaged(QStringLiteral("정의에는 %1행, 읽은 행은 %2행").arg(t->num_rows).arg(rows_));
+        }
+
+        // Creates the table's indexes, as "table:index" (SQLite names indexes per file, Jet per
+        // table); an index of a column not copied is left out.
+        void copyIndexes() {
+            MdbTableDef* t = table_.get();
+            for (unsigned i = 0; t->indices && i < t->indices->len; ++i) {
+                auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
+                if (!idx || idx->num_keys > MDB_MAX_IDX_COLS)
+                    throw damaged(QStringLiteral("색인의 정의를 읽을 수 없습니다"));
+                if (idx->index_type == 2) continue; // a relationship's reference, not an index
+                const QStringList keys = indexKeys(*idx);
+                if (keys.isEmpty()) continue;
+                // (An index of a long table takes a while: the reading goes on.)
+                if (rowsDone_) rowsDone_(rows_);
+                exec(dest_,
+                     QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                         .arg(quoted(name_ + u':' + QString::fromUtf8(idx->name)), quoted(name_), keys.join(u',')),
+                     destPath_);
+            }
+        }
+
+    private:
+        // A column copied. Text comes through the library, which converts its code page; numbers
+        // and dates are read from the row as stored.
         struct Col {
             int index; // 0-based in the table
             int type;
@@ -240,184 +294,151 @@ public:
             int length = 0;
             char scratch[32]; // a number or date written as text
         };
-        std::vector<Col> cols;
-        cols.reserve(t->num_cols);
-        bool memo = false;
-        for (unsigned i = 0; i < t->num_cols; ++i) {
-            auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
-            // OLE pictures and binary columns hold nothing a report reads.
-            if (c->col_type == MDB_OLE || c->col_type == MDB_BINARY || c->col_type > MDB_NUMERIC) continue;
-            cols.push_back({int(i), c->col_type, QString::fromUtf8(c->name), c, nullptr, 0, {}});
-            memo = memo || c->col_type == MDB_MEMO;
-        }
-        // Memo values are cut at the bind size: give them room.
-        const size_t bindSize = memo ? (1u << 20) : (64u << 10);
-        mdb_set_bind_size(mdb_.get(), bindSize);
-        for (Col& c : cols) {
-            if (rawWidth(c.type) > 0) continue;
-            c.buffer.reset(new char[bindSize + 1]);
-            if (mdb_bind_column(t, c.index + 1, c.buffer.get(), &c.length) != c.index + 1)
-                throw damaged(QStringLiteral("열 %1 을(를) 읽을 수 없습니다").arg(c.name));
+
+        JetReader& reader_;
+        const QString& name_;
+        sqlite3* dest_;
+        const QString& destPath_;
+        const std::function<void(qint64)>& rowsDone_;
+        // Undone in the reverse order: the statement first, the capture last.
+        core::platform::OutputCapture capture_;
+        std::unique_ptr<MdbTableDef, decltype(&mdb_free_tabledef)> table_{nullptr, &mdb_free_tabledef};
+        std::vector<Col> cols_;
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> insert_{nullptr, &sqlite3_finalize};
+        size_t bindSize_ = 0;
+        int pageSize_ = 0;
+        const unsigned char* page_ = nullptr; // the page the library read the row from
+        qint64 rows_ = 0;
+
+        DbError damaged(const QString& what) const {
+            return refuse(
+                DbError::Corrupt, reader_.shown_,
+                QStringLiteral("표 %1 을(를) 온전히 읽을 수 없습니다 (%2). 파일이 손상되었습니다.").arg(name_, what) +
+                    said(capture_));
         }
 
-        QStringList defs, names, marks;
-        for (const Col& c : cols) {
-            QString type;
-            switch (c.type) {
+        DbError sqliteError() const {
+            return DbError(DbError::Other, destPath_,
+                           QStringLiteral("%1: %2").arg(destPath_, QString::fromUtf8(sqlite3_errmsg(dest_))));
+        }
+
+        // The type of the SQLite column a column of this type is copied into.
+        static QString sqliteType(int type) {
+            switch (type) {
             case MDB_BOOL:
             case MDB_BYTE:
             case MDB_INT:
             case MDB_LONGINT:
-                type = QStringLiteral("INTEGER");
-                break;
+                return QStringLiteral("INTEGER");
             case MDB_FLOAT:
             case MDB_DOUBLE:
-                type = QStringLiteral("REAL");
-                break;
+                return QStringLiteral("REAL");
             case MDB_MONEY:
             case MDB_NUMERIC:
-                type = QStringLiteral("NUMERIC");
-                break;
+                return QStringLiteral("NUMERIC");
             default:
-                type = QStringLiteral("TEXT COLLATE NOCASE");
+                return QStringLiteral("TEXT COLLATE NOCASE");
+            }
+        }
+
+        // Binds the value of column `c` of the row just fetched to parameter `slot`.
+        void bindValue(Col& c, int slot) {
+            sqlite3_stmt* const ins = insert_.get();
+            if (c.type == MDB_BOOL) {
+                // A yes/no value is the row's null bit: set for yes.
+                sqlite3_bind_int(ins, slot, c.column->cur_value_len == 0 ? 1 : 0);
+                return;
+            }
+            const int width = rawWidth(c.type);
+            if (width == 0) {
+                bindConverted(c, slot);
+                return;
+            }
+            if (c.column->cur_value_len <= 0) {
+                sqlite3_bind_null(ins, slot);
+                return;
+            }
+            const int start = c.column->cur_value_start;
+            if (start < 0 || c.column->cur_value_len < width || start + width > pageSize_)
+                throw damaged(QStringLiteral("%1행의 %2 값이 페이지 밖에 있습니다").arg(rows_ + 1).arg(c.name));
+            bindStored(c, slot, page_ + start);
+        }
+
+        // A value the library converted into the column's buffer (text and memos).
+        void bindConverted(Col& c, int slot) {
+            sqlite3_stmt* const ins = insert_.get();
+            if (c.length > 0) {
+                sqlite3_bind_text(ins, slot, c.buffer.get(), std::min(c.length, int(bindSize_)), SQLITE_STATIC);
+                return;
+            }
+            // A memo whose pages are lost comes back empty without a word: its field still gives
+            // its length.
+            if (c.type == MDB_MEMO && c.column->cur_value_len >= MDB_MEMO_OVERHEAD) {
+                const int start = c.column->cur_value_start;
+                if (start < 0 || start + 4 > pageSize_ || (qFromLittleEndian<quint32>(page_ + start) & 0x3fffffff) != 0)
+                    throw damaged(QStringLiteral("%1행의 %2 값을 읽을 수 없습니다").arg(rows_ + 1).arg(c.name));
+            }
+            sqlite3_bind_null(ins, slot);
+        }
+
+        // A number or date as stored in the row at `p`.
+        void bindStored(Col& c, int slot, const unsigned char* p) {
+            sqlite3_stmt* const ins = insert_.get();
+            switch (c.type) {
+            case MDB_BYTE:
+                sqlite3_bind_int(ins, slot, p[0]);
+                break;
+            case MDB_INT:
+                sqlite3_bind_int(ins, slot, qFromLittleEndian<qint16>(p));
+                break;
+            case MDB_LONGINT:
+                sqlite3_bind_int(ins, slot, qFromLittleEndian<qint32>(p));
+                break;
+            case MDB_FLOAT:
+                // Kept as the single-precision value it is.
+                sqlite3_bind_double(ins, slot, double(qFromLittleEndian<float>(p)));
+                break;
+            case MDB_DOUBLE:
+                sqlite3_bind_double(ins, slot, qFromLittleEndian<double>(p));
+                break;
+            case MDB_MONEY:
+                // The exact decimal text: the column's NUMERIC affinity makes a number of it.
+                sqlite3_bind_text(ins, slot, c.scratch, moneyInto(qFromLittleEndian<qint64>(p), c.scratch),
+                                  SQLITE_STATIC);
+                break;
+            case MDB_DATETIME: {
+                const double v = qFromLittleEndian<double>(p);
+                const int n = jetDateInto(v, c.scratch);
+                if (n > 0) {
+                    sqlite3_bind_text(ins, slot, c.scratch, n, SQLITE_STATIC);
+                } else {
+                    const QByteArray d = jetDate(v).toUtf8();
+                    if (d.isEmpty())
+                        sqlite3_bind_null(ins, slot);
+                    else
+                        sqlite3_bind_text(ins, slot, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+                }
                 break;
             }
-            defs << quoted(c.name) + u' ' + type;
-            names << quoted(c.name);
-            marks << QStringLiteral("?");
-        }
-        exec(dest, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), defs.join(QStringLiteral(", "))), destPath);
-        sqlite3_stmt* ins = nullptr;
-        const QByteArray insSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(quoted(name), names.join(u','), marks.join(u','))
-                                      .toUtf8();
-        if (sqlite3_prepare_v2(dest, insSql.constData(), -1, &ins, nullptr) != SQLITE_OK)
-            throw DbError(DbError::Other, destPath,
-                          QStringLiteral("%1: %2").arg(destPath, QString::fromUtf8(sqlite3_errmsg(dest))));
-        struct StmtGuard {
-            sqlite3_stmt* s;
-            ~StmtGuard() { sqlite3_finalize(s); }
-        } sg{ins};
-        const int pageSize = int(mdb_->fmt->pg_size);
-        const unsigned char* page = mdb_->pg_buf;
-        qint64 rows = 0;
-        while (mdb_fetch_row(t)) {
-            for (size_t k = 0; k < cols.size(); ++k) {
-                Col& c = cols[k];
-                const int slot = int(k) + 1;
-                const int width = rawWidth(c.type);
-                if (c.type == MDB_BOOL) {
-                    // A yes/no value is the row's null bit: set for yes.
-                    sqlite3_bind_int(ins, slot, c.column->cur_value_len == 0 ? 1 : 0);
-                    continue;
-                }
-                if (width == 0) {
-                    if (c.length > 0) {
-                        sqlite3_bind_text(ins, slot, c.buffer.get(), std::min(c.length, int(bindSize)), SQLITE_STATIC);
-                        continue;
-                    }
-                    // A memo whose pages are lost comes back empty without a word: its field still
-                    // gives its length.
-                    if (c.type == MDB_MEMO && c.column->cur_value_len >= MDB_MEMO_OVERHEAD) {
-                        const int start = c.column->cur_value_start;
-                        if (start < 0 || start + 4 > pageSize ||
-                            (qFromLittleEndian<quint32>(page + start) & 0x3fffffff) != 0)
-                            throw damaged(QStringLiteral("%1행의 %2 값을 읽을 수 없습니다").arg(rows + 1).arg(c.name));
-                    }
-                    sqlite3_bind_null(ins, slot);
-                    continue;
-                }
-                if (c.column->cur_value_len <= 0) {
-                    sqlite3_bind_null(ins, slot);
-                    continue;
-                }
-                const int start = c.column->cur_value_start;
-                if (start < 0 || c.column->cur_value_len < width || start + width > pageSize)
-                    throw damaged(QStringLiteral("%1행의 %2 값이 페이지 밖에 있습니다").arg(rows + 1).arg(c.name));
-                const unsigned char* p = page + start;
-                switch (c.type) {
-                case MDB_BYTE:
-                    sqlite3_bind_int(ins, slot, p[0]);
-                    break;
-                case MDB_INT:
-                    sqlite3_bind_int(ins, slot, qFromLittleEndian<qint16>(p));
-                    break;
-                case MDB_LONGINT:
-                    sqlite3_bind_int(ins, slot, qFromLittleEndian<qint32>(p));
-                    break;
-                case MDB_FLOAT:
-                    // Kept as the single-precision value it is.
-                    sqlite3_bind_double(ins, slot, double(qFromLittleEndian<float>(p)));
-                    break;
-                case MDB_DOUBLE:
-                    sqlite3_bind_double(ins, slot, qFromLittleEndian<double>(p));
-                    break;
-                case MDB_MONEY:
-                    // The exact decimal text: the column's NUMERIC affinity makes a number of it.
-                    sqlite3_bind_text(ins, slot, c.scratch, moneyInto(qFromLittleEndian<qint64>(p), c.scratch),
-                                      SQLITE_STATIC);
-                    break;
-                case MDB_DATETIME: {
-                    const double v = qFromLittleEndian<double>(p);
-                    const int n = jetDateInto(v, c.scratch);
-                    if (n > 0) {
-                        sqlite3_bind_text(ins, slot, c.scratch, n, SQLITE_STATIC);
-                    } else {
-                        const QByteArray d = jetDate(v).toUtf8();
-                        if (d.isEmpty())
-                            sqlite3_bind_null(ins, slot);
-                        else
-                            sqlite3_bind_text(ins, slot, d.constData(), int(d.size()), SQLITE_TRANSIENT);
-                    }
-                    break;
-                }
-                default:
-                    sqlite3_bind_null(ins, slot);
-                    break;
-                }
-            }
-            if (sqlite3_step(ins) != SQLITE_DONE)
-                throw DbError(DbError::Other, destPath,
-                              QStringLiteral("%1: %2").arg(destPath, QString::fromUtf8(sqlite3_errmsg(dest))));
-            sqlite3_reset(ins);
-            ++rows;
-            if ((rows & 1023) == 0) {
-                if (capture.size() > 0 || rows > qint64(t->num_rows))
-                    throw damaged(QStringLiteral("%1행까지 읽었습니다").arg(rows));
-                if (rowsDone) rowsDone(rows);
+            default:
+                sqlite3_bind_null(ins, slot);
+                break;
             }
         }
-        if (capture.size() > 0 || rows != qint64(t->num_rows))
-            throw damaged(QStringLiteral("정의에는 %1행, 읽은 행은 %2행").arg(t->num_rows).arg(rows));
-        // The indexes, as "table:index" (SQLite names indexes per file, Jet per table).
-        for (unsigned i = 0; t->indices && i < t->indices->len; ++i) {
-            auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
-            if (!idx || idx->num_keys > MDB_MAX_IDX_COLS)
-                throw damaged(QStringLiteral("색인의 정의를 읽을 수 없습니다"));
-            if (idx->index_type == 2) continue; // a relationship's reference, not an index
+
+        // The quoted names of an index's columns, in its order; none when one is not copied.
+        QStringList indexKeys(const MdbIndex& idx) const {
             QStringList keys;
-            for (unsigned k = 0; k < idx->num_keys; ++k) {
-                const int n = idx->key_col_num[k] - 1;
-                auto it = std::find_if(cols.begin(), cols.end(), [n](const Col& c) { return c.index == n; });
-                if (it == cols.end()) {
-                    keys.clear();
-                    break;
-                }
+            for (unsigned k = 0; k < idx.num_keys; ++k) {
+                const int n = idx.key_col_num[k] - 1;
+                auto it = std::find_if(cols_.begin(), cols_.end(), [n](const Col& c) { return c.index == n; });
+                if (it == cols_.end()) return {};
                 keys << quoted(it->name);
             }
-            if (keys.isEmpty()) continue;
-            // (An index of a long table takes a while: the reading goes on.)
-            if (rowsDone) rowsDone(rows);
-            exec(dest,
-                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                     .arg(quoted(name + u':' + QString::fromUtf8(idx->name)), quoted(name), keys.join(u',')),
-                 destPath);
+            return keys;
         }
-        if (rowsDone) rowsDone(rows);
-        return rows;
-    }
+    };
 
-private:
     QString shown_;
     QFile raw_; // the file's pages as stored, for the checks
     qint64 pageSize_ = 0;

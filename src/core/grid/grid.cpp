@@ -870,6 +870,34 @@ Statement parseLine(const QString& line, const std::function<void(const QString&
     return st;
 }
 
+// The style keys of a template and the statements that take each (Grid::LoadFromText reads
+// their values, in one place for every statement).
+enum class StyleKey { Bold, Underline, Size, Fore, Back, Align, Format, Border, RegNo };
+enum StyleStatement : quint8 { InCol = 1, InRow = 2, InCell = 4 };
+struct StyleKeyUse {
+    const char* name;
+    StyleKey key;
+    quint8 statements;
+};
+constexpr StyleKeyUse kStyleKeys[] = {
+    {"bold", StyleKey::Bold, InCol | InRow | InCell},
+    {"underline", StyleKey::Underline, InCell},
+    {"size", StyleKey::Size, InCell},
+    {"fore", StyleKey::Fore, InCol | InCell},
+    {"back", StyleKey::Back, InCol | InRow | InCell},
+    {"align", StyleKey::Align, InCol | InCell},
+    {"format", StyleKey::Format, InCol | InCell},
+    {"border", StyleKey::Border, InCell},
+    {"regno", StyleKey::RegNo, InCol},
+};
+
+// The style key named `name`, when `statement` takes it.
+std::optional<StyleKey> styleKey(StyleStatement statement, const QString& name) {
+    for (const StyleKeyUse& u : kStyleKeys)
+        if (name == QLatin1String(u.name)) return (u.statements & statement) ? std::optional(u.key) : std::nullopt;
+    return std::nullopt;
+}
+
 } // namespace
 
 void Grid::LoadFromFile(const QString& path) {
@@ -929,6 +957,43 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             fail(QStringLiteral("%1 번호 \"%2\" 가 잘못되었습니다").arg(QLatin1String(what), st.positional[i]));
         return v;
     };
+    // What a style key sets in a cell's style, its value read (or refused) here whichever
+    // statement it is on.
+    auto styleChange = [&](StyleKey key, const QString& v) -> std::function<void(CellStyle&)> {
+        switch (key) {
+        case StyleKey::Bold:
+            return [on = v == QLatin1String("1")](CellStyle& s) { s.bold = on; };
+        case StyleKey::Underline:
+            return [on = v == QLatin1String("1")](CellStyle& s) { s.underline = on; };
+        case StyleKey::Size:
+            return [size = float(number(v, "size", 1, 200))](CellStyle& s) { s.fontSize = size; };
+        case StyleKey::Fore:
+            return [rgb = color(v)](CellStyle& s) { s.fore = rgb; };
+        case StyleKey::Back:
+            return [rgb = color(v)](CellStyle& s) { s.back = rgb; };
+        case StyleKey::Align:
+            return [a = align(v)](CellStyle& s) { s.align = a; };
+        case StyleKey::Format:
+            return [f = format(v)](CellStyle& s) { s.format = f; };
+        case StyleKey::RegNo:
+            return [on = v == QLatin1String("1")](CellStyle& s) { s.registrationNumber = on; };
+        case StyleKey::Border: {
+            quint8 sides = 0;
+            if (v == QLatin1String("bottom"))
+                sides = BorderBottom;
+            else if (v == QLatin1String("outline"))
+                sides = BorderOutline;
+            else
+                fail(QStringLiteral("테두리 \"%1\" 을(를) 알 수 없습니다").arg(v));
+            return [sides](CellStyle& s) {
+                s.borderSides = quint8(s.borderSides | sides);
+                s.borderStyle = BorderStyle::Solid;
+                s.borderColor = 0;
+            };
+        }
+        }
+        return {};
+    };
     bool sawGrid = false, sawEnd = false;
     const QStringList lines = text.split(u'\n');
     for (const QString& raw : lines) {
@@ -964,27 +1029,18 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             for (auto it = st.named.begin(); it != st.named.end(); ++it) {
                 const QString& k = it.key();
                 const QString& v = it.value();
-                if (k == QLatin1String("width"))
+                if (const auto key = styleKey(InCol, k))
+                    styleChange(*key, v)(s);
+                else if (k == QLatin1String("width"))
                     fresh.SetColWidth(c, number(v, "width", 0, kMaxSize));
                 else if (k == QLatin1String("header"))
                     fresh.SetText(0, c, v);
-                else if (k == QLatin1String("format"))
-                    s.format = format(v);
-                else if (k == QLatin1String("align"))
-                    s.align = align(v);
                 else if (k == QLatin1String("hidden"))
                     fresh.SetColHidden(c, v == QLatin1String("1"));
-                else if (k == QLatin1String("bold"))
-                    s.bold = v == QLatin1String("1");
-                else if (k == QLatin1String("fore"))
-                    s.fore = color(v);
-                else if (k == QLatin1String("back"))
-                    s.back = color(v);
-                else if (k == QLatin1String("regno"))
-                    s.registrationNumber = v == QLatin1String("1");
                 else
                     fail(QStringLiteral("col 에 모르는 항목 %1").arg(k));
             }
+            // Column 0 holds the row headers: its style keys are read, not kept.
             if (c > 0) fresh.SetColumnStyle(c, s);
         } else if (st.word == QLatin1String("row")) {
             const int r = index(st, 0, "행");
@@ -992,17 +1048,16 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             for (auto it = st.named.begin(); it != st.named.end(); ++it) {
                 const QString& k = it.key();
                 const QString& v = it.value();
-                const Block whole{1, r, fresh.cols_, r};
-                if (k == QLatin1String("height"))
+                if (k == QLatin1String("height")) {
                     fresh.SetRowHeight(r, number(v, "height", 0, kMaxSize));
-                else if (k == QLatin1String("header"))
+                } else if (k == QLatin1String("header")) {
                     fresh.SetText(r, 0, v);
-                else if (k == QLatin1String("back") && fresh.cols_ > 0)
-                    fresh.SetBackColor(whole, color(v));
-                else if (k == QLatin1String("bold") && fresh.cols_ > 0)
-                    fresh.SetBold(whole, v == QLatin1String("1"));
-                else if (k != QLatin1String("back") && k != QLatin1String("bold"))
+                } else if (const auto key = styleKey(InRow, k)) {
+                    // A grid without columns has no cells in the row: the value is not read.
+                    if (fresh.cols_ > 0) fresh.restyle(Block{1, r, fresh.cols_, r}, styleChange(*key, v));
+                } else {
                     fail(QStringLiteral("row 에 모르는 항목 %1").arg(k));
+                }
             }
         } else if (st.word == QLatin1String("cell")) {
             const int r = index(st, 0, "행"), c = index(st, 1, "열");
@@ -1012,39 +1067,21 @@ void Grid::LoadFromText(const QString& text, const QString& name) {
             for (auto it = st.named.begin(); it != st.named.end(); ++it) {
                 const QString& k = it.key();
                 const QString& v = it.value();
-                if (k == QLatin1String("text"))
+                if (const auto key = styleKey(InCell, k)) {
+                    fresh.restyle(b, styleChange(*key, v));
+                } else if (k == QLatin1String("text")) {
                     fresh.SetText(r, c, v);
-                else if (k == QLatin1String("value"))
+                } else if (k == QLatin1String("value")) {
                     fresh.SetValue(r, c, number(v, "value"));
-                else if (k == QLatin1String("formula")) {
+                } else if (k == QLatin1String("formula")) {
                     try {
                         fresh.SetFormula(b, v);
                     } catch (const GridError& e) {
                         fail(e.message());
                     }
-                } else if (k == QLatin1String("bold"))
-                    fresh.SetBold(b, v == QLatin1String("1"));
-                else if (k == QLatin1String("underline"))
-                    fresh.SetUnderline(b, v == QLatin1String("1"));
-                else if (k == QLatin1String("size"))
-                    fresh.SetFontSize(b, float(number(v, "size", 1, 200)));
-                else if (k == QLatin1String("fore"))
-                    fresh.SetForeColor(b, color(v));
-                else if (k == QLatin1String("back"))
-                    fresh.SetBackColor(b, color(v));
-                else if (k == QLatin1String("align"))
-                    fresh.SetAlign(b, align(v));
-                else if (k == QLatin1String("format"))
-                    fresh.SetFormat(b, format(v));
-                else if (k == QLatin1String("border")) {
-                    if (v == QLatin1String("bottom"))
-                        fresh.SetBorder(b, BorderBottom, BorderStyle::Solid, 0);
-                    else if (v == QLatin1String("outline"))
-                        fresh.SetBorder(b, BorderOutline, BorderStyle::Solid, 0);
-                    else
-                        fail(QStringLiteral("테두리 \"%1\" 을(를) 알 수 없습니다").arg(v));
-                } else
+                } else {
                     fail(QStringLiteral("cell 에 모르는 항목 %1").arg(k));
+                }
             }
         } else {
             fail(QStringLiteral("모르는 문장 \"%1\"").arg(st.word));
