@@ -6,6 +6,7 @@
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/platform.h"
+#include "core/version.h"
 #include "units/registry.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     core::platform::ignoreFileSizeSignal();
     units::registerReports();
     const framework::CommandLine cl = framework::startCommandLine(argc, argv);
+    if (cl.version) {
+        std::printf("%s\n", core::versionLine(QStringLiteral("marvane-stats")).toUtf8().constData());
+        return 0;
+    }
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
     if (framework::needsFullProgram(cl)) {
         const QString full = fullProgram();

@@ -7,6 +7,7 @@
 #include "core/memory/large.h"
 #include "core/platform.h"
 #include "core/session.h"
+#include "core/version.h"
 #include "printing/fonts.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     memory::keepFreedMemory();
     units::registerAll();
     const framework::CommandLine cl = framework::startCommandLine(argc, argv);
+    if (cl.version) {
+        std::printf("%s\n", core::versionLine(QStringLiteral("marvane-stats-window")).toUtf8().constData());
+        return 0;
+    }
     if (const int code = framework::answerHelpOrError(cl); code >= 0) return code;
     if (cl.runId || !cl.batchFile.isEmpty() || !cl.undoFolder.isEmpty()) {
         // No window: a display is not needed.
