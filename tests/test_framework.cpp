@@ -441,6 +441,28 @@ TEST(Headless, ReportsProblemsAndExitsNonZero) {
     EXPECT_EQ(stats({u"--help"_qs}).code, 0);
 }
 
+// Every program in /usr/bin says its name and the project's version and ends well; its help
+// (from which its manual page is made) goes to standard output and names --version too.
+TEST(Headless, EveryProgramSaysItsVersion) {
+    const struct {
+        const char *path, *name;
+    } programs[] = {{STATS_BINARY, "marvane-stats"},
+                    {WINDOW_BINARY, "marvane-stats-window"},
+                    {DEMO_BINARY, "marvane-demo"},
+                    {CONVERT_BINARY, "marvane-convert"}};
+    const QString version = QStringLiteral(PROJECT_VERSION);
+    ASSERT_FALSE(version.isEmpty());
+    for (const auto& p : programs) {
+        const QString program = QString::fromUtf8(p.path), name = QString::fromUtf8(p.name);
+        const ProcessResult r = runProgram(program, {u"--version"_qs});
+        EXPECT_EQ(r.code, 0) << p.name << ": " << r.err;
+        EXPECT_EQ(r.out, QStringLiteral("%1 (Marvane 통계) %2\n").arg(name, version)) << p.name;
+        const ProcessResult help = runProgram(program, {u"--help"_qs});
+        EXPECT_EQ(help.code, 0) << p.name << ": " << help.err;
+        EXPECT_TRUE(help.out.contains(u"--version"_qs) && help.out.contains(u"\n예:\n"_qs)) << p.name;
+    }
+}
+
 // marvane-stats does CSV runs with Qt's core library alone and hands everything else to the
 // full program beside it.
 TEST(Headless, TheLauncherWritesTablesAloneAndHandsTheRestOn) {

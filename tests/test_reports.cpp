@@ -828,6 +828,7 @@ TEST(Headless, BatchLinesWriteInsideTheOutFolderOnly) {
         {"--run 42 --year 2026 --month 03 --export same.csv", "9줄이 이미 씁니다"},
         {"--run 42 --year 2026 --month 03 --export SAME.CSV", "9줄이 이미 씁니다"},
         {run + "--export \"a\x1b[31mb.csv\"", nullptr},
+        {run + "--version --export version.csv", "--version"},
     };
     const QString batch = root.filePath(u"jobs.batch"_qs);
     {

@@ -1,8 +1,10 @@
 // The desktop shell under the offscreen platform: one window per report, the toolbar
 // following the active window, closing windows.
 
+#include "core/database/jetfile.h"
 #include "core/session.h"
 #include "core/usersettings.h"
+#include "core/version.h"
 #include "fixture.h"
 #include "framework/accesslog.h"
 #include "framework/catalogue.h"
@@ -31,7 +33,9 @@
 #include "reports/forms/ui/FrmDMPrint.h"
 #include "reports/forms/ui/FrmQ13.h"
 #include "reports/index/ui/FrmFind.h"
+#include "shell/AboutBox.h"
 #include "shell/FrmMain.h"
+#include "shell/PrinterChoice.h"
 #include "shell/application.h"
 #include "testsupport.h"
 #include "units/registry.h"
@@ -67,6 +71,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -1195,11 +1200,15 @@ struct Answers {
 struct FakeQueues : printing::PrintQueues {
     printing::QueueState answer;
     QString refusal;
+    QStringList asked; // the queues asked about, in order
     explicit FakeQueues(printing::QueueState queue) : answer(std::move(queue)) { printing::setPrintQueues(this); }
     ~FakeQueues() override { printing::setPrintQueues(nullptr); }
     FakeQueues(const FakeQueues&) = delete;
     FakeQueues& operator=(const FakeQueues&) = delete;
-    printing::QueueState state(const QString&) override { return answer; }
+    printing::QueueState state(const QString& printer) override {
+        asked << printer;
+        return answer;
+    }
     QString jobRefusal() override { return refusal; }
 };
 
@@ -2307,4 +2316,120 @@ TEST_F(Shell, ACancelledDmDialogIsNotRemembered) {
     w->CmdMain_Click(0);
     QApplication::processEvents();
     EXPECT_TRUE(asConfirmed);
+}
+
+// "도움말 → 정보" names the version, the clinic folder in use, where this user's settings, cache
+// and access log are kept, and the licence; a path is shown as it is, whatever it holds.
+TEST_F(Shell, AboutBoxNamesTheVersionAndTheFilesInUse) {
+    QAction* about = menuAction(*w, u"정보(&A)"_qs);
+    ASSERT_NE(about, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (auto* label = box->findChild<QLabel*>(u"aboutText"_qs)) {
+                QTextDocument text;
+                text.setHtml(label->text());
+                shown = text.toPlainText();
+            }
+            keepPicture(box, u"about.png"_qs);
+            box->close();
+        }
+    });
+    about->trigger();
+    const QString log = accessLogFile(s.AppPath(), QDate::currentDate().year());
+    for (const QString& part : {core::programVersion(), QDir::toNativeSeparators(s.AppPath()), QSettings().fileName(),
+                                db::jetCacheFolder(), log, u"라이선스"_qs})
+        EXPECT_TRUE(shown.contains(part)) << part.toStdString() << " in " << shown.toStdString();
+    core::Session odd;
+    odd.setAppPath(u"/srv/의원 <b>1</b> & 2"_qs);
+    QTextDocument text;
+    text.setHtml(shell::aboutText(odd));
+    EXPECT_TRUE(text.toPlainText().contains(u"/srv/의원 <b>1</b> & 2"_qs)) << text.toPlainText().toStdString();
+}
+
+// The printer chosen in "프린터설정" is the next start's while the print service has it, even if
+// it is stopped now (the print says so then) or the service cannot say; one that is gone leaves
+// the default printer, is told by name, and stays remembered for when it is back.
+TEST_F(Shell, ThePrinterChosenIsTheNextStarts) {
+    struct Forget {
+        ~Forget() { shell::rememberPrinter(QString()); }
+    } forget;
+    using printing::QueueState;
+    const QString office = u"사무실 Laser"_qs;
+    const struct {
+        QueueState::Kind kind;
+        bool used;
+        const char* told; // nullptr: nothing
+    } cases[] = {{QueueState::Ready, true, nullptr},
+                 {QueueState::Stopped, true, nullptr},
+                 {QueueState::Rejecting, true, nullptr},
+                 {QueueState::NoService, true, nullptr},
+                 {QueueState::Missing, false, "기본 프린터로"},
+                 {QueueState::NoPrinters, false, "PDF 파일로"}};
+    shell::rememberPrinter(office);
+    for (const auto& c : cases) {
+        FakeQueues queues({c.kind, office, {}});
+        QStringList used;
+        const QString told = shell::useRememberedPrinter(queues, [&](const QString& name) { used << name; });
+        EXPECT_EQ(queues.asked, QStringList{office}) << c.kind;
+        EXPECT_EQ(used, c.used ? QStringList{office} : QStringList()) << c.kind;
+        if (c.told)
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.told)) && told.contains(office)) << told.toStdString();
+        else
+            EXPECT_EQ(told, QString()) << c.kind;
+        EXPECT_EQ(shell::rememberedPrinter(), office) << c.kind;
+    }
+    // Nothing chosen: the service is not even asked.
+    shell::rememberPrinter(QString());
+    {
+        FakeQueues queues({QueueState::Ready, u"Default"_qs, {}});
+        bool used = false;
+        EXPECT_EQ(shell::useRememberedPrinter(queues, [&](const QString&) { used = true; }), QString());
+        EXPECT_TRUE(queues.asked.isEmpty());
+        EXPECT_FALSE(used);
+    }
+    // A start whose printer has gone tells it over the main window and prints on the default.
+    shell::rememberPrinter(office);
+    FakeQueues gone({QueueState::Missing, office, {}});
+    Answers answers;
+    shell::FrmMain next(s);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.told.isEmpty(); }, 5000));
+    EXPECT_TRUE(answers.told.first().contains(office)) << answers.told.first().toStdString();
+    EXPECT_EQ(next.printHost().printer().printerName(), w->printHost().printer().printerName());
+    EXPECT_EQ(shell::rememberedPrinter(), office);
+}
+
+// Copies chosen in "프린터설정" belong to the next print alone: it has them, and the print after
+// it starts at one copy, whatever became of the first (here the file offered instead of a
+// printer is not named).
+TEST_F(Shell, CopiesBelongToOnePrint) {
+    FakeQueues noPrinter({printing::QueueState::NoPrinters, {}, {}});
+    w->openReport(u"진료비수입"_qs);
+    QApplication::processEvents();
+    w->query().dateS = QDate(2026, 3, 1);
+    w->query().dateE = QDate(2026, 3, 2);
+    w->queryBar()->sync();
+    w->CmdMain_Click(0);
+    QApplication::processEvents();
+    QPrinter& printer = w->printHost().printer();
+    printer.setCopyCount(3); // as chosen in "프린터설정"
+    QList<int> copies;       // the copies each print found
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(m)) {
+            copies << printer.copyCount();
+            box->close();
+        } else if (auto* files = qobject_cast<QFileDialog*>(m)) {
+            files->reject();
+        }
+    });
+    watch.start(50);
+    w->CmdMain_Click(1);
+    QApplication::processEvents();
+    w->CmdMain_Click(1);
+    QApplication::processEvents();
+    EXPECT_EQ(copies, (QList<int>{3, 1}));
+    EXPECT_EQ(printer.copyCount(), 1);
 }

@@ -56,7 +56,7 @@ QStringList splitWords(const QString& line, QString* error) {
 // into the --out folder of the batch and nothing else: it names a file there, never another
 // folder or another clinic, and it changes no data.
 static QString batchLineProblem(const CommandLine& one) {
-    for (const char* o : {"--app-dir", "--batch", "--out", "--help"})
+    for (const char* o : {"--app-dir", "--batch", "--out", "--help", "--version"})
         if (one.given.contains(QLatin1String(o)))
             return QStringLiteral("작업 파일의 줄에는 %1 을(를) 쓸 수 없습니다 (진료 프로그램 폴더와 내보낼 폴더는 "
                                   "명령줄에서 정합니다).")

@@ -199,6 +199,8 @@ CommandLine parseCommandLine(const QStringList& args) {
         QString v;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             cl.help = true;
+        } else if (a == QLatin1String("--version")) {
+            cl.version = true;
         } else if (a == QLatin1String("--app-dir")) {
             if (!path(&cl.appDir)) return cl;
         } else if (a == QLatin1String("--run")) {

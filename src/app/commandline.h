@@ -23,6 +23,7 @@ struct CommandLine {
     int graphColumn = 0;    // --graph: write the chart of this column instead of the grid
     QStringList conditions; // the remaining options with their values, applied after the toolbar set-up
     bool help = false;
+    bool version = false;         // --version: the program's name and version (each program prints its own)
     bool showIds = false;         // --show-ids: registration numbers whole in the exports
     QString batchFile, outFolder; // --batch FILE --out FOLDER: a month-end batch
     QString undoFolder;           // --undo FOLDER: a used-fee conversion's backup folder to write back

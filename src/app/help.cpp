@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/helpparts.h"
 #include "framework/catalogue.h"
 #include "framework/reportunit.h"
 
@@ -56,10 +57,12 @@ QString helpText() {
     QString conditions;
     for (const ConditionOption& o : conditionOptions())
         conditions += optionLine(o.name, o.value, o.help, 25);
-    return QStringLiteral("사용법:\n"
+    return helpIntro() +
+           QStringLiteral("사용법:\n"
                           "  marvane-stats [--app-dir 폴더]                 프로그램을 엽니다\n"
                           "  marvane-stats --app-dir 폴더 --run 번호 [조건] --export 파일.csv|.pdf|.xlsx [--view N]\n"
                           "                                                 보고서를 창 없이 실행하고 표를 내보냅니다\n"
+                          "  marvane-stats --help | --version               도움말이나 프로그램의 버전을 보여 줍니다\n"
                           "\n"
                           "조건 (보고서의 도구 모음 설정 뒤에 적용):\n") +
            conditions + u'\n' + unitsHelp() +
@@ -80,12 +83,14 @@ QString helpText() {
                "  사용수가변환 한 번의 파일을 그 백업 폴더(backup/사용수가변환-날짜-시각)에서 되돌립니다. 변환 뒤에\n"
                "  진료 프로그램이 쓴 파일은 그대로 두고 알려 줍니다.\n"
                "\n"
+               "기타 옵션:\n"
                "--view N 은 내보낼 보기(표 번호)이고, 없으면 보고서가 끝에 보여 주는 표입니다.\n"
                "--show-ids 는 목록의 주민번호를 가리지 않고 전체로 씁니다 (없으면 \"690806-1******\" 처럼\n"
                "앞 일곱 자리만 씁니다; 진료부 출력과 청구서는 언제나 전체 번호).\n"
                "--graph 열 --export 파일.png|.pdf 는 표 대신 그 열의 그래프를 씁니다 (그래프가 있는 보고서).\n"
                ".pdf 로 내보내면 보고서의 인쇄물을 씁니다 (종별진료비에서 --option1 1 이면 청구서,\n"
-               "DM 에서 --option0 1 이면 라벨, --option1 1 이면 주소와 메모).\n");
+               "DM 에서 --option0 1 이면 라벨, --option1 1 이면 주소와 메모).\n") +
+           helpClosing();
 }
 
 int answerHelpOrError(const CommandLine& cl) {

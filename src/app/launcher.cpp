@@ -6,6 +6,7 @@
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/platform.h"
+#include "core/version.h"
 #include "formats/formats.h"
 #include "framework/reportunit.h"
 #include "units/registry.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
         return 70;
     }
     const app::CommandLine cl = app::startCommandLine(argc, argv);
+    if (cl.version) {
+        std::printf("%s\n", core::versionLine(QStringLiteral("marvane-stats")).toUtf8().constData());
+        return 0;
+    }
     if (const int code = app::answerHelpOrError(cl); code >= 0) return code;
     if (app::needsFullProgram(cl)) {
         const QString full = fullProgram();

@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/usersettings.h"
+#include "core/version.h"
 #include "framework/reportunit.h"
 #include "printing/fonts.h"
 #include "shell/FrmMain.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
         return 70;
     }
     const app::CommandLine cl = app::startCommandLine(argc, argv);
+    if (cl.version) {
+        std::printf("%s\n", core::versionLine(QStringLiteral("marvane-stats-window")).toUtf8().constData());
+        return 0;
+    }
     if (const int code = app::answerHelpOrError(cl); code >= 0) return code;
     if (cl.runId || !cl.batchFile.isEmpty() || !cl.undoFolder.isEmpty()) {
         // No window: a display is not needed.

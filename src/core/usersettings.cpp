@@ -8,12 +8,14 @@ namespace core {
 namespace {
 
 // The keys of the user's settings file.
-enum class Key { ClinicFolder, ShowWholeIds };
+enum class Key { ClinicFolder, Printer, ShowWholeIds };
 
 QString keyName(Key k) {
     switch (k) {
     case Key::ClinicFolder:
         return QStringLiteral("clinicFolder");
+    case Key::Printer:
+        return QStringLiteral("printer");
     case Key::ShowWholeIds:
         return QStringLiteral("showWholeIds");
     }
@@ -46,6 +48,17 @@ QString UserSettings::clinicFolder() {
 
 void UserSettings::setClinicFolder(const QString& folder) {
     store(Key::ClinicFolder, folder);
+}
+
+QString UserSettings::printer() {
+    return stored(Key::Printer).toString();
+}
+
+void UserSettings::setPrinter(const QString& name) {
+    if (name.isEmpty())
+        QSettings().remove(keyName(Key::Printer));
+    else
+        store(Key::Printer, name);
 }
 
 bool UserSettings::showWholeIds() {

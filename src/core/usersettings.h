@@ -14,6 +14,8 @@ public:
     // Kept across starts.
     static QString clinicFolder(); // "" when none was chosen
     static void setClinicFolder(const QString& folder);
+    static QString printer();                    // "" when none was chosen: the computer's default printer
+    static void setPrinter(const QString& name); // "" forgets the choice
     static bool showWholeIds();
     static void setShowWholeIds(bool on);
 

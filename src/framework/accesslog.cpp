@@ -115,11 +115,6 @@ LogState& state() {
     return s;
 }
 
-QString fallbackFolder() {
-    if (!state().fallback.isEmpty()) return state().fallback;
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
-
 // Appends to the log of `folder`; 0 or the system's error number.
 int appendTo(const QString& folder, int year, const QByteArray& line, bool privateFolder) {
     if (folder.isEmpty()) return ENOENT;
@@ -133,6 +128,11 @@ int appendTo(const QString& folder, int year, const QByteArray& line, bool priva
 
 } // namespace
 
+QString accessLogFallbackFolder() {
+    if (!state().fallback.isEmpty()) return state().fallback;
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
 QString logAccess(const core::Session& s, AccessRecord r) {
     if (!r.when.isValid()) r.when = QDateTime::currentDateTime();
     const QByteArray line = accessLogLine(r, core::platform::userName(), QSysInfo::machineHostName());
@@ -140,7 +140,7 @@ QString logAccess(const core::Session& s, AccessRecord r) {
     LogState& st = state();
     const int clinicError = appendTo(s.AppPath(), year, line, false);
     if (clinicError == 0) return {};
-    const QString own = fallbackFolder();
+    const QString own = accessLogFallbackFolder();
     const int ownError = appendTo(own, year, line, true);
     if (ownError == 0) {
         if (st.toldFallback) return {};

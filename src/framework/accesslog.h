@@ -64,6 +64,8 @@ QString logAccess(const core::Session& s, AccessRecord r);
 // The folder used when the clinic folder cannot be written ("" = the user's data folder), and
 // forgetting what was said (tests).
 void setAccessLogFallbackFolder(const QString& folder);
+// The folder whose log/access-YYYY.csv takes the lines the clinic folder cannot.
+QString accessLogFallbackFolder();
 void resetAccessLogNotices();
 
 } // namespace framework

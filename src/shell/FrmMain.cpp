@@ -9,6 +9,7 @@
 #include "framework/ui/QueryBar.h"
 #include "framework/ui/ReportCommands.h"
 #include "printing/psetstore.h"
+#include "shell/AboutBox.h"
 #include "shell/application.h"
 
 #include <QAction>
@@ -214,6 +215,7 @@ void FrmMain::buildMenus() {
     QMenu* win = menuBar()->addMenu(QStringLiteral("창(&W)"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
     help->addAction(QStringLiteral("사용 설명서(&M)"), this, [this] { showGuide(); });
+    help->addAction(QStringLiteral("정보(&A)"), this, [this] { showAbout(s_, this); });
     win->addAction(QStringLiteral("모든 창 닫기(&X)"), this, &FrmMain::closeAll);
     win->addSeparator();
     win->addAction(QStringLiteral("수평 바둑판식 배열(&H)"), mdi_, &ReportArea::tileHorizontally);

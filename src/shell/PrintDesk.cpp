@@ -7,8 +7,10 @@
 #include "framework/ui/ReportCommands.h"
 #include "framework/ui/SaveDialog.h"
 #include "printing/gridprint.h"
+#include "printing/printqueue.h"
 #include "printing/ui/FrmPSet.h"
 #include "printing/ui/FrmPrint.h"
+#include "shell/PrinterChoice.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,11 +24,18 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace shell {
 
 PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
     : s_(s), window_(window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // The printer chosen in "프린터설정" before, while it is there.
+    const QString gone =
+        useRememberedPrinter(printing::printQueues(), [this](const QString& name) { printer_->setPrinterName(name); });
+    if (!gone.isEmpty())
+        QTimer::singleShot(0, &window_,
+                           [this, gone] { QMessageBox::information(&window_, QStringLiteral("확인"), gone); });
     // A4 until the user chooses other paper in "프린터설정".
     printer_->setPageSize(QPageSize(QPageSize::A4));
 }
@@ -41,6 +50,8 @@ PrintDesk::~PrintDesk() {
 }
 
 bool PrintDesk::printed(const printing::PrintOutcome& out, framework::AccessRecord what) {
+    // The copies chosen in "프린터설정" were this print's: the next one starts at one copy.
+    printer_->setCopyCount(1);
     if (!out.savedFile.isEmpty()) window_.statusBar()->showMessage(framework::savedNotice(out.savedFile), 30000);
     if (!out.done) return false;
     what.action = framework::Access::Print;
@@ -152,7 +163,13 @@ void PrintDesk::printerSetup() {
     // It chooses the printer and its paper, it prints nothing: its button says so.
     for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("확인"));
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted) return;
+    // A printer is kept for the next start; a file to print into is this time's alone.
+    if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
+        rememberPrinter(printer_->printerName());
+    if (printer_->copyCount() > 1)
+        window_.statusBar()->showMessage(
+            QStringLiteral("다음 인쇄 한 번만 %1부씩 인쇄합니다.").arg(printer_->copyCount()), 30000);
 }
 
 } // namespace shell

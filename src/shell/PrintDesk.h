@@ -1,7 +1,8 @@
 #pragma once
-// The main window's printing: the printer the user chose ("프린터설정"), print jobs and charts
-// sent to it (or, without a printer, to a PDF file the user names), and the preview window,
-// kept open and reused, with its print settings dialog.
+// The main window's printing: the printer the user chose ("프린터설정", remembered for the next
+// start; its copies are the next print's alone), print jobs and charts sent to it (or, without a
+// printer, to a PDF file the user names), and the preview window, kept open and reused, with its
+// print settings dialog.
 
 #include "printing/printjobs.h"
 #include "printing/ui/FrmPrint.h"
@@ -31,7 +32,8 @@ public:
     void preview(const printing::PrintJob& job, QObject* owner, const printing::ComposedPreview& composed) override;
     void preview(const framework::ChartData& chart, QObject* owner) override;
 
-    // "프린터설정": the printer and its paper.
+    // "프린터설정": the printer (remembered for the next start), its paper and the copies of the
+    // next print.
     void printerSetup();
     printing::FrmPrint* previewWindow() const { return preview_; }
 

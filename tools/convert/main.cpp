@@ -6,6 +6,7 @@
 
 #include "core/database/jetfile.h"
 #include "core/platform.h"
+#include "core/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,13 +29,39 @@ void err(const QString& m) {
     std::fprintf(stderr, "%s\n", m.toUtf8().constData());
 }
 
-const char* kUsage = "사용법: marvane-convert [--overwrite] [--charset 코드페이지] 원본 대상\n"
-                     "  원본이 Access(Jet) 파일이면 그 파일을, 폴더이면 그 아래 모든 파일을 대상에 옮깁니다.\n"
-                     "  .mdb 파일 가운데 Access 파일은 SQLite 로 바꾸고, 다른 파일은 그대로 복사합니다.\n"
-                     "  Access 파일도 SQLite 파일도 아닌 .mdb 파일은 옮기지 않고 알립니다.\n"
-                     "  원본은 읽기만 합니다. 대상이 이미 있으면 --overwrite 없이는 멈춥니다.\n"
-                     "  --charset: Access 97 파일 글자의 코드페이지 (기본: 파일이 밝힌 코드페이지, 밝히지 않은\n"
-                     "             파일은 CP949, 한국어 Windows)";
+const char* const kHelp =
+    "marvane-convert — 진료 프로그램의 Access 파일을 SQLite 파일로 옮깁니다\n"
+    "\n"
+    "사용법:\n"
+    "  marvane-convert [--overwrite] [--charset 코드페이지] 원본 대상\n"
+    "  marvane-convert --help | --version\n"
+    "\n"
+    "원본이 Access(Jet) 파일이면 그 파일을, 폴더이면 그 아래 모든 파일을 대상에 옮깁니다. .mdb 파일 가운데\n"
+    "Access 파일은 SQLite 로 바꾸고, 다른 파일은 그대로 복사합니다. 이름, 하위 폴더와 글자의 대소문자는\n"
+    "그대로 둡니다. Access 파일도 SQLite 파일도 아닌 .mdb 파일과 손상된 파일은 옮기지 않고 알린 뒤 다음\n"
+    "파일로 넘어갑니다. 원본은 읽기만 하며, 진료 프로그램이 쓰는 중에도 바뀌지 않은 순간의 사본을 읽습니다.\n"
+    "대상의 새 폴더와 파일은 실행한 사용자만 읽을 수 있습니다(폴더 0700, 파일 0600). 파일마다 초당 행 수를\n"
+    "알리고, 옮기지 못한 파일이 있으면 1 로 끝납니다.\n"
+    "\n"
+    "옵션:\n"
+    "  --overwrite            대상이 이미 있어도 덮어씁니다 (없으면 멈춥니다)\n"
+    "  --charset 코드페이지   Access 97 파일 글자의 코드페이지 (기본: 파일이 밝힌 코드페이지, 밝히지 않은\n"
+    "                         파일은 CP949, 한국어 Windows)\n"
+    "  --help                 이 도움말을 보여 줍니다\n"
+    "  --version              프로그램 이름과 버전을 보여 줍니다\n"
+    "\n"
+    "예:\n"
+    "  진료 프로그램 폴더 전체를 옮깁니다 (드라이브 표에는 C:=/srv/clinic-sqlite 로 적습니다):\n"
+    "    marvane-convert /mnt/clinic-server/c/CLINIC /srv/clinic-sqlite/CLINIC\n"
+    "  파일 하나를 옮깁니다:\n"
+    "    marvane-convert PERSON.MDB person.mdb\n"
+    "\n"
+    "파일:\n"
+    "  ~/.cache/marvane-stats/jet\n"
+    "      읽는 동안 쓰는 Access 파일의 사본 (사용자마다 따로)\n";
+
+const char* const kUsage =
+    "사용법: marvane-convert [--overwrite] [--charset 코드페이지] 원본 대상 (--help 로 자세히 봅니다)";
 
 // Whether the file starts as a SQLite database does.
 bool isSqliteFile(const QString& path) {
@@ -126,7 +153,10 @@ int main(int argc, char** argv) {
         } else if (args[i] == QLatin1String("--charset") && i + 1 < args.size()) {
             db::setJet3Charset(args[++i]);
         } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
-            say(QString::fromUtf8(kUsage));
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (args[i] == QLatin1String("--version")) {
+            say(core::versionLine(QStringLiteral("marvane-convert")));
             return 0;
         } else {
             rest << args[i];

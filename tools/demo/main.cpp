@@ -7,6 +7,8 @@
 // claims under drive C: (through ini/drives.ini); "03.산부인과" keeps its own under DATA\DEPT3,
 // relative to the clinic folder. Masters are shared by all. Two calendar years of data.
 
+#include "core/version.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -1136,8 +1138,35 @@ void writeOwnData(const DataSet& ds, Rng& rng, bool vaccineHere) {
     }
 }
 
-void usage() {
-    std::fprintf(stderr, "사용법: marvane-demo --out 폴더 [--scale N] [--seed N]\n");
+const char* const kHelp =
+    "marvane-demo — 연습용 데모 의원을 만듭니다\n"
+    "\n"
+    "사용법:\n"
+    "  marvane-demo --out 폴더 [--scale N] [--seed N]\n"
+    "  marvane-demo --help | --version\n"
+    "\n"
+    "진짜 환자 자료 없이 Marvane 통계를 익히거나 시험할 수 있게, 진료 프로그램의 자료와 같은 모양의 의원\n"
+    "폴더를 만듭니다: 설정(setup.mdb, setup2.mdb, setup3.mdb), 진료과의 자료(환자, 해마다의 진료, 달마다의\n"
+    "처방, 청구, 검사, 예방접종), 공통 마스터와 드라이브 표(ini/drives.ini). 진료과는 01.내과, 02.소아과,\n"
+    "03.산부인과 셋이고, 자료는 두 해의 것입니다. 환자와 진료는 지어낸 것이며, 같은 --seed 와 --scale 은\n"
+    "언제나 같은 의원을 만듭니다. 폴더에 같은 이름의 파일이 있으면 새로 씁니다.\n"
+    "\n"
+    "옵션:\n"
+    "  --out 폴더     의원을 만들 폴더 (없으면 만듭니다)\n"
+    "  --scale N      자료의 양: 1 은 환자 약 400명, 한 해 진료 약 2만 건이고 N 은 그 N 배 (기본 1)\n"
+    "  --seed N       지어낼 자료를 정하는 수 (기본 1)\n"
+    "  --help         이 도움말을 보여 줍니다\n"
+    "  --version      프로그램 이름과 버전을 보여 줍니다\n"
+    "\n"
+    "예:\n"
+    "  데모 의원을 만들고 그 의원으로 Marvane 통계를 엽니다:\n"
+    "    marvane-demo --out ~/데모의원\n"
+    "    marvane-stats --app-dir ~/데모의원\n"
+    "  자료가 세 배인 다른 의원을 만듭니다:\n"
+    "    marvane-demo --out /tmp/큰의원 --scale 3 --seed 5\n";
+
+[[noreturn]] void usage() {
+    std::fprintf(stderr, "사용법: marvane-demo --out 폴더 [--scale N] [--seed N] (--help 로 자세히 봅니다)\n");
     std::exit(2);
 }
 
@@ -1160,9 +1189,13 @@ int main(int argc, char** argv) {
             p.scale = value().toInt(&ok);
         else if (a == QLatin1String("--seed"))
             p.seed = value().toULongLong(&ok);
-        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
-            usage();
-        else
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (a == QLatin1String("--version")) {
+            std::printf("%s\n", core::versionLine(QStringLiteral("marvane-demo")).toUtf8().constData());
+            return 0;
+        } else
             usage();
         if (!ok || p.scale < 1) usage();
     }
