@@ -1019,7 +1019,7 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
         auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->TabQuery->currentIndex(), 0); // opens on its first tab, "지역"
-        EXPECT_EQ(d->MaskArea->text(), u"000-000~999-999"_qs);
+        EXPECT_EQ(d->MaskArea->text(), u"00000~999-999"_qs); // every post code, both kinds
         // A code looked up, then the code box entered again: the name is gone and "추가" adds nothing.
         d->TabQuery->setCurrentIndex(5);
         d->TextDis[0]->setText(u"J00"_qs);
