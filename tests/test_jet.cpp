@@ -902,7 +902,8 @@ public:
             if (gapMs > 0) pause(gapMs);
             if (::pwrite(fd, page, sizeof page, 0) != off_t(sizeof page)) ::_exit(1);
             ::clock_gettime(CLOCK_MONOTONIC, &t1);
-            if ((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000 >= kStallMs) *stalls_ = *stalls_ + 1;
+            if ((t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000 >= kStallMs)
+                *stalls_ = *stalls_ + 1;
             pause(change % quietEvery == 0 ? quietMs : restMs);
         }
     }
