@@ -201,10 +201,10 @@ TEST_F(Dm, AreaTakesFiveAndSixDigitPostCodes) {
                  {"135-000~135-999", "135000135999", "135-000~135-999"},
                  {"135080", "135080", "135-080"},
                  {"00000~999-999", "00000999999", "00000~999-999"},
-                 {"135-080~06236", "", ""},  // from an old code to a new one: backwards
-                 {"0623", "", ""},           // neither kind
-                 {"06236~", "", ""},         // half a range
-                 {"1350-80", "", ""},        // a dash where no code has it
+                 {"135-080~06236", "", ""}, // from an old code to a new one: backwards
+                 {"0623", "", ""},          // neither kind
+                 {"06236~", "", ""},        // half a range
+                 {"1350-80", "", ""},       // a dash where no code has it
                  {"06236~06240~06250", "", ""}};
     for (const auto& t : texts) {
         EXPECT_EQ(reports::areaDigits(QString::fromUtf8(t.text)), QString::fromUtf8(t.digits)) << t.text;
