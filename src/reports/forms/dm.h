@@ -33,7 +33,8 @@ struct DmConditions : framework::ConditionDialog {
     QStringList departments; // the lookup combo's names, in ascending order
     int department = 0;      // its chosen entry
     int mode = Diseases;     // the tab showing when confirmed
-    QString area = QStringLiteral("00000999999"); // every post code: see areaDigits
+    // Every post code: see areaDigits.
+    QString area = QStringLiteral("00000999999");
     bool byAge = false; // "나이선택" rather than "생일선택"
     QString birthday = QStringLiteral("01011231");
     QString age = QStringLiteral("000100");
