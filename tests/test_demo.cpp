@@ -268,7 +268,7 @@ TEST(DemoClinic, RecordsLookLikeAClinics) {
     int five = 0, six = 0, sixWithDash = 0;
     for (const char* set : kSets)
         for (const QStringList& p : rows(QStringLiteral("%1/PERSON.mdb").arg(QLatin1String(set)),
-                                         "select code, nm, tel, post, addr1, pnm5, jhnm5 from person")) {
+                                         "select code, nm, tel, post, addr1, pnm5, jhnm5, pid, id from person")) {
             const QString& code = p[0];
             EXPECT_TRUE(chart.match(code).hasMatch()) << code;
             EXPECT_FALSE(code.endsWith(u"0001"_qs) && !code.front().isDigit()) << code << " looks like a test record";
@@ -278,6 +278,9 @@ TEST(DemoClinic, RecordsLookLikeAClinics) {
                     << code << " " << name;
                 EXPECT_TRUE(name.isEmpty() || name.size() >= 2) << code << " " << name;
             }
+            // A family member never has the patient's name; the patient insured is the patient's birth.
+            EXPECT_NE(p[5], p[1]) << code << ": the guardian has the patient's name";
+            EXPECT_EQ(p[6] == p[1], p[7] == p[8].left(6)) << code << " " << p[1] << " insured with " << p[6];
             const QString addr = p[4].trimmed(), post = p[3];
             bool known = false;
             for (const auto& r : regions) {

@@ -122,10 +122,14 @@ struct Relative {
     QString name;
     QDate birth;
 };
-Relative relative(Rng& r, int year, bool female, const QString& family) {
+// Never the patient's own name: nobody names a child after a parent.
+Relative relative(Rng& r, int year, bool female, const QString& family, const QString& patient) {
     const QString last = family.isEmpty() ? surname(r) : family;
     const QDate birth(year, r.range(1, 12), r.range(1, 28));
-    return {last + givenName(r, year, female), birth};
+    QString name = last + givenName(r, year, female);
+    for (int tries = 0; name == patient && tries < 10; ++tries)
+        name = last + givenName(r, year, female);
+    return {name, birth};
 }
 
 // The patients of a data set: ages fit their department (children at the paediatrician, women
@@ -220,19 +224,21 @@ void makePatients(Rng& r, const Params& p, DataSet& ds, int count) {
         const QString own = pt.name.left(pt.name.size() - 2);
         if (age < 19 && !pt.foreign) {
             const bool father = r.chance(80);
-            const Relative parent = relative(r, pt.birth.year() - r.range(27, 38), !father, father ? own : QString());
-            const Relative other = relative(r, pt.birth.year() - r.range(27, 36), father, father ? QString() : own);
+            const Relative parent =
+                relative(r, pt.birth.year() - r.range(27, 38), !father, father ? own : QString(), pt.name);
+            const Relative other =
+                relative(r, pt.birth.year() - r.range(27, 36), father, father ? QString() : own, pt.name);
             pt.insured = parent.name;
             pt.insuredBirth = sixDigits(parent.birth);
             pt.guardian = r.chance(55) ? (father ? other.name : parent.name) : parent.name;
         } else if (age >= 78 && r.chance(60)) {
-            const Relative child = relative(r, pt.birth.year() + r.range(25, 35), r.chance(50), QString());
+            const Relative child = relative(r, pt.birth.year() + r.range(25, 35), r.chance(50), QString(), pt.name);
             pt.insured = child.name;
             pt.insuredBirth = sixDigits(child.birth);
             pt.guardian = child.name;
         } else if (pt.dept == 3 && age >= 22 && age <= 45 && r.chance(90)) {
             // A married woman at the obstetrician: her husband her guardian, and some insured with him.
-            const Relative husband = relative(r, pt.birth.year() - r.range(0, 5), false, QString());
+            const Relative husband = relative(r, pt.birth.year() - r.range(0, 5), false, QString(), pt.name);
             pt.guardian = husband.name;
             pt.insured = r.chance(40) ? husband.name : pt.name;
             pt.insuredBirth = pt.insured == pt.name ? pt.id.left(6) : sixDigits(husband.birth);
@@ -240,7 +246,7 @@ void makePatients(Rng& r, const Params& p, DataSet& ds, int count) {
             pt.insured = pt.name;
             pt.insuredBirth = pt.id.left(6);
             if (age >= 25 && r.chance(45))
-                pt.guardian = relative(r, pt.birth.year() + r.range(-4, 3), !pt.female, QString()).name;
+                pt.guardian = relative(r, pt.birth.year() + r.range(-4, 3), !pt.female, QString(), pt.name).name;
         }
         pt.card = QStringLiteral("%1%2").arg(r.range(1, 7)).arg(r.range(0, 999999999), 9, 10, QChar(u'0'));
         // Insurance: medical aid for most of the psychiatric patients, the civil servants'
