@@ -136,9 +136,12 @@ TEST(DemoClinic, VisitsFallOnOpenDaysUpToTheDayTheClinicWasMade) {
         const QString s = QLatin1String(set);
         QHash<QDate, int> onClosedDays;
         int weekday[8] = {};
-        QSet<QString> months;
+        QSet<QString> months, seen;
         for (const Visit& v : visits(set)) {
             EXPECT_LE(v.day, kToday) << v.code << " " << v.day.toString(Qt::ISODate);
+            const QString once = v.code + v.day.toString(Qt::ISODate);
+            EXPECT_FALSE(seen.contains(once)) << v.code << " came twice on " << v.day.toString(Qt::ISODate);
+            seen.insert(once);
             if (closed(v.day)) ++onClosedDays[v.day];
             if (!v.cancelled) ++weekday[v.day.dayOfWeek()];
             months.insert(v.day.toString(QStringLiteral("yyyyMM")));

@@ -1888,9 +1888,17 @@ void writeDataSet(const Params& p, Rng& rng, DataSet& ds, int patientCount) {
     for (const Patient& pt : ds.patients)
         schedule.patient(pt);
     if (ds.depts.size() > 1) schedule.holidayClinic(ds.patients, 6 * p.scale);
-    std::stable_sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
-        return a.day != b.day ? a.day < b.day : a.p->code < b.p->code;
+    // One visit a patient a day: a delivery, else the planned visit (a chronic condition, a
+    // psychiatric or prenatal visit) before an ailment, which the patient tells of at it.
+    auto rank = [](const Visit& v) { return v.reason == Reason::Delivery ? 0 : v.reason == Reason::Acute ? 2 : 1; };
+    std::stable_sort(visits.begin(), visits.end(), [&](const Visit& a, const Visit& b) {
+        if (a.day != b.day) return a.day < b.day;
+        if (a.p->code != b.p->code) return a.p->code < b.p->code;
+        return rank(a) < rank(b);
     });
+    visits.erase(std::unique(visits.begin(), visits.end(),
+                             [](const Visit& a, const Visit& b) { return a.p == b.p && a.day == b.day; }),
+                 visits.end());
     std::sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) {
         return a.day != b.day ? a.day < b.day : a.p->code < b.p->code;
     });
