@@ -206,8 +206,8 @@ TEST(Lookups, FindNamesInTheSelectedDepartment) {
     CommandScope scope(s);
     const NameRecord fee = t.LookupFeeItem(u"  ab12* "_qs);
     EXPECT_TRUE(fee);
-    EXPECT_EQ(fee.LookupName, u"Ointment"_qs); // nme5, the name order lists show
-    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs));  // keys match regardless of case
+    EXPECT_EQ(fee.LookupName, u"후시딘연고"_qs); // nme5, the name order lists show
+    EXPECT_TRUE(t.LookupFeeItem(u"AB12"_qs));    // keys match regardless of case
     const NameRecord missing = t.LookupFeeItem(u"NOPE"_qs);
     EXPECT_FALSE(missing);
     EXPECT_EQ(missing.LookupName, QString());
@@ -215,16 +215,16 @@ TEST(Lookups, FindNamesInTheSelectedDepartment) {
     const InsurerRecord insurer = t.LookupInsurer(u"31100"_qs);
     EXPECT_TRUE(insurer);
     EXPECT_EQ(insurer.InsurerKind, 2);
-    EXPECT_EQ(t.LookupStockItem(u"S01 "_qs).LookupAnt, u"김영업"_qs);
+    EXPECT_EQ(t.LookupStockItem(u"S01 "_qs).LookupAnt, u"이준호 과장"_qs);
     // A key not there answers empty fields, whatever an earlier lookup found.
     const StockRecord noStock = t.LookupStockItem(u"S99"_qs);
     EXPECT_FALSE(noStock);
     EXPECT_EQ(noStock.LookupName, QString());
     EXPECT_EQ(noStock.LookupAnt, QString());
-    const PatientRecord patient = t.LookupPatient(u"A00001"_qs);
+    const PatientRecord patient = t.LookupPatient(u"J04217"_qs);
     EXPECT_TRUE(patient);
-    EXPECT_EQ(patient.LookupName, u"홍길동"_qs);
-    EXPECT_EQ(patient.PatientAddr1, u"서울특별시 종로구 율곡로 1"_qs);
+    EXPECT_EQ(patient.LookupName, u"윤병철"_qs);
+    EXPECT_EQ(patient.PatientAddr1, u"서울특별시 강남구 역삼동 736-12"_qs);
     EXPECT_TRUE(t.LookupPatient(u"100001"_qs));
     EXPECT_FALSE(t.LookupMonthDiagnosis(u"2603"_qs, u"999999"_qs));
 }
@@ -244,9 +244,9 @@ TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
     ASSERT_GE(keys.size(), 70) << "the test clinic needs enough patients to read the table whole";
     // A chart number in other letter case comes once the table is read, before its stored form
     // (the lookups remember keys by their upper case).
-    ASSERT_TRUE(keys.contains(u"a00001"_qs));
-    keys.removeAll(u"a00001"_qs);
-    keys << u"A00001"_qs << u"없는번호"_qs << u"a00001 "_qs << u"a00001"_qs;
+    ASSERT_TRUE(keys.contains(u"j04217"_qs));
+    keys.removeAll(u"j04217"_qs);
+    keys << u"J04217"_qs << u"없는번호"_qs << u"j04217 "_qs << u"j04217"_qs;
     auto answers = [&] {
         Table t(s);
         QStringList out;
@@ -259,7 +259,7 @@ TEST(Lookups, ManyLookupsAnswerAsTheSeeksDo) {
     const QStringList seeks = answers(); // outside a command: a seek each
     CommandScope scope(s);
     EXPECT_EQ(answers(), seeks);
-    EXPECT_NE(seeks[keys.indexOf(u"A00001"_qs)], u"-"_qs);
+    EXPECT_NE(seeks[keys.indexOf(u"J04217"_qs)], u"-"_qs);
     EXPECT_EQ(seeks[keys.indexOf(u"없는번호"_qs)], u"-"_qs);
 }
 

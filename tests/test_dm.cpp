@@ -189,6 +189,82 @@ TEST_F(Dm, PostCodesKeepTheirDigits) {
     EXPECT_TRUE(all.contains(u",48058,"_qs)) << all;
 }
 
+// The area tab takes today's five-digit post codes and the old six-digit ones (stored with or
+// without their dash), each kind in ranges of its own: five-digit codes come first, so a range
+// of them never takes an old code whose digits happen to sort inside it, and "00000~999-999"
+// takes every code, today's first.
+TEST_F(Dm, AreaTakesFiveAndSixDigitPostCodes) {
+    const struct {
+        const char *text, *digits, *shown;
+    } texts[] = {{"06000~06399", "0600006399", "06000~06399"},
+                 {" 06236 ", "06236", "06236"},
+                 {"135-000~135-999", "135000135999", "135-000~135-999"},
+                 {"135080", "135080", "135-080"},
+                 {"00000~999-999", "00000999999", "00000~999-999"},
+                 {"135-080~06236", "", ""}, // from an old code to a new one: backwards
+                 {"0623", "", ""},          // neither kind
+                 {"06236~", "", ""},        // half a range
+                 {"1350-80", "", ""},       // a dash where no code has it
+                 {"06236~06240~06250", "", ""}};
+    for (const auto& t : texts) {
+        EXPECT_EQ(reports::areaDigits(QString::fromUtf8(t.text)), QString::fromUtf8(t.digits)) << t.text;
+        EXPECT_EQ(reports::areaText(QString::fromUtf8(t.digits)), QString::fromUtf8(t.shown)) << t.text;
+    }
+
+    c.data(u"data/person.mdb"_qs,
+           u"INSERT INTO person VALUES ('100007', '서울댁', '02-1', '03187', '서울 종로구', '', '6001011234567');"
+           "INSERT INTO person VALUES ('100008', '부산댁', '051-1', '48058', '부산 해운대구', '', '6001022234567');"
+           "INSERT INTO person VALUES ('100009', '역삼댁', '02-2', '135-082', '서울 강남구 역삼동', '', "
+           "'6001031234567');"
+           "INSERT INTO person VALUES ('100010', '분당댁', '031-1', '13494', '경기 성남시 분당구', '', "
+           "'6001042234567');"
+           "INSERT INTO person VALUES ('100011', '무번지', '02-3', '', '주소 없음', '', '6001051234567');"_qs);
+    const struct {
+        const char* name;
+        const char* area;
+        QStringList codes;
+    } cases[] = {
+        {"one five-digit code", "03187", {u"100007"_qs}},
+        {"a range of today's codes leaves out the old ones sorting inside it",
+         "1300049999",
+         {u"100010"_qs, u"100008"_qs}},
+        {"a range of old codes takes those stored with their dash",
+         "135081135099",
+         {u"100002"_qs, u"100009"_qs, u"100003"_qs}},
+        {"every code, today's first",
+         "00000999999",
+         {u"100007"_qs, u"100010"_qs, u"100008"_qs, u"100001"_qs, u"100004"_qs, u"100002"_qs, u"100009"_qs,
+          u"100003"_qs, u"100005"_qs, u"100006"_qs}},
+    };
+    for (const auto& tc : cases) {
+        auto r = run([&](DmConditions& d) {
+            d.mode = DmConditions::Area;
+            d.area = QString::fromLatin1(tc.area);
+        });
+        EXPECT_EQ(r->column(1), tc.codes) << tc.name;
+    }
+    // The labels show each code as it is written: five digits, or ###-###.
+    auto r = run([](DmConditions& d) {
+        d.mode = DmConditions::Area;
+        d.area = u"1300049999"_qs;
+    });
+    grid::Grid sheet;
+    reports::buildDmSheet(r->session, r->query, r->grid(), reports::Label16, false, sheet);
+    EXPECT_EQ(sheet.Text(3, 1), u"13494  "_qs);
+    EXPECT_EQ(sheet.Text(3, 2), u"48058  "_qs);
+    // A run without a window takes the same digits.
+    QTemporaryDir out;
+    const QString csv = out.filePath(u"dm.csv"_qs);
+    const ProcessResult p =
+        runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--run"_qs, u"13"_qs, u"--dm-mode"_qs,
+                                                  u"0"_qs, u"--dm-range"_qs, u"00000999999"_qs, u"--export"_qs, csv});
+    ASSERT_EQ(p.code, 0) << p.err;
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString all = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(all.contains(u",03187,"_qs) && all.contains(u",135-082,"_qs)) << all;
+}
+
 TEST_F(Dm, ReservationsAndVaccinations) {
     auto reserved = run([](DmConditions& d) {
         d.mode = DmConditions::Reservation;

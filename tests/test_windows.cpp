@@ -238,7 +238,7 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_EQ(d.ListQuery[0]->count(), 53);
     d.TextFind[0]->setText(u"ab12*"_qs);
     d.FindFromMediSingle();
-    EXPECT_EQ(d.TextFind[1]->text(), u"Ointment"_qs); // found without the "*"
+    EXPECT_EQ(d.TextFind[1]->text(), u"후시딘연고"_qs); // found without the "*"
     d.CmdFind[2]->click();
     ASSERT_EQ(picker.picked.size(), 1);
     EXPECT_EQ(reports::pickedKey(picker.picked[0]), u"AB12*"_qs); // the line keeps the code as typed
@@ -250,11 +250,11 @@ TEST_F(Shell, FeeDialogPicksItemsAsTyped) {
     EXPECT_TRUE(d.TextFind[1]->text().isEmpty());
     d.ListQuery[0]->setCurrentRow(12); // "12.내복약"
     d.FindFromMedi();
-    EXPECT_EQ(d.ListQuery[1]->count(), 3);
+    EXPECT_EQ(d.ListQuery[1]->count(), 16);
     d.CmdFind[1]->click();
-    EXPECT_EQ(picker.picked.size(), 4);
+    EXPECT_EQ(picker.picked.size(), 17);
     d.CmdFind[1]->click();
-    EXPECT_EQ(picker.picked.size(), 4);
+    EXPECT_EQ(picker.picked.size(), 17);
     d.OptionQuery[1]->click(); // "마약분류", nothing selected: compares br5 with -1
     d.ListQuery[0]->setCurrentRow(-1);
     d.FindFromMedi();
@@ -278,7 +278,7 @@ TEST_F(Shell, FeeUsageDialogListsOnAClickAndRemembersThePick) {
         categories->scrollToItem(categories->item(12)); // "12.내복약"
         QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
                           categories->visualItemRect(categories->item(12)).center());
-        EXPECT_EQ(d.ListQuery[1]->count(), 3);
+        EXPECT_EQ(d.ListQuery[1]->count(), 16);
     }
     w->openReport(u"수가사용"_qs);
     QApplication::processEvents();
@@ -595,7 +595,7 @@ TEST_F(Shell, ClaimFormCarriesTheDepartmentItRanFor) {
     EXPECT_EQ(p->SpTitle, u"진료비청구서"_qs);
     ASSERT_NE(p->SourceSpread(), nullptr);
     const grid::Grid& form = *p->SourceSpread();
-    EXPECT_EQ(form.Text(26, 28), u"최산부"_qs); // department 3's claimant, not department 1's
+    EXPECT_EQ(form.Text(26, 28), u"최은영"_qs); // department 3's claimant, not department 1's
     EXPECT_EQ(p->pageCount(), 1);
     p->close();
 }
@@ -1024,8 +1024,8 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<reports::FrmQ13*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->TabQuery->currentIndex(), 0); // opens on its first tab, "지역"
-        EXPECT_EQ(d->MaskArea->text(), u"000-000~999-999"_qs);
+        EXPECT_EQ(d->TabQuery->currentIndex(), 0);           // opens on its first tab, "지역"
+        EXPECT_EQ(d->MaskArea->text(), u"00000~999-999"_qs); // every post code, both kinds
         // A code looked up, then the code box entered again: the name is gone and "추가" adds nothing.
         d->TabQuery->setCurrentIndex(5);
         d->TextDis[0]->setText(u"J00"_qs);
@@ -1045,6 +1045,14 @@ TEST_F(Shell, DmDialogAndLabelWindow) {
     framework::ReportDocument* doc = w->activeDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_GT(doc->grid(0).MaxRows(), 5);
+    // The demo clinic's people have today's five-digit post codes and a few old six-digit ones:
+    // every code takes both kinds, today's first, each as it is written.
+    {
+        const grid::Grid& list = doc->grid(0);
+        const QString first = list.Text(1, 4), last = list.Text(list.MaxRows(), 4);
+        EXPECT_TRUE(QRegularExpression(u"^\\d{5}$"_qs).match(first).hasMatch()) << first.toStdString();
+        EXPECT_TRUE(QRegularExpression(u"^\\d{3}-\\d{3}$"_qs).match(last).hasMatch()) << last.toStdString();
+    }
     // Opened again, the dialog shows the choices confirmed last; cancelling keeps the list.
     const int rows = doc->grid(0).MaxRows();
     QTimer::singleShot(0, [] {

@@ -11,6 +11,7 @@
 #include "framework/ui/QueryBar.h"
 #include "printing/fonts.h"
 #include "printing/ui/FrmPrint.h"
+#include "reports/forms/ui/FrmQ13.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
 #include "units/registry.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -145,7 +147,8 @@ int main(int argc, char** argv) {
     core::Session s;
     s.setAppPath(appDir);
     s.LoadSetupMatrix();
-    s.setToday(QDate(2026, 3, 31));
+    // The day the pictures are taken: March is over and its claims are made.
+    s.setToday(QDate(2026, 4, 15));
     shell::FrmMain w(s);
     w.resize(1280, 800);
     w.show();
@@ -202,10 +205,15 @@ int main(int argc, char** argv) {
 
     // Dialogs of the reports.
     w.openReport(QStringLiteral("DM"));
+    // The labels of the patients whose birthday is in May: today's five-digit post codes and,
+    // for those who have kept their old address, the six-digit ones.
     modal([&] { w.CmdMain_Click(0); }, QStringLiteral("dialog-dm"), {},
           [](QWidget* d) {
-              d->findChild<QTabWidget*>(QStringLiteral("TabQuery"))->setCurrentIndex(0);
-              d->findChild<QPushButton*>(QStringLiteral("CmdQuery0"))->click();
+              auto* q = qobject_cast<reports::FrmQ13*>(d);
+              q->TabQuery->setCurrentIndex(reports::DmConditions::BirthOrAge);
+              q->OptionBirth[0]->setChecked(true);
+              q->MaskBirth[0]->setText(QStringLiteral("05-01~05-31"));
+              q->CmdQuery[0]->click();
           });
     choose(w.queryBar()->control(QueryControl::Sel0), 1);
     w.mPreview_Click();

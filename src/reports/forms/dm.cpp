@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace reports {
 
@@ -84,6 +85,79 @@ QString postCodeText(const QString& post) {
     if (p.size() == 6 && maskDigits(p) == p) return p.left(3) + u'-' + p.mid(3);
     return p;
 }
+
+QString areaDigits(const QString& text) {
+    const QStringList parts = text.split(u'~');
+    if (parts.size() > 2) return {};
+    QString out;
+    int previous = 0;
+    for (const QString& part : parts) {
+        QString d = part.trimmed();
+        // A dash only where the old codes have it.
+        if (d.size() == 7 && d[3] == u'-') d.remove(3, 1);
+        if ((d.size() != 5 && d.size() != 6) || maskDigits(d) != d) return {};
+        // A range from an old code to a new one is backwards: none.
+        if (int(d.size()) < previous) return {};
+        previous = int(d.size());
+        out += d;
+    }
+    return out;
+}
+
+QString areaText(const QString& digits) {
+    auto code = [](const QString& d) { return d.size() == 6 ? d.left(3) + u'-' + d.mid(3) : d; };
+    switch (digits.size()) {
+    case 5:
+    case 6:
+        return code(digits);
+    case 10:
+        return code(digits.left(5)) + u'~' + code(digits.mid(5));
+    case 11:
+        return code(digits.left(5)) + u'~' + code(digits.mid(5));
+    case 12:
+        return code(digits.left(6)) + u'~' + code(digits.mid(6));
+    default:
+        return digits;
+    }
+}
+
+namespace {
+
+// A post code's place in the order of areas: today's five-digit codes first, then the old
+// six-digit ones (stored with or without their dash); -1 for anything else.
+qint64 postOrder(const QString& post) {
+    QString d = post.trimmed();
+    if (d.size() == 7 && d[3] == u'-') d.remove(3, 1);
+    if (maskDigits(d) != d) return -1;
+    if (d.size() == 5) return d.toLongLong();
+    if (d.size() == 6) return 100000 + d.toLongLong();
+    return -1;
+}
+
+// The first and last place of an area's digits (see areaDigits); false for no area.
+bool areaRange(const QString& digits, qint64& from, qint64& to) {
+    QString a, b;
+    switch (digits.size()) {
+    case 5:
+    case 6:
+        a = b = digits;
+        break;
+    case 10:
+    case 11:
+        a = digits.left(5), b = digits.mid(5);
+        break;
+    case 12:
+        a = digits.left(6), b = digits.mid(6);
+        break;
+    default:
+        return false;
+    }
+    from = postOrder(a);
+    to = postOrder(b);
+    return from >= 0 && to >= 0;
+}
+
+} // namespace
 
 const DmOptions& dmOptions() {
     using O = framework::DialogOption;
@@ -336,12 +410,13 @@ private:
     }
 
     void people(db::Database& d) {
+        if (c_.mode == DmConditions::Area) {
+            area(d);
+            return;
+        }
         QString sql = QStringLiteral("select code, nm, tel, post, addr1, addr2 from person");
         QVariantList params;
-        if (c_.mode == DmConditions::Area) {
-            if (!whereRange(c_.area, 6, "post", sql, params)) return;
-            sql += QStringLiteral(" order by post");
-        } else if (!c_.byAge) {
+        if (!c_.byAge) {
             if (!whereRange(c_.birthday, 4, "mid(id,3,4)", sql, params)) return;
             sql += QStringLiteral(" order by id");
         } else {
@@ -360,6 +435,34 @@ private:
         auto rs = d.OpenRecordset(sql, db::dbOpenDynaset, params);
         const PersonFields f(*rs);
         forEachRecord(ctx_, *rs, [&] { personRow(*rs, f); });
+    }
+
+    // The people whose post code lies in the area, in the order of their codes (today's first).
+    void area(db::Database& d) {
+        qint64 from = 0, to = 0;
+        if (!areaRange(c_.area, from, to)) return;
+        auto rs = d.OpenRecordset(QStringLiteral("select code, nm, tel, post, addr1, addr2 from person order by code"));
+        const PersonFields f(*rs);
+        struct Found {
+            qint64 order;
+            QString code, name, tel, post, address;
+        };
+        std::vector<Found> found;
+        forEachRecord(ctx_, *rs, [&] {
+            const QString post = rs->Value(f.post).toString();
+            const qint64 order = postOrder(post);
+            if (order < from || order > to) return;
+            found.push_back({order, rs->Value(f.code).toString(), rs->Value(f.nm).toString(),
+                             rs->Value(f.tel).toString(), post, text(*rs, f.addr1) + u' ' + text(*rs, f.addr2)});
+        });
+        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.order < b.order; });
+        for (const Found& x : found) {
+            const int r = row(x.code);
+            g_.SetText(r, 2, x.name);
+            g_.SetText(r, 3, x.tel);
+            writePost(r, x.post);
+            g_.SetText(r, 5, x.address);
+        }
     }
 
     void reservations(db::Database& d) {

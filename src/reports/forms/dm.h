@@ -34,7 +34,8 @@ struct DmConditions : framework::ConditionDialog {
     QStringList departments; // the lookup combo's names, in ascending order
     int department = 0;      // its chosen entry
     int mode = Diseases;     // the tab showing when confirmed
-    QString area = QStringLiteral("000000999999");
+    // Every post code: see areaDigits.
+    QString area = QStringLiteral("00000999999");
     bool byAge = false; // "나이선택" rather than "생일선택"
     QString birthday = QStringLiteral("01011231");
     QString age = QStringLiteral("000100");
@@ -75,6 +76,15 @@ QString maskDigits(const QString& text);
 // 2015) as "###-###", five digits (today's codes, Seoul's beginning with 0) as they are, leading
 // zeros kept; anything else trimmed, as stored.
 QString postCodeText(const QString& post);
+
+// The area of the first tab: one post code or a range "from~to" of them, each of five digits
+// (today's codes) or six (the codes before August 2015, written with or without their dash).
+// Five-digit codes come before six-digit ones: "06000~06399" takes today's codes of that range
+// only, "135-000~135-999" the old ones, "00000~999-999" every code. As the conditions keep it,
+// its digits: 5 or 6 for one code, 10 (5 and 5), 11 (5 and 6) or 12 (6 and 6) for a range;
+// areaDigits gives "" for a text that is no area.
+QString areaDigits(const QString& text);
+QString areaText(const QString& digits);
 
 // Fills the conditions from a headless run's options (--dm-mode, --dm-range, --dm-birth,
 // --dm-vaccine, --dm-je, --dm-codes, --dm-department); a Korean message for a wrong value.

@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -87,9 +89,19 @@ FrmQ13::FrmQ13(DmConditions& c, QWidget* parent)
     {
         QWidget* w = page("지역");
         auto* f = new QFormLayout(w);
-        MaskArea = maskedField(QStringLiteral("000-000~000-000"), w);
+        // Post codes of five digits or the old ones of six (###-###), one or a range.
+        MaskArea = new QLineEdit(w);
+        MaskArea->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ~-]{0,17}")), MaskArea));
+        MaskArea->setPlaceholderText(QStringLiteral("06000~06399 또는 135-000~135-999"));
+        MaskArea->setMinimumWidth(MaskArea->fontMetrics().horizontalAdvance(MaskArea->placeholderText()) + 16);
+        MaskArea->setText(areaText(c.area));
         f->addRow(QStringLiteral("지역선택"), MaskArea);
-        setDigits(MaskArea, c.area);
+        auto* hint = new QLabel(QStringLiteral("다섯 자리 우편번호가 여섯 자리(2015년 8월 전) 번호보다 앞에 옵니다.\n"
+                                               "00000~999-999 는 모든 우편번호입니다."),
+                                w);
+        hint->setWordWrap(true);
+        f->addRow(QString(), hint);
     }
     // 1 생일,나이
     {
@@ -285,7 +297,7 @@ void FrmQ13::refill(DmConditions::List l) {
 
 void FrmQ13::confirm() {
     c_.mode = TabQuery->currentIndex();
-    c_.area = digitsOf(MaskArea);
+    c_.area = areaDigits(MaskArea->text());
     c_.byAge = OptionBirth[1]->isChecked();
     c_.birthday = digitsOf(MaskBirth[0]);
     c_.age = digitsOf(MaskBirth[1]);
