@@ -85,6 +85,9 @@ file(CREATE_LINK ../../marvane/docs/guide.md ${CMAKE_BINARY_DIR}/packaging/doc-l
 file(CREATE_LINK ../../marvane/docs/images ${CMAKE_BINARY_DIR}/packaging/doc-links/images SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/doc-links/guide.md ${CMAKE_BINARY_DIR}/packaging/doc-links/images
         DESTINATION ${MARVANE_DOC_DIR})
+# What lintian reports and is right for this package, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME marvane-stats)
 # Debian wants the changelog compressed.
 configure_file(${MARVANE_CHANGELOG} ${CMAKE_BINARY_DIR}/packaging/changelog COPYONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
@@ -111,4 +114,5 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "진료 프로그램의 진료과 자료를
 표와 그래프로 보여 주고, 보고서와 서식(챠트, 검사결과지, 청구서)을 인쇄하거나
 PDF, CSV, Excel 파일로 내보냅니다.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/strip-notes.cmake)
 include(CPack)

@@ -61,7 +61,7 @@ echo "설치된 설명서가 그림 $(echo "$pictures" | wc -l)개를 모두 찾
 appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml
 
 # Lintian with its information tags shown: a warning, an error or a hardening note fails.
-out="$(lintian --display-info --no-tag-display-limit "$deb" 2>&1 || true)"
+out="$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 || true)"
 [ -z "$out" ] || echo "$out"
 if echo "$out" | grep -E '^[EW]: |hardening-'; then
     echo "lintian 이 경고나 오류를 보고했습니다." >&2
