@@ -1745,21 +1745,25 @@ void writeVaccinations(const QString& path, const std::vector<const Patient*>& p
         r.set(QStringLiteral("code"), pt.code)
             .set(QStringLiteral("vcode"), QString::fromLatin1(v.code))
             .set(QStringLiteral("vnm"), QString::fromUtf8(v.name));
+        QDate previous; // the day the dose before was given
         for (size_t j = 0; j < 15; ++j) {
             if (j >= due.size()) {
                 r.set(QStringLiteral("chk%1").arg(j + 1), qint64(0));
                 continue;
             }
-            // Given when due or a little later, on a working day; the next dose is due ahead,
-            // and one due in the last weeks and not given yet is booked again soon.
-            const QDate given = workingDayOnOrAfter(due[j].addDays(rng.range(0, 20)));
-            const bool recent = due[j] > p.last.addDays(-45);
+            // Due as planned, but never within four weeks of the dose before; given when due or a
+            // little later, on a working day. The next dose is due ahead, and one due in the last
+            // weeks and not given yet is booked again soon.
+            QDate dueDay = due[j];
+            if (previous.isValid()) dueDay = std::max(dueDay, previous.addDays(28));
+            const QDate given = workingDayOnOrAfter(dueDay.addDays(rng.range(0, 20)));
+            const bool recent = dueDay > p.last.addDays(-45);
             if (given <= p.last && !(recent && rng.chance(30))) {
                 r.set(QStringLiteral("ymd%1").arg(j + 1), d8(given)).set(QStringLiteral("chk%1").arg(j + 1), qint64(1));
+                previous = given;
                 continue;
             }
-            const QDate ahead = given <= p.last ? workingDayOnOrAfter(p.last.addDays(rng.range(3, 40)))
-                                                : workingDayOnOrAfter(std::max(due[j], p.last.addDays(1)));
+            const QDate ahead = given <= p.last ? workingDayOnOrAfter(p.last.addDays(rng.range(3, 40))) : given;
             r.set(QStringLiteral("ymd%1").arg(j + 1), d8(ahead)).set(QStringLiteral("chk%1").arg(j + 1), qint64(0));
             for (size_t k = j + 1; k < 15; ++k)
                 r.set(QStringLiteral("chk%1").arg(k + 1), qint64(0));
