@@ -222,7 +222,7 @@ TEST(Templates, BrokenTemplatesNameFileAndLine) {
     EXPECT_THROW(g.LoadFromFile(u"/nonexistent/x.ss3"_qs), GridError);
 }
 
-// Every style key of a template on each statement that takes it: the part of the style it sets
+// Every style key of a template on each statement that takes it: what of the style it sets
 // (a cell's on top of its column's; a column 0 or a row of a grid without columns styles
 // nothing), and the message for a value it cannot take or a key the statement does not take.
 TEST(Templates, EachStyleKeySetsItsPartOrSaysWhatIsWrong) {

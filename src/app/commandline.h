@@ -63,9 +63,11 @@ const ConditionOption* conditionOption(const QString& name);
 // The help (--help), made from the options' declarations.
 QString helpText();
 
-// Prints the help or the command line's error; returns the exit code, or -1 when the command
-// line asks for neither.
-int answerHelpOrError(const CommandLine& cl);
+// What a program (`program`, by its name) answers before it starts anything: a report declared
+// in part, a fault of the build (`windows`: the full program, whose dialogs need their windows),
+// exit 70; --version; --help; a wrong command line, exit 2. Returns the exit code, or -1 when the
+// command line asks for a run or the window.
+int answerBeforeStart(const CommandLine& cl, const QString& program, bool windows);
 
 // A text as it is written to the terminal: control characters other than the line break (from
 // a file name, a batch line, an option's value) shown as "\x1b", never sent as they are.

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/helpparts.h"
+#include "core/version.h"
 #include "framework/catalogue.h"
 #include "framework/reportunit.h"
 
@@ -93,7 +94,17 @@ QString helpText() {
            helpClosing();
 }
 
-int answerHelpOrError(const CommandLine& cl) {
+int answerBeforeStart(const CommandLine& cl, const QString& program, bool windows) {
+    // Said at once, never found by a user as an empty result.
+    if (const QStringList problems = framework::unitProblems(windows); !problems.isEmpty()) {
+        std::fprintf(stderr, "보고서 선언이 올바르지 않아 프로그램을 시작하지 않습니다:\n  %s\n",
+                     problems.join(QStringLiteral("\n  ")).toUtf8().constData());
+        return 70;
+    }
+    if (cl.version) {
+        std::printf("%s\n", core::versionLine(program).toUtf8().constData());
+        return 0;
+    }
     if (cl.help) {
         std::fputs(helpText().toUtf8().constData(), stdout);
         return 0;

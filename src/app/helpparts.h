@@ -1,5 +1,5 @@
 #pragma once
-// The parts of marvane-stats' --help around its options: the name and what the program does
+// The pieces of marvane-stats' --help around its options: the name and what the program does
 // (the manual page's 이름 and 설명), and the examples and files (its 예 and 파일). The manual
 // page is made from --help at build time (scripts/man-from-help.py), so these texts are the
 // page's too.

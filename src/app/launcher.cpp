@@ -6,9 +6,7 @@
 #include "app/headless.h"
 #include "core/memory/large.h"
 #include "core/platform.h"
-#include "core/version.h"
 #include "formats/formats.h"
-#include "framework/reportunit.h"
 #include "units/registry.h"
 
 #include <QCoreApplication>
@@ -30,17 +28,8 @@ int main(int argc, char** argv) {
     core::platform::ignoreFileSizeSignal();
     units::registerReports();
     formats::registerTableFormats();
-    if (const QStringList problems = framework::unitProblems(false); !problems.isEmpty()) {
-        std::fprintf(stderr, "보고서 선언이 올바르지 않아 프로그램을 시작하지 않습니다:\n  %s\n",
-                     problems.join(QStringLiteral("\n  ")).toUtf8().constData());
-        return 70;
-    }
     const app::CommandLine cl = app::startCommandLine(argc, argv);
-    if (cl.version) {
-        std::printf("%s\n", core::versionLine(QStringLiteral("marvane-stats")).toUtf8().constData());
-        return 0;
-    }
-    if (const int code = app::answerHelpOrError(cl); code >= 0) return code;
+    if (const int code = app::answerBeforeStart(cl, QStringLiteral("marvane-stats"), false); code >= 0) return code;
     if (app::needsFullProgram(cl)) {
         const QString full = fullProgram();
         const int error = core::platform::becomeProgram(full, argv);

@@ -7,8 +7,6 @@
 #include "core/platform.h"
 #include "core/session.h"
 #include "core/usersettings.h"
-#include "core/version.h"
-#include "framework/reportunit.h"
 #include "printing/fonts.h"
 #include "shell/FrmMain.h"
 #include "shell/application.h"
@@ -27,19 +25,9 @@ int main(int argc, char** argv) {
     core::platform::ignoreFileSizeSignal();
     memory::keepFreedMemory();
     units::registerAll();
-    // A report declared without its dialog's window (or an option list without its words) is a
-    // fault of this build: said at once, never found by a user as an empty result.
-    if (const QStringList problems = framework::unitProblems(true); !problems.isEmpty()) {
-        std::fprintf(stderr, "보고서 선언이 올바르지 않아 프로그램을 시작하지 않습니다:\n  %s\n",
-                     problems.join(QStringLiteral("\n  ")).toUtf8().constData());
-        return 70;
-    }
     const app::CommandLine cl = app::startCommandLine(argc, argv);
-    if (cl.version) {
-        std::printf("%s\n", core::versionLine(QStringLiteral("marvane-stats-window")).toUtf8().constData());
-        return 0;
-    }
-    if (const int code = app::answerHelpOrError(cl); code >= 0) return code;
+    if (const int code = app::answerBeforeStart(cl, QStringLiteral("marvane-stats-window"), true); code >= 0)
+        return code;
     if (cl.runId || !cl.batchFile.isEmpty() || !cl.undoFolder.isEmpty()) {
         // No window: a display is not needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

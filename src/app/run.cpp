@@ -52,9 +52,9 @@ public:
 // The formats a report's grid or printout is written to (".csv, .pdf, .xlsx").
 QString formatsForReports() {
     QStringList s;
-    for (const QString& list : {exportSuffixes(ExportContent::Grid), exportSuffixes(ExportContent::Printout)})
-        for (const QString& x : list.split(QStringLiteral(", "), Qt::SkipEmptyParts))
-            if (!s.contains(x)) s << x;
+    for (ExportContent c : {ExportContent::Grid, ExportContent::Printout})
+        for (const ExportFormat* f : exportFormatsFor(c))
+            if (!s.contains(u'.' + f->suffix)) s << u'.' + f->suffix;
     std::sort(s.begin(), s.end());
     return s.join(QStringLiteral(", "));
 }
