@@ -40,15 +40,17 @@ struct Toolbar : ::testing::Test {
     core::Session s;
     QueryState q;
     QueryToolbar bar{s, q};
-    int psetReloads = 0;
+    // The report and view of every print-settings load, in order.
+    std::vector<std::pair<int, int>> psetLoads;
     void SetUp() override {
         s.setAppPath(testClinic());
         s.LoadSetupMatrix();
         bar.fillQueryControls(QDate(2026, 1, 1));
-        bar.readPset = [this] { ++psetReloads; };
     }
     std::unique_ptr<ReportDocument> open(int id) {
-        return std::unique_ptr<ReportDocument>(createReportDocument(s, id));
+        std::unique_ptr<ReportDocument> doc(createReportDocument(s, id));
+        doc->setPrintSettingsSource([this](ReportDocument& d) { psetLoads.emplace_back(d.reportId(), d.view()); });
+        return doc;
     }
 };
 
@@ -118,7 +120,16 @@ TEST_F(Toolbar, ViewsFallBackToTheFirstOnActivation) {
     bar.SetQueryControl(u"년월간진료비수입"_qs, d42.get());
     EXPECT_EQ(d42->title(), u"2025년 03월 진료비수입 현황 [합계]"_qs);
     EXPECT_EQ(d42->firstVisibleGrid(), 0);
-    EXPECT_GT(psetReloads, 0);
+    // Each choice of report or view loads the settings of what the document shows now.
+    ASSERT_GE(psetLoads.size(), 2u);
+    EXPECT_EQ(psetLoads.back(), std::make_pair(42, 0));
+    bar.selectOption(0, 2, d42.get());
+    EXPECT_EQ(psetLoads.back(), std::make_pair(42, 2));
+    // A document of another report than the toolbar shows (a window that is going) is left alone.
+    const size_t before = psetLoads.size();
+    bar.QComboSel_Click(0, d22.get());
+    bar.SetQueryControl(QString(), d42.get());
+    EXPECT_EQ(psetLoads.size(), before);
 }
 
 TEST(Templates, EveryReportAndViewLoads) {

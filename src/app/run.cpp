@@ -157,9 +157,7 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
     if (!psetProblem.isEmpty()) tell(psetProblem);
     HeadlessFeedback feedback;
     StandaloneRun prepared(session, cl.runId, session.today(), feedback, [&](ReportDocument& shown) {
-        const QString m = printing::ReadPset(session, shown.printSettings(), shown.reportId(), shown.view(),
-                                             printing::viewRowCount(shown, shown.view()));
-        if (!m.isEmpty()) tell(m);
+        if (const QString m = printing::loadPrintSettings(session, shown); !m.isEmpty()) tell(m);
     });
     QueryState& q = prepared.query();
     QueryToolbar& bar = prepared.toolbar();

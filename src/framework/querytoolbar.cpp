@@ -80,8 +80,9 @@ void QueryToolbar::fillQueryControls(const QDate& today) {
         p.visible = false;
 }
 
-void QueryToolbar::reloadPrintSettings() {
-    if (readPset) readPset();
+void QueryToolbar::reloadPrintSettings(ReportDocument* active) const {
+    // Not into a document of another report (a window that is going).
+    if (active && reportId_ != 0 && active->reportId() == reportId_) active->reloadPrintSettings();
 }
 
 void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* active) {
@@ -120,7 +121,7 @@ void QueryToolbar::SetQueryControl(const QString& caption, ReportDocument* activ
         for (size_t i = 0; i < l.lists.size(); ++i)
             selectOption(int(i), l.lists[i].preset, active);
     }
-    reloadPrintSettings();
+    reloadPrintSettings(active);
 }
 
 void QueryToolbar::selectOption(int index, int entry, ReportDocument* active) {
@@ -142,7 +143,7 @@ void QueryToolbar::QComboSel_Click(int index, ReportDocument* doc) {
             doc->showOnlyGrid(v, views.lastGrid);
         }
     }
-    reloadPrintSettings();
+    reloadPrintSettings(doc);
 }
 
 } // namespace framework

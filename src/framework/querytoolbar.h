@@ -87,15 +87,13 @@ public:
     // the active document's (ReportDocument::view).
     int ReportId() const { return reportId_; }
 
-    // Called wherever the print settings of the current report and view are to be reloaded.
-    std::function<void()> readPset;
-
 private:
     core::Session& s_;
     QueryState& q_;
     int reportId_ = 0;
     void place();
-    void reloadPrintSettings();
+    // The document of the report the toolbar shows loads the print settings of its view.
+    void reloadPrintSettings(ReportDocument* active) const;
 };
 
 } // namespace framework

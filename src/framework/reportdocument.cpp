@@ -1,10 +1,36 @@
 #include "framework/reportdocument.h"
 
 #include "core/session.h"
+#include "core/usersettings.h"
 #include "framework/catalogue.h"
 #include "framework/reportunit.h"
 
+#include <QPointer>
+#include <vector>
+
 namespace framework {
+
+namespace {
+
+// The documents made for each session while they live, so that the user's choice of whole
+// registration numbers reaches every one of them.
+struct SessionDocument {
+    const core::Session* session;
+    QPointer<ReportDocument> doc;
+};
+
+std::vector<SessionDocument>& sessionDocuments() {
+    static std::vector<SessionDocument> docs;
+    return docs;
+}
+
+void follow(const core::Session& s, ReportDocument* doc) {
+    auto& docs = sessionDocuments();
+    std::erase_if(docs, [](const SessionDocument& d) { return d.doc.isNull(); });
+    docs.push_back({&s, doc});
+}
+
+} // namespace
 
 ReportDocument::ReportDocument(int reportId, const QString& caption, QObject* parent)
     : QObject(parent), reportId_(reportId), caption_(caption) {
@@ -76,6 +102,7 @@ ReportDocument* createReportDocument(const core::Session& s, int id, QObject* pa
     const ReportUnit* unit = unitFor(id);
     auto* doc = new ReportDocument(id, unit ? unit->caption : QString(), parent);
     doc->setShowWholeIds(s.showWholeIds);
+    follow(s, doc);
     loadTemplate(s, *doc, 0, QStringLiteral("report%1").arg(id));
     if (unit) {
         for (const auto& [g, name] : unit->viewTemplates)
@@ -84,6 +111,15 @@ ReportDocument* createReportDocument(const core::Session& s, int id, QObject* pa
     }
     doc->setTitle(initialTitle(id));
     return doc;
+}
+
+void chooseWholeIds(core::Session& s, bool on) {
+    s.showWholeIds = on;
+    core::UserSettings::setShowWholeIds(on);
+    auto& docs = sessionDocuments();
+    std::erase_if(docs, [](const SessionDocument& d) { return d.doc.isNull(); });
+    for (const SessionDocument& d : docs)
+        if (d.session == &s) d.doc->setShowWholeIds(on);
 }
 
 } // namespace framework

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace core {
 class Session;
@@ -65,6 +66,13 @@ public:
     // front or its view changes; the report's printouts may set their rows.
     core::PrintSettings& printSettings() { return printSettings_; }
     const core::PrintSettings& printSettings() const { return printSettings_; }
+    // Where the document loads its print settings from (the printing layer's store, which this
+    // layer cannot name); without one they stay as they are.
+    void setPrintSettingsSource(std::function<void(ReportDocument&)> source) { printSource_ = std::move(source); }
+    // Loads the print settings of the report and view the document shows now.
+    void reloadPrintSettings() {
+        if (printSource_) printSource_(*this);
+    }
 
     // The page-number footer last set on a grid's print; a print that leaves the footer alone
     // (page numbers off) keeps the one a preview set before.
@@ -101,6 +109,7 @@ private:
     bool chartVisible_ = false;
     int view_ = 0;
     core::PrintSettings printSettings_;
+    std::function<void(ReportDocument&)> printSource_;
     ChartData chart_;
     bool running_ = false;
     RunConditions lastConditions_;
@@ -110,7 +119,12 @@ private:
 
 // A new report document as the list bar creates it: grid 0 from "ss_tab/report<id>.ss3", the
 // extra views from their templates, header rows 20 high, the initial title. A template that
-// cannot be read leaves its grid empty and is noted in setupProblems().
+// cannot be read leaves its grid empty and is noted in setupProblems(). The document follows
+// the session's choice of whole registration numbers for as long as it lives.
 ReportDocument* createReportDocument(const core::Session& session, int reportId, QObject* parent = nullptr);
+
+// The user chose to see registration numbers whole (or masked): the session and every document
+// made for it follow at once, and the choice is kept for the next start.
+void chooseWholeIds(core::Session& session, bool on);
 
 } // namespace framework

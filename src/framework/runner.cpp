@@ -102,12 +102,9 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
 StandaloneRun::StandaloneRun(core::Session& session, int reportId, const QDate& today, RunFeedback& feedback,
                              std::function<void(ReportDocument&)> readPrintSettings)
     : session_(session), feedback_(feedback), toolbar_(session, query_) {
-    if (readPrintSettings)
-        toolbar_.readPset = [this, read = std::move(readPrintSettings)] {
-            if (doc_) read(*doc_);
-        };
     toolbar_.fillQueryControls(today);
     doc_.reset(createReportDocument(session, reportId));
+    doc_->setPrintSettingsSource(std::move(readPrintSettings));
     for (const QString& p : doc_->setupProblems())
         feedback_.notice(p);
     toolbar_.SetQueryControl(doc_->caption(), doc_.get());

@@ -47,9 +47,9 @@ RunOutcome runReport(core::Session& session, QueryState& conditions, ReportDocum
 // tests run reports this way.
 class StandaloneRun {
 public:
-    // `readPrintSettings`, when given, reloads the print settings of the report and view of the
-    // document whenever the toolbar changes them (from the printing layer, which this one
-    // cannot name).
+    // `readPrintSettings`, when given, is where the document loads the print settings of its
+    // report and view whenever the toolbar changes them (the printing layer's store, which this
+    // layer cannot name).
     StandaloneRun(core::Session& session, int reportId, const QDate& today, RunFeedback& feedback,
                   std::function<void(ReportDocument& doc)> readPrintSettings = {});
     ~StandaloneRun();

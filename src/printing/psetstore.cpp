@@ -339,6 +339,10 @@ QString WritePset(core::Session& s, const core::PrintSettings& p, int reportId, 
     return {};
 }
 
+QString loadPrintSettings(core::Session& s, framework::ReportDocument& doc) {
+    return ReadPset(s, doc.printSettings(), doc.reportId(), doc.view(), viewRowCount(doc, doc.view()));
+}
+
 int viewRowCount(const framework::ReportDocument& doc, int view) {
     const framework::ReportUnit* unit = framework::unitFor(doc.reportId());
     if (unit && unit->documentsInView)

@@ -42,6 +42,10 @@ QString ensurePsetFile(core::Session& s);
 // (defaults apply) or a stored value is out of its range (the default stays for that one).
 QString ReadPset(core::Session& s, core::PrintSettings& p, int reportId, int view, int rowCount);
 
+// Loads into the document the print settings of the report and view it shows (RowTo = the rows
+// that view prints). Returns "" or a Korean message, as ReadPset.
+QString loadPrintSettings(core::Session& s, framework::ReportDocument& doc);
+
 // The rows of the grid a view of the document prints: the view's own grid where the views are
 // grids of their own, else the grid shown (views that are print forms of one grid).
 int viewRowCount(const framework::ReportDocument& doc, int view);

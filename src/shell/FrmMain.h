@@ -8,8 +8,10 @@
 #include "framework/querytoolbar.h"
 #include "framework/ui/ReportFrame.h"
 #include "shell/ListBar.h"
+#include "shell/MainCommands.h"
 #include "shell/PrintDesk.h"
 #include "shell/ReportArea.h"
+#include "shell/RunPanel.h"
 #include "shell/application.h"
 
 #include <QMainWindow>
@@ -42,15 +44,15 @@ public:
     explicit FrmMain(Session& session, QWidget* parent = nullptr);
     ~FrmMain() override;
 
-    framework::QueryBar* queryBar() const { return bar_; }
+    framework::QueryBar* queryBar() const { return commands_->queryBar(); }
     framework::FrmReport* activeReport() const;
     framework::ReportDocument* activeDocument() const;
-    QToolButton* command(int i) const { return cmd_[size_t(i)]; }
-    QToolButton* graphButton() const { return rib_; }
+    QToolButton* command(int i) const { return commands_->command(i); }
+    QToolButton* graphButton() const { return commands_->graphButton(); }
     QToolBox* listBar() const { return list_; }
     QMdiArea* mdiArea() const { return mdi_; }
     // The "창" menu (its list of open windows is filled as it opens).
-    QMenu* windowMenu() const { return windowMenu_; }
+    QMenu* windowMenu() const { return commands_->windowMenu(); }
 
     // A click on a list-bar item: focus its window or open one.
     void openReport(const QString& caption);
@@ -69,7 +71,10 @@ public:
     void closeAll();
     // "보기 → 주민번호 전체 보기": registration numbers whole or masked in every list, and remembered.
     void showWholeIds(bool on);
-    QAction* showWholeIdsAction() const { return wholeIdsAction_; }
+    QAction* showWholeIdsAction() const { return commands_->showWholeIdsAction(); }
+    // The commands of the report window in front; nullptr when there is none.
+    framework::ReportCommands* activeCommands() const;
+    PrintDesk& printDesk() { return desk_; }
 
     // What a report window asks of the frame.
     Session& session() override { return s_; }
@@ -77,21 +82,22 @@ public:
     void syncToolbar() override;
     bool beginRun() override;
     void showProgress(int percent) override;
-    bool stopRequested() const override { return stopRequested_; }
+    bool stopRequested() const override { return panel_->stopRequested(); }
     bool stopAndCloseLater(framework::FrmReport& window) override;
     void endRun(framework::FrmReport& window, const framework::RunOutcome& outcome) override;
     void showStatus(const QString& text, int timeoutMs = 0) override;
+    void showPrintSettingsProblem(const QString& message) override;
     printing::PrintHost& printHost() override { return desk_; }
     QWidget* frameWindow() override { return this; }
 
     // The question asked when a window (or the program) is closed during a run.
     static QString stopAndCloseQuestion();
-    QProgressBar* progressBar() const { return progress_; }
+    QProgressBar* progressBar() const { return panel_->progressBar(); }
     // The report windows open, closing ones counted out.
     int reportWindowCount() const { return ReportWindowCount; }
     // The report and view in front, as the toolbar shows them.
     const framework::QueryToolbar& toolbar() const { return toolbar_; }
-    QPushButton* stopButton() const { return stop_; }
+    QPushButton* stopButton() const { return panel_->stopButton(); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -103,24 +109,9 @@ private:
     PrintDesk desk_;
     ReportArea* mdi_;
     ListBar* list_;
-    framework::QueryBar* bar_;
-    std::array<QToolButton*, 3> cmd_{};
-    QToolButton* rib_;
-    QAction* runAction_ = nullptr;
-    QAction* wholeIdsAction_ = nullptr;
-    // The commands on the report in front: print, preview, the exports and the chart.
-    QAction* printAction_ = nullptr;
-    QAction* previewAction_ = nullptr;
-    QAction* saveChartAction_ = nullptr;
-    QAction* saveExcelAction_ = nullptr;
-    QAction* chartAction_ = nullptr;
-    QProgressBar* progress_;
-    QPushButton* stop_ = nullptr;
-    QToolButton* missing_ = nullptr;
-    // Shows how many files the last run of the report in front missed (nothing when none).
-    void showMissingFiles();
+    MainCommands* commands_;
+    RunPanel* panel_;
     bool running_ = false;
-    bool stopRequested_ = false;
     bool destroying_ = false;
     int ReportWindowCount = 0;
     bool ClosingAll = false; // "모든 창 닫기" is closing the report windows
@@ -134,15 +125,7 @@ private:
     // Offers to stop the run so as to close; true when the user agreed (the run stops).
     bool askStopForClose();
     QPointer<QTextBrowser> guide_;
-    // The commands of the report window in front; nullptr when there is none.
-    framework::ReportCommands* activeCommands() const;
-    void showPsetProblem(const QString& message);
 
-    void buildMenus();
-    QMenu* windowMenu_ = nullptr;
-    QList<QAction*> windowList_; // the open windows' items of the "창" menu
-    void fillWindowMenu();
-    void buildToolbar();
     void activated(QMdiSubWindow* w);
     void reportClosed(framework::FrmReport* window);
     void setQueryControl(const QString& caption);

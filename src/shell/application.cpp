@@ -41,6 +41,10 @@ void useKoreanTexts() {
     }
 }
 
+int twips(const QWidget* w, int twips) {
+    return twips * w->logicalDpiX() / 1440;
+}
+
 QIcon programIcon(const core::Session& s, const QString& name) {
     return QIcon(s.programFile(QStringLiteral("icons/%1.svg").arg(name)));
 }

@@ -20,6 +20,9 @@ namespace shell {
 // Loads Qt's Korean translations and the Korean locale (for windows and dialogs).
 void useKoreanTexts();
 
+// A length given in twips (1/1440 inch) in the pixels of `w`'s screen.
+int twips(const QWidget* w, int twips);
+
 // One of the program's icons ("resources/icons/<name>.svg").
 QIcon programIcon(const core::Session& s, const QString& name);
 // The first file in the program's background folder whose name is `name` with any extension;

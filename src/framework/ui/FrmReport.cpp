@@ -8,6 +8,7 @@
 #include "framework/ui/GridModel.h"
 #include "framework/ui/ReportCommands.h"
 #include "framework/ui/ReportFrame.h"
+#include "printing/psetstore.h"
 
 #include <QChart>
 #include <QChartView>
@@ -33,7 +34,13 @@ static int twipsToPixels(const QWidget* w, int twips) {
 FrmReport::FrmReport(core::Session& s, ReportDocument* doc, ReportFrame* frame, QWidget* parent)
     : QWidget(parent), s_(s), doc_(doc), frame_(frame) {
     doc_->setParent(this);
-    if (frame) commands_ = new ReportCommands(*this, *frame);
+    if (frame) {
+        commands_ = new ReportCommands(*this, *frame);
+        // The document loads the print settings of its report and view whenever they are
+        // chosen; a settings file that cannot be read is told by the main window, once.
+        doc_->setPrintSettingsSource(
+            [this](ReportDocument& d) { frame_->showPrintSettingsProblem(printing::loadPrintSettings(s_, d)); });
+    }
     setWindowTitle(doc_->caption());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // What a report window needs from the main window it lives in, so that it never names the main
 // window's class: the session and the toolbar's conditions, the run's progress panel with its
-// stop button, the status line, and the printer. The main window implements it.
+// stop button, the status line, the print settings' problems, and the printer. The main window
+// implements it.
 
 #include "framework/generators.h"
 #include "framework/querytoolbar.h"
@@ -46,6 +47,9 @@ public:
     // ran with unless another window became active meanwhile.
     virtual void endRun(FrmReport& window, const RunOutcome& outcome) = 0;
 
+    // A problem with the print settings file ("" for none): told once while the program runs;
+    // the defaults apply meanwhile.
+    virtual void showPrintSettingsProblem(const QString& message) = 0;
     // A message on the status line (timeout 0: until the next one).
     virtual void showStatus(const QString& text, int timeoutMs = 0) = 0;
     // Prints and previews on the printer the user chose.
