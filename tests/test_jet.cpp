@@ -253,9 +253,12 @@ TEST(JetDates, AsTheCopyStoresThemToTheEdgesOfTheirRange) {
             EXPECT_EQ(n, 0);
         }
     }
-    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    // A damaged row's value that is no date at all: nothing written, in place or as text.
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.0e300, -1.0e300}) {
         char out[20] = {};
         EXPECT_EQ(db::jetDateInto(v, out), 0) << v;
+        EXPECT_EQ(db::jetDate(v), QString()) << v;
+        EXPECT_FALSE(db::jetDay(v).date.isValid()) << v;
     }
 }
 

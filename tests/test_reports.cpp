@@ -9,8 +9,10 @@
 #include "framework/reportunit.h"
 #include "units/registry.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cctype>
@@ -976,6 +978,29 @@ TEST(Stopping, AStoppedRunIsMarkedPartial) {
     EXPECT_FALSE(r.outcome.stopped);
     EXPECT_FALSE(r.doc->title().contains(u"중지됨"_qs)) << r.doc->title();
     EXPECT_GT(r.grid().MaxRows(), 100);
+}
+
+// A message that sends the user to a part of the guide names a heading the guide has.
+TEST(Guide, EveryPartAMessageNamesIsThere) {
+    QFile f(QStringLiteral(GOLDEN_DIR "/../../docs/guide.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QSet<QString> headings;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (line.startsWith(u'#')) headings << QString(line).remove(QRegularExpression(u"^#+\\s*"_qs)).trimmed();
+    static const QRegularExpression named(u"사용 설명서의 \\\\\"([^\\\\\"]+)\\\\\""_qs);
+    int messages = 0;
+    QDirIterator it(QStringLiteral(GOLDEN_DIR "/../../src"), {u"*.cpp"_qs}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile source(it.next());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto m = named.globalMatch(text); m.hasNext();) {
+            ++messages;
+            const QString part = m.next().captured(1);
+            EXPECT_TRUE(headings.contains(part)) << it.fileName().toStdString() << ": " << part.toStdString();
+        }
+    }
+    EXPECT_GT(messages, 0) << "no message names a part of the guide";
 }
 
 // The guide's table of reports names every report in its group, and no report that is not one.

@@ -10,7 +10,8 @@ namespace db {
 
 // A Jet date/time value as a day and the seconds into it: before 1899-12-30 the day counts down
 // while the time of day still counts up, and seconds that round up to a whole day are the next
-// day's midnight. The day is invalid when the value lies outside the days QDate knows.
+// day's midnight. The day is invalid when the value lies outside the days QDate knows (or is no
+// number at all).
 struct JetDay {
     QDate date;
     qint64 seconds; // 0 to 86399 for a valid day
@@ -21,6 +22,9 @@ struct JetDay {
 };
 
 inline JetDay jetDay(double v) {
+    // A value no day can be (not a number, infinite, or beyond any calendar) is an invalid day,
+    // never a cast out of range.
+    if (!std::isfinite(v) || std::fabs(v) > 1.0e15) return {QDate(), 0};
     const double days = std::trunc(v);
     JetDay d{QDate(1899, 12, 30).addDays(qint64(days)), std::llround(std::fabs(v - days) * 86400.0)};
     if (d.seconds >= 86400) {

@@ -675,8 +675,9 @@ std::unique_ptr<Database> openJet(const QString& path, bool exclusive, bool read
         throw DbError(
             DbError::ReadOnly, path,
             QStringLiteral("%1 은(는) 진료 프로그램의 Access(Jet) 파일이라 이 프로그램은 읽기만 합니다. 자료를 "
-                           "고치려면 먼저 marvane-convert 로 진료 프로그램 폴더를 SQLite 로 옮기고, 옮긴 폴더를 "
-                           "드라이브 표에 지정하십시오.")
+                           "고치려면 먼저 marvane-convert 로 진료 프로그램 폴더를 SQLite 사본으로 옮기고, 사본을 "
+                           "쓰는 의원 폴더의 드라이브 표에 사본의 드라이브 자리(옮긴 CLINIC 폴더를 담은 폴더)를 "
+                           "적으십시오 (사용 설명서의 \"13. 진료 프로그램 자료를 옮기기\").")
                 .arg(path));
     return std::make_unique<JetDatabase>(path);
 }

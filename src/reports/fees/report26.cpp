@@ -348,7 +348,9 @@ public:
                     throw core::ConfigError(
                         QStringLiteral("%1 은(는) 진료 프로그램의 Access(Jet) 파일이라 처방을 바꿀 수 "
                                        "없습니다. 바꾸려면 먼저 marvane-convert 로 진료 프로그램 폴더를 "
-                                       "SQLite 로 옮기고, 옮긴 폴더를 드라이브 표에 지정하십시오.")
+                                       "SQLite 사본으로 옮기고, 사본을 쓰는 의원 폴더의 드라이브 표에 "
+                                       "사본의 드라이브 자리(옮긴 CLINIC 폴더를 담은 폴더)를 적으십시오 "
+                                       "(사용 설명서의 \"13. 진료 프로그램 자료를 옮기기\").")
                             .arg(f.path));
                 ctx_.status(QStringLiteral("바꿀 처방을 세는 중: %1").arg(f.path));
                 MonthFile m;
