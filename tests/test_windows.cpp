@@ -2408,6 +2408,34 @@ TEST_F(Shell, ThePrinterChosenIsTheNextStarts) {
     EXPECT_EQ(shell::rememberedPrinter(), office);
 }
 
+// The paper chosen in "프린터설정" is the next start's too; a paper of the user's own size, or a
+// name no paper has (a settings file written by hand), starts on A4.
+TEST_F(Shell, ThePaperChosenIsTheNextStarts) {
+    struct Forget {
+        ~Forget() { core::UserSettings::setPaper(QString()); }
+    } forget;
+    const struct {
+        QPageSize chosen;
+        QPageSize::PageSizeId next;
+    } cases[] = {
+        {QPageSize(QPageSize::Letter), QPageSize::Letter},
+        {QPageSize(QPageSize::A5), QPageSize::A5},
+        {QPageSize(QPageSize::B5), QPageSize::B5},
+        {QPageSize(QSizeF(100, 150), QPageSize::Millimeter, u"엽서"_qs), QPageSize::A4},
+        {QPageSize(QPageSize::A4), QPageSize::A4},
+    };
+    for (const auto& c : cases) {
+        shell::rememberPaper(c.chosen);
+        EXPECT_EQ(shell::rememberedPaper().id(), c.next) << c.chosen.name().toStdString();
+        shell::FrmMain next(s);
+        EXPECT_EQ(next.printHost().printer().pageLayout().pageSize().id(), c.next) << c.chosen.name().toStdString();
+    }
+    core::UserSettings::setPaper(u"NoSuchPaper"_qs);
+    EXPECT_EQ(shell::rememberedPaper().id(), QPageSize::A4);
+    core::UserSettings::setPaper(QString());
+    EXPECT_EQ(shell::rememberedPaper().id(), QPageSize::A4);
+}
+
 // Copies chosen in "프린터설정" belong to the next print alone: it has them, and the print after
 // it starts at one copy, whatever became of the first (here the file offered instead of a
 // printer is not named).

@@ -8,7 +8,7 @@ namespace core {
 namespace {
 
 // The keys of the user's settings file.
-enum class Key { ClinicFolder, Printer, ShowWholeIds };
+enum class Key { ClinicFolder, Printer, Paper, ShowWholeIds };
 
 QString keyName(Key k) {
     switch (k) {
@@ -16,6 +16,8 @@ QString keyName(Key k) {
         return QStringLiteral("clinicFolder");
     case Key::Printer:
         return QStringLiteral("printer");
+    case Key::Paper:
+        return QStringLiteral("paper");
     case Key::ShowWholeIds:
         return QStringLiteral("showWholeIds");
     }
@@ -59,6 +61,17 @@ void UserSettings::setPrinter(const QString& name) {
         QSettings().remove(keyName(Key::Printer));
     else
         store(Key::Printer, name);
+}
+
+QString UserSettings::paper() {
+    return stored(Key::Paper).toString();
+}
+
+void UserSettings::setPaper(const QString& name) {
+    if (name.isEmpty())
+        QSettings().remove(keyName(Key::Paper));
+    else
+        store(Key::Paper, name);
 }
 
 bool UserSettings::showWholeIds() {

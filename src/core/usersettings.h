@@ -1,7 +1,7 @@
 #pragma once
 // What the program remembers for its user, in one place: what is kept across starts in the
-// user's settings file (the clinic folder, the printer, whether lists show whole registration
-// numbers), and what is kept while the program runs (the folder files were last saved in, the
+// user's settings file (the clinic folder, the printer and its paper, whether lists show whole
+// registration numbers), and what is kept while the program runs (the folder files were last saved in, the
 // last choices of the report dialogs). Every key is named in usersettings.cpp alone.
 
 #include <QString>
@@ -16,6 +16,8 @@ public:
     static void setClinicFolder(const QString& folder);
     static QString printer();                    // "" when none was chosen: the computer's default printer
     static void setPrinter(const QString& name); // "" forgets the choice
+    static QString paper();                      // the paper's name ("A4", "Letter"); "" when none was chosen
+    static void setPaper(const QString& name);   // "" forgets the choice
     static bool showWholeIds();
     static void setShowWholeIds(bool on);
 

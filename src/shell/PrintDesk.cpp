@@ -36,8 +36,8 @@ PrintDesk::PrintDesk(core::Session& s, QMainWindow& window)
     if (!gone.isEmpty())
         QTimer::singleShot(0, &window_,
                            [this, gone] { QMessageBox::information(&window_, QStringLiteral("확인"), gone); });
-    // A4 until the user chooses other paper in "프린터설정".
-    printer_->setPageSize(QPageSize(QPageSize::A4));
+    // A4 until the user chooses other paper in "프린터설정", then that paper at every start.
+    if (!printer_->setPageSize(rememberedPaper())) printer_->setPageSize(QPageSize(QPageSize::A4));
 }
 
 PrintDesk::~PrintDesk() {
@@ -164,9 +164,10 @@ void PrintDesk::printerSetup() {
     for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("확인"));
     if (dialog.exec() != QDialog::Accepted) return;
-    // A printer is kept for the next start; a file to print into is this time's alone.
+    // A printer and its paper are kept for the next start; a file to print into is this time's alone.
     if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_->printerName().isEmpty())
         rememberPrinter(printer_->printerName());
+    rememberPaper(printer_->pageLayout().pageSize());
     if (printer_->copyCount() > 1)
         window_.statusBar()->showMessage(
             QStringLiteral("다음 인쇄 한 번만 %1부씩 인쇄합니다.").arg(printer_->copyCount()), 30000);

@@ -14,6 +14,20 @@ void rememberPrinter(const QString& name) {
     core::UserSettings::setPrinter(name);
 }
 
+QPageSize rememberedPaper() {
+    const QString key = core::UserSettings::paper();
+    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+        const auto size = QPageSize::PageSizeId(id);
+        if (size != QPageSize::Custom && !key.isEmpty() && QPageSize::key(size) == key) return QPageSize(size);
+    }
+    return QPageSize(QPageSize::A4);
+}
+
+void rememberPaper(const QPageSize& paper) {
+    core::UserSettings::setPaper(paper.isValid() && paper.id() != QPageSize::Custom ? QPageSize::key(paper.id())
+                                                                                    : QString());
+}
+
 QString useRememberedPrinter(printing::PrintQueues& queues, const std::function<void(const QString&)>& use) {
     const QString name = rememberedPrinter();
     if (name.isEmpty()) return {};

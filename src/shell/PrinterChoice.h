@@ -1,7 +1,8 @@
 #pragma once
-// The printer chosen in "프린터설정", kept for the next start in the user's own settings
-// (core::UserSettings).
+// The printer and the paper chosen in "프린터설정", kept for the next start in the user's own
+// settings (core::UserSettings).
 
+#include <QPageSize>
 #include <QString>
 #include <functional>
 
@@ -15,6 +16,12 @@ namespace shell {
 QString rememberedPrinter();
 // Remembers `name` ("" forgets the choice).
 void rememberPrinter(const QString& name);
+
+// The paper the user chose last: A4 when none was (or what was kept names no paper Qt knows).
+QPageSize rememberedPaper();
+// Remembers a paper of a standard size; a custom size forgets the choice (the next start is on
+// A4).
+void rememberPaper(const QPageSize& paper);
 
 // At the start: `use` takes the remembered printer when the print service still has it (or does
 // not run, so cannot say it is gone). A printer that is gone leaves the default printer in use
