@@ -32,6 +32,14 @@ void store(Key k, const QVariant& v) {
     QSettings().setValue(keyName(k), v);
 }
 
+// Keeps a name, or forgets the choice when it is "".
+void storeName(Key k, const QString& name) {
+    if (name.isEmpty())
+        QSettings().remove(keyName(k));
+    else
+        store(k, name);
+}
+
 struct WhileRunning {
     QString saveFolder;
     std::array<std::any, size_t(UserSettings::Dialog::Count)> choices;
@@ -57,10 +65,7 @@ QString UserSettings::printer() {
 }
 
 void UserSettings::setPrinter(const QString& name) {
-    if (name.isEmpty())
-        QSettings().remove(keyName(Key::Printer));
-    else
-        store(Key::Printer, name);
+    storeName(Key::Printer, name);
 }
 
 QString UserSettings::paper() {
@@ -68,10 +73,7 @@ QString UserSettings::paper() {
 }
 
 void UserSettings::setPaper(const QString& name) {
-    if (name.isEmpty())
-        QSettings().remove(keyName(Key::Paper));
-    else
-        store(Key::Paper, name);
+    storeName(Key::Paper, name);
 }
 
 bool UserSettings::showWholeIds() {
