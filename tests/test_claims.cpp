@@ -501,6 +501,7 @@ TEST_F(ClaimClinic, Report42DaysMonthsAndChart) {
 }
 
 int main(int argc, char** argv) {
+    setUpTestProcess();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

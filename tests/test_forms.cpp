@@ -326,6 +326,7 @@ TEST_F(FormClinic, PdfExportFailsNamingTheRowThatStoppedIt) {
 }
 
 int main(int argc, char** argv) {
+    setUpTestProcess();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -557,6 +557,7 @@ TEST(PrintSettings, AFileHeldByAnotherProgramIsLeftAloneAndNotWaitedForAgain) {
 }
 
 int main(int argc, char** argv) {
+    setUpTestProcess();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

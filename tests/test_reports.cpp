@@ -547,8 +547,8 @@ TEST_F(ClaimDetailClinic, MissingMonthsAreNamed) {
     ASSERT_EQ(r.run(&in), QString());
     ASSERT_EQ(r.outcome.missingFiles.size(), 1) << r.outcome.missingFiles.join(u' ').toStdString();
     EXPECT_TRUE(r.outcome.missingFiles[0].endsWith(u"ask9912.mdb"_qs, Qt::CaseInsensitive));
-    const int thisYear = QDate::currentDate().year();
-    r.query.dateS = QDate(thisYear + 1, 1, 1); // the future holds no files yet
+    const int thisYear = r.session.today().year(); // the program's clock, not the computer's
+    r.query.dateS = QDate(thisYear + 1, 1, 1);     // the future holds no files yet
     r.query.dateE = QDate(thisYear + 1, 12, 31);
     ASSERT_EQ(r.run(&in), QString());
     EXPECT_TRUE(r.outcome.missingFiles.isEmpty()) << r.outcome.missingFiles.join(u' ').toStdString();

@@ -1204,13 +1204,15 @@ struct Answers {
 };
 
 // The print service as a test has it: every queue asked for is `answer`, and each job is taken
-// (or refused with `refusal`). No print reaches a printer of the machine the tests run on.
+// (or refused with `refusal`); when it goes, the one it replaced is back. The program's own (main)
+// has no printer, so no print of any test reaches a printer of the machine the tests run on.
 struct FakeQueues : printing::PrintQueues {
     printing::QueueState answer;
     QString refusal;
     QStringList asked; // the queues asked about, in order
+    printing::PrintQueues* replaced = &printing::printQueues();
     explicit FakeQueues(printing::QueueState queue) : answer(std::move(queue)) { printing::setPrintQueues(this); }
-    ~FakeQueues() override { printing::setPrintQueues(nullptr); }
+    ~FakeQueues() override { printing::setPrintQueues(replaced); }
     FakeQueues(const FakeQueues&) = delete;
     FakeQueues& operator=(const FakeQueues&) = delete;
     printing::QueueState state(const QString& printer) override {
@@ -2026,12 +2028,15 @@ TEST(Charts, GroupedSeriesKeepEveryCategory) {
 }
 
 int main(int argc, char** argv) {
+    setUpTestProcess();
     // The user's settings ("주민번호 전체 보기") in a test location, never the real ones.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     shell::useKoreanTexts();
     printing::useKoreanFonts();
     units::registerAll();
+    // Whatever printers this computer has, a test sees none unless it says otherwise.
+    FakeQueues noPrinterHere({printing::QueueState::NoPrinters, {}, {}});
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,23 @@ inline QString testClinic() {
     return QStringLiteral(TEST_CLINIC);
 }
 
+// What every test program does first, before its application object, so that it runs as CTest
+// runs it also when started by hand, and two runs on one computer never meet:
+// - on the tests' day (the program's clock, MARVANE_TODAY, unless the caller named another day),
+//   whatever the computer's date: the year lists, ages and batch months are those of that day;
+// - in a home folder of its own, removed at the end: the user's settings, caches and data folder
+//   (the access log's fallback, the Access copies) of this process and the programs it starts.
+inline void setUpTestProcess() {
+    if (qEnvironmentVariableIsEmpty("MARVANE_TODAY")) qputenv("MARVANE_TODAY", MARVANE_TEST_TODAY);
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/marvane-test-home-XXXXXX"));
+    if (!home.isValid()) return;
+    const QByteArray path = QFile::encodeName(home.path());
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/.config");
+    qputenv("XDG_CACHE_HOME", path + "/.cache");
+    qputenv("XDG_DATA_HOME", path + "/.local/share");
+}
+
 // A clinic folder of its own over the test clinic's data: its own set-up copies, settings and
 // logs, the data linked.
 struct ClinicCopy {
