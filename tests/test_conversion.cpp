@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
@@ -813,6 +814,18 @@ QByteArray modified(const QString& path) {
            QByteArray::number(qint64(st.st_size));
 }
 
+// A database file's bytes but for the fields of its first page that every commit and every copy
+// moves (the change counter, the schema cookie, the version that wrote it): other connections
+// watch them to know that the file changed, so a file written back moves them as well.
+QByteArray bytesBesideCounters(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray b = f.readAll();
+    for (auto [from, to] : {std::pair{24, 27}, {40, 43}, {92, 99}})
+        if (b.size() > to) std::fill(b.begin() + from, b.begin() + to + 1, '\0');
+    return b;
+}
+
 // The lines of the clinic's access log.
 QStringList accessLogLines(const QString& clinic) {
     QStringList lines;
@@ -834,6 +847,7 @@ TEST_F(Conversion, UndoGivesTheOriginalRowsBack) {
            slipFile(false, {{u"20260305"_qs, 1, {{"A1", "약", 2}}}, {u"20260310"_qs, 0, {{"K1", "그대로", 1}}}}));
     c.data(u"orders/slip2604.mdb"_qs, slipFile(true, {{u"20260401"_qs, 1, {{"X9", "", 1}, {"A1", "약", 2}}}}));
     const QStringList marchBefore = contentOf(march), aprilBefore = contentOf(april);
+    const QByteArray marchBytes = bytesBesideCounters(march), aprilBytes = bytesBesideCounters(april);
     auto first = run26([](grid::Grid& g) { rule(g, 1, {{1, u"A1"_qs}, {7, u"B2"_qs}}); });
     ASSERT_EQ(run(*first), QString());
     const QStringList converted = contentOf(march);
@@ -869,6 +883,10 @@ TEST_F(Conversion, UndoGivesTheOriginalRowsBack) {
     EXPECT_TRUE(p.out.contains(u"청구전에 반드시 다시 계산을 해야 합니다."_qs)) << p.out;
     EXPECT_EQ(contentOf(march), marchBefore);
     EXPECT_EQ(contentOf(april), aprilBefore);
+    // Byte for byte the files as they were, but for the counters that tell other programs that
+    // the file changed.
+    EXPECT_EQ(bytesBesideCounters(march), marchBytes);
+    EXPECT_EQ(bytesBesideCounters(april), aprilBytes);
     EXPECT_EQ(integrity(march), u"ok"_qs);
     // The access log: a line for each restore.
     EXPECT_EQ(accessLogLines(c.dir.path()).filter(u",되돌리기,"_qs).size(), 2); // the refused one changed nothing
@@ -906,7 +924,9 @@ TEST_F(Conversion, UndoLeavesAFileTheSuiteWroteSince) {
 }
 
 // A restore killed at any moment leaves each file whole: as the conversion left it, or as it was
-// before; never torn.
+// before; never torn. An undo run again at once, before any other program has opened the file,
+// finishes the job: a restore killed in its write left the file's journal for that undo's
+// exclusive open to roll back, a restore killed after its commit is recognised as done.
 TEST_F(Conversion, UndoKilledAtAnyMomentLeavesTheFileWhole) {
     std::vector<std::tuple<QString, int, std::vector<Slot>>> slips;
     for (int i = 0; i < 4000; ++i)
@@ -921,8 +941,19 @@ TEST_F(Conversion, UndoKilledAtAnyMomentLeavesTheFileWhole) {
     QTemporaryDir work;
     const QString keep = work.filePath(u"converted.mdb"_qs);
     ASSERT_TRUE(QFile::copy(march, keep));
-    int restored = 0, killedInTheWrite = 0;
+    // What a reader of the file as the kill left it finds, read from a copy of the file and its
+    // journal (so that the file itself stays as the kill left it for the next undo).
+    const auto readAsLeft = [&] {
+        const QString copy = work.filePath(u"as-left.mdb"_qs);
+        for (const QString& suffix : {QString(), u"-journal"_qs}) {
+            QFile::remove(copy + suffix);
+            if (QFile::exists(march + suffix)) QFile::copy(march + suffix, copy + suffix);
+        }
+        return std::pair{contentOf(copy), integrity(copy)};
+    };
+    int restored = 0, killedInTheWrite = 0, journalLeft = 0;
     for (int round = 0; round < 9; ++round) {
+        SCOPED_TRACE(round);
         QFile::remove(march);
         QFile::remove(march + u"-journal"_qs);
         ASSERT_TRUE(QFile::copy(keep, march));
@@ -953,14 +984,23 @@ TEST_F(Conversion, UndoKilledAtAnyMomentLeavesTheFileWhole) {
         }
         if (p.state() != QProcess::NotRunning) ::kill(pid, SIGKILL);
         p.waitForFinished();
+        journalLeft += QFileInfo(march + u"-journal"_qs).size() > 0;
         // A second reader: the whole file as converted, or as it was.
-        const QStringList now = contentOf(march);
-        EXPECT_TRUE(now == converted || now == original) << "round " << round;
-        EXPECT_EQ(integrity(march), u"ok"_qs) << "round " << round;
+        const auto [now, check] = readAsLeft();
+        EXPECT_TRUE(now == converted || now == original);
+        EXPECT_EQ(check, u"ok"_qs);
         restored += now == original;
+        // The undo again, on the file as the kill left it: every file as it was before.
+        const ProcessResult again =
+            runProgram(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, c.dir.path(), u"--undo"_qs, folder});
+        EXPECT_EQ(again.code, 0) << again.out << again.err;
+        EXPECT_TRUE(contentOf(march) == original) << again.out;
+        EXPECT_EQ(integrity(march), u"ok"_qs);
     }
     RecordProperty("rounds restored", restored);
     RecordProperty("rounds killed while writing", killedInTheWrite);
+    RecordProperty("rounds that left a journal", journalLeft);
+    EXPECT_GT(killedInTheWrite, 0) << "no kill fell inside the restore's write";
 }
 
 // A backup folder whose manifest is missing or damaged is refused with a Korean message naming

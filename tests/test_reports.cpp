@@ -10,6 +10,9 @@
 #include "units/registry.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -802,6 +805,95 @@ TEST(Headless, BatchRunsEveryLineAndSaysWhatFailed) {
     EXPECT_TRUE(r.out.contains(u"4건 가운데 2건 성공, 2건 실패"_qs)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u"'99'"_qs)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u"검색종료일"_qs)) << r.out.toStdString();
+}
+
+// The month-end batch the package ships covers the whole demo clinic, whose 01.내과 and 02.소아과
+// keep their claims in one folder and 03.산부인과 in its own: its tables count every department's
+// claims (not the first department's alone, where a claim report starts), its claim forms and
+// statements are made for each department with claim files of its own (a statement without a
+// claim to print is no failure: "[없음]", no file), and the summary names the department of every
+// line that read one department.
+TEST(Headless, TheShippedMonthEndBatchCoversTheWholeDemoClinic) {
+    const QString shipped = QStringLiteral(GOLDEN_DIR "/../../docs/month-end-claims.batch");
+    // The claims (건수) of report 53's total row over 2026-03: of one department, of every one
+    // (""), or of the department a claim report starts on (a null string: no --department).
+    const auto claimsOf = [](const QString& department) {
+        QTemporaryDir out;
+        const QString csv = out.filePath(u"53.csv"_qs);
+        QStringList args{u"--app-dir"_qs, testClinic(),  u"--run"_qs, u"53"_qs,       u"--year"_qs,
+                         u"2026"_qs,      u"--month"_qs, u"03"_qs,    u"--export"_qs, csv};
+        if (!department.isNull()) args << u"--department"_qs << department;
+        const ProcessResult r = runProgram(QStringLiteral(STATS_BINARY), args);
+        EXPECT_EQ(r.code, 0) << department.toStdString() << r.err.toStdString();
+        QFile f(csv);
+        if (!f.open(QIODevice::ReadOnly)) return -1.0;
+        for (const QStringList& row : framework::parseCsv(QString::fromUtf8(f.readAll())))
+            if (row.value(3) == u"합계"_qs) return row.value(5).remove(u',').toDouble();
+        return -1.0;
+    };
+    const double first = claimsOf(QString()), internal = claimsOf(u"01.내과"_qs),
+                 obstetrics = claimsOf(u"03.산부인과"_qs), all = claimsOf(u""_qs);
+    ASSERT_GT(obstetrics, 0) << "the demo's 03.산부인과 has no claims in March 2026";
+    EXPECT_EQ(first, internal);
+    EXPECT_EQ(all, internal + obstetrics);
+
+    QTemporaryDir out;
+    const QString folder = out.filePath(u"month-end"_qs);
+    QProcess p;
+    p.start(QStringLiteral(STATS_BINARY), {u"--app-dir"_qs, testClinic(), u"--batch"_qs, shipped, u"--out"_qs, folder,
+                                           u"--year"_qs, u"2026"_qs, u"--month"_qs, u"03"_qs});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    const QString said = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << said.toStdString() << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(said.contains(u"[실패]"_qs) || said.contains(u"[일부]"_qs)) << said.toStdString();
+    // The demo's psychiatric patients are the internist's outpatients: 03.산부인과 and the ward
+    // statements have none to print.
+    EXPECT_TRUE(said.contains(u"55-정액명세서-입원-03.산부인과-202603.pdf 쓰지 않음"_qs)) << said.toStdString();
+    // The table of report 53 the batch wrote counts every department's claims.
+    const ProcessResult dump =
+        runProgram(u"/usr/bin/python3"_qs, {QStringLiteral(GOLDEN_DIR "/../xlsx_dump.py"),
+                                            QDir(folder).filePath(u"53-조합별분포-202603.xlsx"_qs)});
+    ASSERT_EQ(dump.code, 0) << dump.err.toStdString();
+    // Its columns found by their headings (the workbook leaves out the hidden 번호 column).
+    double written = -1;
+    qsizetype kindAt = -1, claimsAt = -1;
+    for (const QJsonValue& row :
+         QJsonDocument::fromJson(dump.out.toUtf8()).array()[0].toObject()[u"rows"_qs].toArray()) {
+        const QJsonArray cells = row.toArray();
+        for (qsizetype i = 0; i < cells.size() && claimsAt < 0; ++i) {
+            const QString heading = cells[i].toObject()[u"v"_qs].toString();
+            if (heading == u"구분"_qs) kindAt = i;
+            if (heading == u"건수"_qs) claimsAt = i;
+        }
+        if (kindAt >= 0 && claimsAt >= 0 && cells.size() > claimsAt &&
+            cells[kindAt].toObject()[u"v"_qs].toString() == u"합계"_qs)
+            written = cells[claimsAt].toObject()[u"v"_qs].toDouble();
+    }
+    EXPECT_EQ(written, all) << "first department alone: " << first;
+    // The claim forms and statements: a line for each department with claim files of its own,
+    // which wrote its file or said that it had none to print.
+    const QStringList lines = said.split(u'\n').filter(u"줄  "_qs);
+    for (const char* form :
+         {"51-청구서-%1-202603.pdf", "55-정액명세서-외래-%1-202603.pdf", "55-정액명세서-입원-%1-202603.pdf"}) {
+        for (const QString& department : {u"01.내과"_qs, u"02.소아과"_qs, u"03.산부인과"_qs}) {
+            const QString f = QString::fromUtf8(form).arg(department);
+            const QStringList itsLines = lines.filter(f);
+            const bool own = department != u"02.소아과"_qs; // 02.소아과's claims are 01.내과's
+            ASSERT_EQ(itsLines.size(), own ? 1 : 0) << f.toStdString() << said.toStdString();
+            EXPECT_EQ(QFile::exists(QDir(folder).filePath(f)), own && itsLines[0].contains(u"[성공]"_qs))
+                << f.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(u"51-청구서-03.산부인과-202603.pdf"_qs)));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(u"55-정액명세서-외래-01.내과-202603.pdf"_qs)));
+    // The summary names the department of exactly the lines that read one.
+    ASSERT_FALSE(lines.isEmpty()) << said.toStdString();
+    for (const QString& line : lines) {
+        const bool form = line.contains(u"청구서-"_qs) || line.contains(u"정액명세서-"_qs);
+        const bool named = line.contains(u"(진료과 01.내과만)"_qs) || line.contains(u"(진료과 03.산부인과만)"_qs);
+        EXPECT_EQ(named, form) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"02.소아과"_qs)) << line.toStdString();
+    }
 }
 
 // A batch line writes one file inside --out, under a name no other line writes, for the clinic

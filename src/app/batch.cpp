@@ -162,6 +162,7 @@ int runBatch(const CommandLine& cl) {
         QString what, outcome;
         bool ok;
         bool partial = false; // made without some files it expected
+        bool none = false;    // wrote no file: the month holds nothing of its kind (no fault)
     };
     std::vector<Done> done;
     // The files the lines write, by name in lower case (a name differing in case alone is the same
@@ -203,7 +204,12 @@ int runBatch(const CommandLine& cl) {
         }
         // A line that chose one department itself (or a claim report left on the first one).
         if (department.isEmpty() && !result.department.isEmpty()) what += oneDepartment(result.department);
-        if (code == 0)
+        if (code != 0 && result.nothingInData)
+            done.push_back({lineNo, what,
+                            QStringLiteral("%1 쓰지 않음: %2")
+                                .arg(QFileInfo(one.exportFile).fileName(), result.messages.join(QStringLiteral(" / "))),
+                            true, false, true});
+        else if (code == 0)
             done.push_back(
                 {lineNo, what,
                  QStringLiteral("%1 (%2행)").arg(QFileInfo(one.exportFile).fileName(), QString::number(result.rows)) +
@@ -247,10 +253,11 @@ int runBatch(const CommandLine& cl) {
         for (const QString& department : batchDepartments(*clinic, unit && unit->toolbar.firstDepartment))
             runLine(withDepartment(words, department), line, department);
     }
-    int failed = 0, partial = 0;
+    int failed = 0, partial = 0, none = 0;
     for (const Done& d : done) {
         failed += d.ok ? 0 : 1;
         partial += d.ok && d.partial ? 1 : 0;
+        none += d.ok && d.none ? 1 : 0;
     }
     // One arg() call for each line: a name holding "%1" is never read as a place of its own.
     QString summary = QStringLiteral("월말 작업 %1 — %2년 %3월: %4건 가운데 %5건 성공, %6건 실패\n")
@@ -258,10 +265,14 @@ int runBatch(const CommandLine& cl) {
                                QString::number(int(done.size()) - failed), QString::number(failed));
     if (partial > 0)
         summary += QStringLiteral("성공한 %1건은 없는 파일이 있어 그 자료가 빠졌습니다 ([일부]).\n").arg(partial);
+    if (none > 0)
+        summary +=
+            QStringLiteral("성공한 %1건은 그 달에 찍을 자료가 없어 파일을 쓰지 않았습니다 ([없음]).\n").arg(none);
     for (const Done& d : done)
         summary += QStringLiteral("  %1 %2줄  %3: %4\n")
                        .arg(!d.ok       ? QStringLiteral("[실패]")
                             : d.partial ? QStringLiteral("[일부]")
+                            : d.none    ? QStringLiteral("[없음]")
                                         : QStringLiteral("[성공]"),
                             QStringLiteral("%1").arg(d.line, 3), d.what, d.outcome);
     summary += QStringLiteral("내보낸 파일: %1\n").arg(QDir(cl.outFolder).absolutePath());

@@ -17,6 +17,9 @@ struct HeadlessResult {
     // The one department the run read, when it chose one of a clinic of several ("": every
     // department, or a report without the department list).
     QString department = QString();
+    // The export wrote no file because the data holds nothing of its kind (a statement of a month
+    // without such claims): no fault of the run, though no file was written.
+    bool nothingInData = false;
 };
 
 // Runs the report headless; prints messages to standard error (and keeps them in `result`);

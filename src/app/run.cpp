@@ -244,6 +244,10 @@ int runHeadless(const CommandLine& cl, HeadlessResult* result) {
         const ExportOutcome o =
             format->printout({session, q, *doc, view, exportView >= 0 && !viewIsOption, dialog, cl.exportFile, tell});
         if (!o.message.isEmpty()) tell(o.message);
+        if (o.code == 3) {
+            if (result) result->nothingInData = true;
+            return 2;
+        }
         if (o.code != 0) return o.code;
     } else {
         const QString m = format->grid(doc->grid(view), cl.exportFile, doc->title());

@@ -24,6 +24,7 @@ framework::ExportOutcome printout(const framework::PrintoutExport& r) {
         return {2, QStringLiteral("이 인쇄물은 창에서만 인쇄할 수 있습니다.")};
     if (plan.jobs.empty()) {
         if (!plan.stopped.isEmpty()) return {2, plan.stopped};
+        if (plan.nothingInData) return {3, plan.problem};
         return {2, plan.problem.isEmpty() ? QStringLiteral("인쇄할 내용이 없습니다.") : plan.problem};
     }
     std::vector<std::pair<const grid::Grid*, printing::PrintProps>> pages;

@@ -35,8 +35,9 @@ struct PrintoutExport {
     std::function<void(const QString&)> note; // a warning that does not stop the export
 };
 
-// How an export ended: 0 written, 1 failed while writing, 2 nothing to write; a Korean message
-// when it did not end well.
+// How an export ended: 0 written, 1 failed while writing, 2 nothing to write, 3 nothing to write
+// because the data holds nothing of its kind (no fault: a month without such claims); a Korean
+// message when it did not end well.
 struct ExportOutcome {
     int code = 0;
     QString message;

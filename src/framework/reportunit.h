@@ -101,6 +101,10 @@ struct Printout {
     core::PageFlow flow;
     // Why nothing could be composed (no department chosen, no rows), for the user.
     QString problem;
+    // Set with `problem` when the conditions were sound and the month simply holds nothing of the
+    // printout's kind (no psychiatric inpatient claim, say): no fault, so a batch line that
+    // writes it writes no file and does not fail.
+    bool nothingInData = false;
     // Where the print stopped short of its range (a list row it cannot print), for the user:
     // the documents before it print, none after it.
     QString stopped;

@@ -64,6 +64,7 @@ PrintPlan planPrint(core::Session& s, const framework::QueryState& q, framework:
         if (out.kind == framework::Printout::Window) return plan;
         if (out.kind == framework::Printout::Forms) {
             plan.problem = out.problem;
+            plan.nothingInData = out.nothingInData && out.documents.empty();
             plan.stopped = out.stopped;
             plan.which = whichDocument(out.count, out.counter, out.noun, out.showsLast ? out.count : 1);
             // A range that leaves one document still says which part of the list it is.

@@ -28,9 +28,10 @@ struct PrintJob {
 struct PrintPlan {
     framework::Printout::Kind kind = framework::Printout::Grid;
     std::vector<PrintJob> jobs;
-    QString problem; // a Korean message when there is nothing to print
-    QString stopped; // a Korean message when the print stopped short of its range
-    QString which;   // which of the print's documents the preview shows ("43명 중 첫 번째 챠트")
+    QString problem;            // a Korean message when there is nothing to print
+    QString stopped;            // a Korean message when the print stopped short of its range
+    QString which;              // which of the print's documents the preview shows ("43명 중 첫 번째 챠트")
+    bool nothingInData = false; // the data holds nothing of the printout's kind (no fault)
 };
 
 // "43명 중 첫 번째 챠트": document `shown` (1-based) of `count`; "" for fewer than two.

@@ -153,7 +153,7 @@ void ReportCommands::preview() {
                 const QString failed = failureOf([&] {
                     again = printing::planPrint(self->frame_.session(), self->frame_.query(), self->doc(), true);
                 });
-                if (!failed.isEmpty()) again = {Printout::Forms, {}, failed, {}, {}};
+                if (!failed.isEmpty()) again = {Printout::Forms, {}, failed, {}, {}, false};
                 return again;
             };
             composed.printAll = [self] {

@@ -105,7 +105,13 @@ static framework::Printout statements(const framework::PrintoutRequest& r) {
         out.counter = QStringLiteral("장");
         out.noun = QStringLiteral("명세서");
         out.showsLast = true;
-        if (out.documents.empty()) out.problem = QStringLiteral("명세서에 찍을 청구 건이 없습니다. 먼저 조회하십시오.");
+        if (out.documents.empty()) {
+            out.problem =
+                QStringLiteral("명세서에 찍을 청구 건이 없습니다 (조회한 달에 정신과 의료보호 %1 청구가 없거나, "
+                               "아직 조회하지 않았습니다).")
+                    .arg(r.query.sel[0].index == 1 ? QStringLiteral("입원") : QStringLiteral("외래"));
+            out.nothingInData = true;
+        }
     } else {
         out.title = QStringLiteral("의료보호 진료비청구서");
         if (PrintReport550(r.session, r.doc.printSettings(), r.query, form, mode, r.today, keep) && mode == 0)

@@ -154,8 +154,12 @@ void check(const core::Session& s, const Undo& u, UndoFile& f) {
         return refuse(QStringLiteral("백업 파일 %1 이(가) 없거나 백업할 때와 다릅니다.").arg(backup));
     const QByteArray now = digestOfFile(f.path, &problem);
     if (now.isEmpty()) {
-        // Changes still in its write-ahead log are read under the lock, when it is restored.
-        if (QFileInfo(f.path + QStringLiteral("-wal")).size() > 0 && !e.after.isEmpty()) {
+        // Changes still in its write-ahead log are read under the lock, when it is restored; so is
+        // a file whose journal a writer killed half-way left (a restore killed before, say): a
+        // reader may not roll it back, the restore's exclusive open does, and then finds it as
+        // the conversion left it (the killed write undone) or as it was before.
+        if ((QFileInfo(f.path + QStringLiteral("-wal")).size() > 0 && !e.after.isEmpty()) ||
+            QFileInfo(f.path + QStringLiteral("-journal")).size() > 0) {
             f.state = UndoFile::Ready;
             f.reason.clear();
             return;
