@@ -474,6 +474,39 @@ TEST(Headless, EveryProgramSaysItsVersion) {
     }
 }
 
+// A demo clinic is written whole into a folder of its own: one written over an earlier demo clinic
+// keeps nothing of it, and a folder holding other files is refused, untouched.
+TEST(DemoProgram, WritesIntoAFreshFolderOrOverAnEarlierDemoOnly) {
+    auto writeTextFile = [](const QString& path, const char* text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString clinic = dir.filePath(u"clinic"_qs);
+    const QStringList args{u"--out"_qs, clinic, u"--scale"_qs, u"1"_qs, u"--seed"_qs, u"3"_qs};
+    ASSERT_EQ(runProgram(QStringLiteral(DEMO_BINARY), args).code, 0);
+    ASSERT_TRUE(QFileInfo::exists(clinic + u"/setup.mdb"_qs));
+    // What an earlier demo clinic held and this one does not write: a month's claim, a folder.
+    const QString stale = clinic + u"/drive_c/Clinic/Data/CLAIM/ask9912.mdb"_qs;
+    writeTextFile(stale, "stale");
+    QDir(clinic).mkpath(u"old/sub"_qs);
+    ASSERT_EQ(runProgram(QStringLiteral(DEMO_BINARY), args).code, 0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(clinic + u"/old"_qs));
+    EXPECT_TRUE(QFileInfo::exists(clinic + u"/setup.mdb"_qs));
+    // A folder that is not a demo clinic: refused, in Korean, nothing written or removed.
+    const QString own = dir.filePath(u"own"_qs);
+    writeTextFile(own + u"/환자메모.txt"_qs, "keep");
+    const ProcessResult refused = runProgram(QStringLiteral(DEMO_BINARY), {u"--out"_qs, own});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains(u"데모 의원이 아닙니다"_qs)) << refused.err;
+    EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"환자메모.txt"_qs});
+}
+
 // marvane-stats does CSV runs with Qt's core library alone and hands everything else to the
 // full program beside it.
 TEST(Headless, TheLauncherWritesTablesAloneAndHandsTheRestOn) {

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -1980,7 +1981,8 @@ const char* const kHelp =
     "처방, 청구, 검사, 예방접종), 공통 마스터와 드라이브 표(ini/drives.ini). 진료과는 01.내과, 02.소아과,\n"
     "03.산부인과 셋입니다. 진료 자료는 2025년 1월 1일부터 오늘(MARVANE_TODAY 가 있으면 그 날)까지, 늦어도\n"
     "2026년 12월 31일까지이고, 예약은 그 뒤에도 있습니다. 환자와 진료는 지어낸 것이며, 같은 날 같은 --seed\n"
-    "와 --scale 은 언제나 같은 의원을 만듭니다. 폴더에 같은 이름의 파일이 있으면 새로 씁니다.\n"
+    "와 --scale 은 언제나 같은 의원을 만듭니다. 폴더는 없거나 비어 있거나 전에 만든 데모 의원이어야 하며,\n"
+    "전에 만든 데모 의원은 통째로 새로 씁니다. 다른 파일이 있는 폴더에는 쓰지 않습니다.\n"
     "\n"
     "옵션:\n"
     "  --out 폴더     의원을 만들 폴더 (없으면 만듭니다)\n"
@@ -1999,6 +2001,32 @@ const char* const kHelp =
 [[noreturn]] void usage() {
     std::fprintf(stderr, "사용법: marvane-demo --out 폴더 [--scale N] [--seed N] (--help 로 자세히 봅니다)\n");
     std::exit(2);
+}
+
+// The file that marks a folder as a demo clinic this program wrote.
+const QString kDemoMark = QStringLiteral(".marvane-demo");
+
+// A demo clinic is written whole into a folder of its own: a demo clinic written there before is
+// cleared first (none of its files stays to mix with the new one, such as the claim of a month
+// that has not ended by the new day); a folder that holds anything else is refused, untouched.
+void makeFolderFresh(const QString& out) {
+    const QDir dir(out);
+    const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (!dir.exists() || dir.isEmpty(all)) return;
+    if (!QFileInfo(dir.filePath(kDemoMark)).isFile()) {
+        std::fprintf(stderr, "marvane-demo: %s\n",
+                     QStringLiteral("폴더 %1 에는 이미 파일이 있고, marvane-demo 가 만든 데모 의원이 아닙니다. "
+                                    "그 파일을 지우거나 덮지 않도록 멈춥니다. 새 폴더나 빈 폴더를 주십시오.")
+                         .arg(QDir::toNativeSeparators(out))
+                         .toUtf8()
+                         .constData());
+        std::exit(2);
+    }
+    for (const QFileInfo& e : dir.entryInfoList(all)) {
+        const bool gone =
+            e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively() : QFile::remove(e.filePath());
+        if (!gone) die(QStringLiteral("전에 만든 데모 의원의 파일을 지울 수 없음: ") + e.filePath());
+    }
 }
 
 } // namespace
@@ -2037,7 +2065,13 @@ int main(int argc, char** argv) {
                 .arg(p.today.toString(Qt::ISODate), kFirstVisitDay.toString(Qt::ISODate)));
     p.last = std::min(p.today, kLastYearEnd);
     p.out = QDir(p.out).absolutePath();
+    makeFolderFresh(p.out);
     QDir().mkpath(p.out + QStringLiteral("/ini"));
+    {
+        QFile mark(p.out + u'/' + kDemoMark);
+        if (!mark.open(QIODevice::WriteOnly)) die(QStringLiteral("쓸 수 없음: ") + mark.fileName());
+        mark.write("marvane-demo 가 만든 데모 의원입니다. marvane-demo 로 이 폴더에 다시 쓰면 통째로 바뀝니다.\n");
+    }
     {
         QFile drives(p.out + QStringLiteral("/ini/drives.ini"));
         if (!drives.open(QIODevice::WriteOnly)) die(QStringLiteral("쓸 수 없음: ") + drives.fileName());
