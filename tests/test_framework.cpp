@@ -485,15 +485,16 @@ TEST(DemoProgram, WritesIntoAFreshFolderOrOverAnEarlierDemoOnly) {
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // An earlier demo clinic (its mark) with what the new one does not write: a month's claim, a
+    // folder.
     const QString clinic = dir.filePath(u"clinic"_qs);
-    const QStringList args{u"--out"_qs, clinic, u"--scale"_qs, u"1"_qs, u"--seed"_qs, u"3"_qs};
-    ASSERT_EQ(runProgram(QStringLiteral(DEMO_BINARY), args).code, 0);
-    ASSERT_TRUE(QFileInfo::exists(clinic + u"/setup.mdb"_qs));
-    // What an earlier demo clinic held and this one does not write: a month's claim, a folder.
+    writeTextFile(clinic + u"/.marvane-demo"_qs, "marvane-demo");
     const QString stale = clinic + u"/drive_c/Clinic/Data/CLAIM/ask9912.mdb"_qs;
     writeTextFile(stale, "stale");
     QDir(clinic).mkpath(u"old/sub"_qs);
-    ASSERT_EQ(runProgram(QStringLiteral(DEMO_BINARY), args).code, 0);
+    // A demo clinic takes a minute to write under the sanitizers.
+    const ProcessResult made = runProgram(QStringLiteral(DEMO_BINARY), {u"--out"_qs, clinic}, 600000);
+    ASSERT_EQ(made.code, 0) << made.err;
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_FALSE(QFileInfo::exists(clinic + u"/old"_qs));
     EXPECT_TRUE(QFileInfo::exists(clinic + u"/setup.mdb"_qs));

@@ -96,10 +96,18 @@ struct ProcessResult {
     int code = -1;
     QString out, err;
 };
-inline ProcessResult runProgram(const QString& program, const QStringList& args) {
+// A program still running after `timeoutMs` is ended and counts as failed (code -1), never as a
+// program that ended well.
+inline ProcessResult runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError()) +
+                    QStringLiteral("\n(still running after %1 ms)").arg(timeoutMs)};
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
