@@ -103,6 +103,16 @@ struct Shell : ::testing::Test {
         QApplication::processEvents();
     }
     bool shown(QueryControl c) { return w->queryBar()->control(c)->isVisibleTo(w->queryBar()); }
+    // Runs 진료비수입 in its window over 1 and 2 March 2026, as a user would.
+    void runIncomeOfTwoMarchDays() {
+        w->openReport(u"진료비수입"_qs);
+        QApplication::processEvents();
+        w->query().dateS = QDate(2026, 3, 1);
+        w->query().dateE = QDate(2026, 3, 2);
+        w->queryBar()->sync();
+        w->CmdMain_Click(0);
+        QApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -1500,13 +1510,7 @@ TEST_F(Shell, RegistrationNumbersAreMaskedUntilTheUserAsks) {
 // a printer, into the PDF file the user names.
 TEST_F(Shell, APrintLeavesItsLineInTheAccessLog) {
     FakeQueues noPrinter({printing::QueueState::NoPrinters, {}, {}});
-    w->openReport(u"진료비수입"_qs);
-    QApplication::processEvents();
-    w->query().dateS = QDate(2026, 3, 1);
-    w->query().dateE = QDate(2026, 3, 2);
-    w->queryBar()->sync();
-    w->CmdMain_Click(0);
-    QApplication::processEvents();
+    runIncomeOfTwoMarchDays();
     Answers answers;
     QTemporaryDir out;
     answers.saveAs = out.filePath(u"수입.pdf"_qs);
@@ -2095,13 +2099,7 @@ TEST_F(Shell, APrintThePrinterCannotTakeIsToldAndNotLogged) {
         {{QueueState::NoService, u"Office"_qs, {}}, {u"인쇄 서비스가 실행되고 있지 않습니다"_qs, u"\"Office\""_qs}},
         {{QueueState::Missing, u"Office"_qs, {}}, {u"프린터를 찾을 수 없습니다"_qs, u"\"Office\""_qs}},
     };
-    w->openReport(u"진료비수입"_qs);
-    QApplication::processEvents();
-    w->query().dateS = QDate(2026, 3, 1);
-    w->query().dateE = QDate(2026, 3, 2);
-    w->queryBar()->sync();
-    w->CmdMain_Click(0);
-    QApplication::processEvents();
+    runIncomeOfTwoMarchDays();
     ASSERT_EQ(accessLogLines(s).size(), 2); // the header and the run
     QAction* print = menuAction(*w, u"인쇄(&P)"_qs);
     ASSERT_NE(print, nullptr);
@@ -2446,13 +2444,7 @@ TEST_F(Shell, ThePaperChosenIsTheNextStarts) {
 // printer is not named).
 TEST_F(Shell, CopiesBelongToOnePrint) {
     FakeQueues noPrinter({printing::QueueState::NoPrinters, {}, {}});
-    w->openReport(u"진료비수입"_qs);
-    QApplication::processEvents();
-    w->query().dateS = QDate(2026, 3, 1);
-    w->query().dateE = QDate(2026, 3, 2);
-    w->queryBar()->sync();
-    w->CmdMain_Click(0);
-    QApplication::processEvents();
+    runIncomeOfTwoMarchDays();
     QPrinter& printer = w->printHost().printer();
     printer.setCopyCount(3); // as chosen in "프린터설정"
     QList<int> copies;       // the copies each print found
